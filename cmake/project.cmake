@@ -1,0 +1,31 @@
+# Shared build settings and the helpers every folder uses.
+
+add_library(zaf_warnings INTERFACE)
+target_compile_options(zaf_warnings INTERFACE -Wall -Wextra)
+if(ZAF_SANITIZE)
+  target_compile_options(zaf_warnings INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(zaf_warnings INTERFACE -fsanitize=address,undefined)
+endif()
+
+# zaf_program(name SOURCES ... LIBS ... DEFINES ...): one program in bin/.
+function(zaf_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE zaf_warnings ${ARG_LIBS})
+  if(ARG_DEFINES)
+    target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
+  endif()
+endfunction()
+
+# zaf_test(name SOURCES ... LIBS ...): a GoogleTest binary registered with ctest.
+# Test binaries stay out of bin/, which holds the programs only. The tests see the
+# program folder as ZAF_BIN_DIR.
+function(zaf_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE zaf_warnings zaf_test_support ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()

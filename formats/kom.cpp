@@ -1,0 +1,45 @@
+#include "kom.h"
+
+#include "bytes.h"
+
+namespace zaf {
+
+KomStatus read_kom_header(std::FILE* in, KomHeader& header) {
+  std::array<uint8_t, 4> magic{};  // zeroed, so a short file fails the test too
+  if (std::fread(magic.data(), 1, magic.size(), in) != magic.size() || magic[0] != 'K' ||
+      magic[1] != 'O' || magic[2] != 'M' || magic[3] < '2' || magic[3] > '3')
+    return KomStatus::bad_magic;
+
+  for (;;) {
+    int c = std::getc(in);
+    if (c == EOF) return KomStatus::short_header;
+    if (c == kEndOfText) break;
+  }
+
+  std::array<uint8_t, 5> fields{};  // count, block size, rate code
+  if (std::fread(fields.data(), 1, fields.size(), in) != fields.size())
+    return KomStatus::short_header;
+  header.frame_count = int16_t(get_be16(std::span(fields).subspan<0, 2>()));
+  header.block_size = int16_t(get_be16(std::span(fields).subspan<2, 2>()));
+  header.rate_code = fields[4];
+  return KomStatus::ok;
+}
+
+int16_t kom_sample_rate(int16_t rate_code) {
+  if (rate_code < 0 || rate_code >= int16_t(kKomSampleRates.size())) return 0;
+  return kKomSampleRates[size_t(rate_code)];
+}
+
+void unpack_palette(std::span<const uint8_t, kKomPaletteBytes> bytes, KomPalette& palette) {
+  auto nibble = [&](int i) -> uint8_t {
+    uint8_t b = bytes[size_t(i / 2)];
+    return (i % 2 == 0) ? uint8_t(b >> 4) : uint8_t(b & 0x0F);
+  };
+  for (int n = 0; n < kKomColours; ++n) {
+    palette.green[size_t(n)] = nibble(3 * n);
+    palette.red[size_t(n)] = nibble(3 * n + 1);
+    palette.blue[size_t(n)] = nibble(3 * n + 2);
+  }
+}
+
+}  // namespace zaf

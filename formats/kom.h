@@ -1,0 +1,53 @@
+// KOM capture file: header reader, sample rate table and palette layout.
+//
+//   "KOM" '2'|'3'  any bytes but 0x1A  0x1A  count(be16) block(be16) rate  reserved
+//   then count frames of 9216 bytes (384 palette + 8832 pixels), then count sound blocks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <span>
+
+namespace zaf {
+
+constexpr uint8_t kEndOfText = 0x1A;  // Ctrl-Z: ends the free text after a magic
+
+constexpr int kKomPaletteBytes = 384;  // 256 colours x 3 nibbles
+constexpr int kKomPixelBytes = 8832;   // 92 rows x 96 colour numbers
+constexpr int kKomFrameBytes = kKomPaletteBytes + kKomPixelBytes;  // 9216
+constexpr int kKomColours = 256;
+constexpr int kFrameWidth = 96;
+constexpr int kFrameHeight = 92;
+
+// Sample rate by rate code; codes 0 and 1 carry no usable rate.
+constexpr std::array<int16_t, 5> kKomSampleRates = {0, 0, 7800, 10400, 15600};
+
+enum class KomStatus {
+  ok,
+  bad_magic,     // not "KOM2" or "KOM3" (a file under four bytes included)
+  short_header,  // the file ends before the end-of-text mark or inside the fields after it
+};
+
+struct KomHeader {
+  int16_t frame_count = 0;  // held signed: counts of 32768 and more read as negative
+  int16_t block_size = 0;   // sound bytes per frame
+  int16_t rate_code = 0;
+};
+
+// Reads the header up to and including the rate code; the reserved byte is left unread.
+KomStatus read_kom_header(std::FILE* in, KomHeader& header);
+
+// Sample rate of a rate code; codes outside the table have no usable rate and give 0.
+int16_t kom_sample_rate(int16_t rate_code);
+
+// Colour intensities 0..15 of one frame's palette.
+struct KomPalette {
+  std::array<uint8_t, kKomColours> green{}, red{}, blue{};
+};
+
+// The palette is 768 nibbles, high nibble first; colour n takes nibbles 3n..3n+2 as
+// green, red, blue.
+void unpack_palette(std::span<const uint8_t, kKomPaletteBytes> bytes, KomPalette& palette);
+
+}  // namespace zaf

@@ -1,0 +1,13 @@
+// Preview stand-in for builds and runs without a screen: converts at full speed.
+#include "preview.h"
+
+namespace preview {
+
+void save_display_mode() {}
+void restore_display_mode() {}
+void open_preview() {}
+bool check_keys() { return false; }
+void show_pixel(int, int, int) {}
+void pace_frame(int16_t) {}
+
+}  // namespace preview
