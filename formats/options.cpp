@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <cstdlib>
+
 namespace zaf {
 
 int16_t read_int_value(const char* text) {
@@ -12,5 +14,7 @@ int16_t read_int_value(const char* text) {
   if (negative) value = uint16_t(0u - value);
   return int16_t(value);
 }
+
+double read_real_value(const char* text) { return std::strtod(text, nullptr); }
 
 }  // namespace zaf

@@ -18,3 +18,16 @@ TEST(Options, ReadsLikeAtoiAndWrapsAt16Bits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Options, RealValuesReadLikeAtof) {
+  EXPECT_DOUBLE_EQ(zaf::read_real_value("15.6"), 15.6);
+  EXPECT_DOUBLE_EQ(zaf::read_real_value("2.5x"), 2.5);
+  EXPECT_DOUBLE_EQ(zaf::read_real_value(" -0.5"), -0.5);
+  EXPECT_DOUBLE_EQ(zaf::read_real_value("abc"), 0.0);
+  EXPECT_DOUBLE_EQ(zaf::read_real_value(""), 0.0);
+  EXPECT_DOUBLE_EQ(zaf::read_real_value("1e1"), 10.0);
+}
+
+}  // namespace
