@@ -67,12 +67,14 @@ RecordStatus read_frame_record(std::FILE* in, std::span<uint8_t, kMaxPayloadByte
   if (got != len.size()) return RecordStatus::short_payload;
   length = get_le16(len);
   if (length > kMaxPayloadBytes) return RecordStatus::too_long;
-  if (std::fread(payload.data(), 1, length, in) != length) return RecordStatus::short_payload;
+  if (length > 0 && std::fread(payload.data(), 1, length, in) != length)
+    return RecordStatus::short_payload;
   return RecordStatus::ok;
 }
 
 bool write_frame_record(std::FILE* out, std::span<const uint8_t> payload) {
   put_le16_to(out, uint16_t(payload.size()));
+  if (payload.empty()) return true;  // fwrite may not be handed a null buffer
   return std::fwrite(payload.data(), 1, payload.size(), out) == payload.size();
 }
 
