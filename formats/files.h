@@ -9,4 +9,9 @@ namespace zaf {
 // and a tool should report them as it reports a missing file.
 std::FILE* open_input_file(const char* name);
 
+// True when name exists and is the very regular file that open_file is open on (same device
+// and inode: the same name, another spelling of it, or a link). Checked before an output is
+// created, so that creating it cannot empty the input.
+bool is_same_file(std::FILE* open_file, const char* name);
+
 }  // namespace zaf

@@ -24,6 +24,8 @@ enum class PayloadStatus {
 
 // Rebuilds frame from payload. previous is the frame decoded just before (all zero bytes
 // for a clip's first frame). frame is fully written only when the result is ok.
+// Control bytes the coder never writes (0x00, long runs under 8, a repeat count of 0) are
+// read by the plain meaning of their fields.
 PayloadStatus decode_payload(std::span<const uint8_t> payload,
                              std::span<const uint8_t, kGreyFrameBytes> previous,
                              std::span<uint8_t, kGreyFrameBytes> frame);

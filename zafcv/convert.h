@@ -1,0 +1,28 @@
+// The ZAF3 to ZAF4 conversion over open streams: header, frame ring, filter, coder, records.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace zafcv {
+
+enum class ConvertStatus {
+  ok,
+  bad_magic,     // the input does not start with "ZAF3"; nothing was written
+  short_header,  // the input ends inside its header; nothing was written
+  write_error,   // a record write came out short; the records before it were written
+};
+
+struct ConvertResult {
+  ConvertStatus status = ConvertStatus::ok;
+  int16_t frame_count = 0;  // the header's count, as the signed number the loop compares
+  int frames_read = 0;      // complete frames found in the input
+};
+
+// Reads the ZAF3 header from in, writes the ZAF4 header and one record per counted frame
+// to out, filtering each frame first in modes 1 and 2. Shows "frames = N" and the frame
+// counter on console.
+ConvertResult convert_clip(std::FILE* in, std::FILE* out, int16_t mode, int16_t level,
+                           std::FILE* console);
+
+}  // namespace zafcv

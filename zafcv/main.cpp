@@ -1,0 +1,54 @@
+// zafcv: converts a ZAF3 clip into a ZAF4 clip, with an optional temporal filter.
+//   zafcv [-Mn] [-Ln] <input name> <output name>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string_view>
+
+#include "command_line.h"
+#include "convert.h"
+#include "formats/files.h"
+#include "messages.h"
+
+namespace {
+
+// Shows text and a newline on standard error and ends the run with status 1. Streams are
+// closed by exit, so whatever was written stays on disk.
+[[noreturn]] void fatal(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputc('\n', stderr);
+  std::exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  zafcv::Settings settings;
+  const std::span<const char* const> args(argv + (argc > 0), size_t(argc > 0 ? argc - 1 : 0));
+  if (!zafcv::parse_command_line(args, settings)) fatal(zafcv::kUsageText);
+
+  std::FILE* in = zaf::open_input_file(settings.input_name.c_str());
+  if (in == nullptr) fatal(zafcv::kInputNotFound);
+  if (zaf::is_same_file(in, settings.output_name.c_str())) fatal(zafcv::kSameFile);
+  std::FILE* out = std::fopen(settings.output_name.c_str(), "wb");
+  if (out == nullptr) fatal(zafcv::kOutputOpenError);
+
+  const zafcv::ConvertResult result =
+      zafcv::convert_clip(in, out, settings.mode, settings.level, stdout);
+  switch (result.status) {
+    case zafcv::ConvertStatus::ok: break;
+    case zafcv::ConvertStatus::bad_magic: fatal(zafcv::kNotZaf3);
+    case zafcv::ConvertStatus::short_header: fatal(zafcv::kHeaderCutShort);
+    case zafcv::ConvertStatus::write_error: fatal(zafcv::kWriteError);
+  }
+
+  std::fclose(in);
+  // Records sit in the stream buffer until here: a failing disk may show only now.
+  const bool write_failed = std::ferror(out) != 0;
+  if (std::fclose(out) != 0 || write_failed) fatal(zafcv::kWriteError);
+  std::fputc('\n', stdout);
+
+  if (result.frames_read < result.frame_count)
+    std::fprintf(stderr, zafcv::kMissingFramesWarning, result.frames_read, result.frame_count);
+  return 0;
+}
