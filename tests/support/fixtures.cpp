@@ -3,8 +3,10 @@
 namespace zaftest {
 
 Bytes make_kom(const KomCapture& c) {
-  Bytes b = {'K', 'O', 'M', uint8_t(c.version)};
-  b.insert(b.end(), c.skipped.begin(), c.skipped.end());
+  Bytes b;
+  b.reserve(16 + c.skipped.size() + c.frames.size() * 9216 + c.sound.size());
+  for (char m : {'K', 'O', 'M', c.version}) b.push_back(uint8_t(m));
+  for (char s : c.skipped) b.push_back(uint8_t(s));
   b.push_back(0x1A);
   b.push_back(uint8_t(c.frame_count >> 8));
   b.push_back(uint8_t(c.frame_count));
