@@ -1,0 +1,74 @@
+#include "command_line.h"
+
+#include <cmath>
+
+#include "formats/bytes.h"
+#include "formats/files.h"
+#include "formats/options.h"
+
+namespace adpdec {
+
+namespace {
+
+constexpr size_t kMinArguments = 2;
+constexpr int kRateStepOne = 256;  // rate step 1.0: 8 fraction bits
+constexpr int32_t kMaxRateStep = 32767;
+
+bool is_option(const char* arg) { return arg[0] == '-' || arg[0] == '/'; }
+
+}  // namespace
+
+SettingValue read_setting_value(const char* text) {
+  const double scaled = std::trunc(zaf::read_real_value(text) * 256.0);
+  if (!std::isfinite(scaled)) return {0, false};
+  const bool fits = scaled >= 0.0 && scaled <= kMaxSetting;
+  // fmod is exact, so the low 16 bits come out right however large the number is.
+  return {zaf::wrap16(int32_t(std::fmod(scaled, 65536.0))), fits};
+}
+
+ArgumentsStatus read_arguments(std::span<const char* const> args, Settings& settings,
+                               Files& files) {
+  if (args.size() < kMinArguments) return ArgumentsStatus::usage;
+  int names = 0;
+  for (const char* arg : args) {
+    if (is_option(arg)) {
+      const char* value = arg + 2;  // read only for the letters that take a value
+      switch (arg[1]) {
+        case 'V': case 'v': settings.volume = read_setting_value(value); break;
+        case 'I': case 'i': settings.recorded_rate = read_setting_value(value); break;
+        case 'F': case 'f': settings.playback_rate = read_setting_value(value); break;
+        case 'C': case 'c': settings.drift = false; break;
+        case 'Z': case 'z': settings.step_down = true; break;
+        case '4': settings.four_bit = true; break;
+        default: return ArgumentsStatus::usage;  // a lone '-' or '/' included
+      }
+    } else if (names == 0) {
+      files.source = zaf::open_input_file(arg);
+      if (files.source == nullptr) return ArgumentsStatus::source_open_error;
+      ++names;
+    } else if (names == 1) {
+      if (zaf::is_same_file(files.source, arg)) return ArgumentsStatus::same_file;
+      files.dest = std::fopen(arg, "wb");
+      if (files.dest == nullptr) return ArgumentsStatus::dest_open_error;
+      ++names;
+    } else {
+      return ArgumentsStatus::too_many_names;
+    }
+  }
+  return names == 2 ? ArgumentsStatus::ok : ArgumentsStatus::usage;
+}
+
+SettingsStatus check_settings(const Settings& settings, int32_t& rate_step) {
+  const SettingValue values[] = {settings.volume, settings.recorded_rate,
+                                 settings.playback_rate};
+  for (const SettingValue& v : values)
+    if (!v.fits) return SettingsStatus::value_out_of_range;
+  for (const SettingValue& v : values)
+    if (v.value == 0) return SettingsStatus::usage;
+  // Both rates are 1..32767 here, so the product fits 32 bits and the divisor is not 0.
+  rate_step = int32_t(settings.recorded_rate.value) * kRateStepOne / settings.playback_rate.value;
+  if (rate_step < 1 || rate_step > kMaxRateStep) return SettingsStatus::rate_out_of_range;
+  return SettingsStatus::ok;
+}
+
+}  // namespace adpdec

@@ -1,0 +1,69 @@
+// adpdec's command line: options and two file names in any order. The source is opened and
+// the destination created as soon as their names are read; the option values take effect
+// once every argument has been read.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+
+namespace adpdec {
+
+// Settings held as 1/256 units: volume factor x 256, rates in kHz x 256.
+constexpr int16_t kDefaultVolume = 256;  // factor 1.0
+constexpr int16_t kDefaultRate = 3993;   // 15.6 kHz
+constexpr int16_t kMaxSetting = 32767;   // the largest value x 256 that 16 bits hold
+
+// The value of -V, -I or -F: the number x 256 truncated toward zero, kept as its low 16
+// bits read as signed. fits tells whether that product was 0..32767 before the cut, so
+// that negative values and values of 128 or more can be refused instead of wrapping.
+struct SettingValue {
+  int16_t value = 0;
+  bool fits = true;
+};
+
+// Reads an option value ("15.6" -> 3993, "2.5" -> 640, "0.003" -> 0, text that is not a
+// number -> 0).
+SettingValue read_setting_value(const char* text);
+
+struct Settings {
+  SettingValue volume{kDefaultVolume};
+  SettingValue recorded_rate{kDefaultRate};
+  SettingValue playback_rate{kDefaultRate};
+  bool drift = true;       // move every sample one unit toward 0 (-C turns it off)
+  bool step_down = false;  // -Z: lower every sample by one while the drift is off
+  bool four_bit = false;   // -4: two samples per byte
+};
+
+struct Files {
+  std::FILE* source = nullptr;
+  std::FILE* dest = nullptr;
+};
+
+enum class ArgumentsStatus {
+  ok,
+  usage,              // fewer than two arguments or two names, or an unknown option letter
+  too_many_names,     // a third name
+  source_open_error,  // the first name does not open for reading
+  dest_open_error,    // the second name cannot be created
+  same_file,          // the second name is the source itself: creating it would empty it
+};
+
+// Reads the arguments after the program name in order, opening the source at the first
+// name and creating the destination at the second. Streams opened before a failure are
+// left open in files (the exit that follows closes them).
+ArgumentsStatus read_arguments(std::span<const char* const> args, Settings& settings,
+                               Files& files);
+
+enum class SettingsStatus {
+  ok,
+  usage,               // a volume or rate of 0
+  value_out_of_range,  // a value that is negative or 128 or more
+  rate_out_of_range,   // a rate step outside 1..32767
+};
+
+// Checks the settings once all arguments are read and gives the rate step: the distance
+// between output positions in input samples, with 8 fraction bits (256 keeps the rate).
+SettingsStatus check_settings(const Settings& settings, int32_t& rate_step);
+
+}  // namespace adpdec

@@ -1,0 +1,44 @@
+// Decoding an ADPCM stream into 8-bit PCM, whole or thinned to two samples of three.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "command_line.h"
+#include "formats/adpcm.h"
+
+namespace adpthin {
+
+constexpr int16_t kSampleMin = -128, kSampleMax = 127;
+constexpr int kSampleCentre = 128;        // the centre line of unsigned 8-bit PCM
+constexpr int16_t kStepDownStart = -128;  // the predictor's start under -Z
+
+// Which write loop a build runs.
+enum class Variant {
+  plain,     // every sample
+  thinning,  // of six samples s0..s5: s0, (s1 + s2) / 2, s3, (s4 + s5) / 2
+};
+
+// The decoder's step index and the predictor run unbroken through a whole file.
+struct SampleState {
+  zaf::AdpcmDecoder decoder;
+  int16_t predictor = 0;
+};
+
+// The state a run starts from: predictor 0, or -128 under step-down.
+SampleState start_state(const Settings& settings);
+
+// The conditioned value of a decoded value: one down under step-down, else one toward 0
+// when the drift is on; then clamped to -128..127.
+int16_t condition_value(int16_t value, const Settings& settings);
+
+// Decodes one code (0..15), conditions it, feeds it back as the predictor and returns the
+// unsigned sample value + 128.
+uint8_t condition_sample(SampleState& state, const Settings& settings, uint8_t code);
+
+// Reads in to its end, low nibble of each byte first, and writes the samples to out byte
+// by byte as the variant says. A read error ends the input as the end of the file would.
+// Returns false when out shows a write error after a flush.
+bool decode_stream(std::FILE* in, std::FILE* out, const Settings& settings, Variant variant);
+
+}  // namespace adpthin

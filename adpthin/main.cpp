@@ -1,0 +1,55 @@
+// adpthin: decodes an ADPCM sound file into 8-bit PCM.
+//   adpthin [-C] [-Z] <source file> <dest file>
+// The build fixes the write loop: ADPTHIN_THINNING=1 writes two samples of every three
+// (15.6 kHz sound to 10.4 kHz), 0 writes every sample.
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+
+#include "command_line.h"
+#include "decode.h"
+#include "messages.h"
+
+#ifndef ADPTHIN_THINNING
+#error "ADPTHIN_THINNING must be set by the build"
+#endif
+
+namespace {
+
+constexpr adpthin::Variant kVariant =
+    ADPTHIN_THINNING ? adpthin::Variant::thinning : adpthin::Variant::plain;
+
+// The usage text; the run ends with status 0.
+[[noreturn]] void usage() {
+  std::fputs(adpthin::kUsage, stdout);
+  std::exit(0);
+}
+
+// Shows text and a newline on standard output and ends the run with status 1. Streams are
+// closed by exit, so whatever was written stays on disk.
+[[noreturn]] void fatal(const char* text) {
+  std::fputs(text, stdout);
+  std::fputc('\n', stdout);
+  std::exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  adpthin::Settings settings;
+  adpthin::Files files;
+  switch (adpthin::read_arguments(
+      std::span<const char* const>(argv + 1, size_t(argc > 0 ? argc - 1 : 0)), settings, files)) {
+    case adpthin::ArgumentsStatus::ok: break;
+    case adpthin::ArgumentsStatus::usage: usage();
+    case adpthin::ArgumentsStatus::too_many_names: fatal(adpthin::kTooManyNames);
+    case adpthin::ArgumentsStatus::source_open_error: fatal(adpthin::kSourceOpenError);
+    case adpthin::ArgumentsStatus::dest_open_error: fatal(adpthin::kDestOpenError);
+    case adpthin::ArgumentsStatus::same_file: fatal(adpthin::kSameFile);
+  }
+
+  const bool written = adpthin::decode_stream(files.source, files.dest, settings, kVariant);
+  std::fclose(files.source);
+  if (std::fclose(files.dest) != 0 || !written) fatal(adpthin::kWriteError);
+  return 0;
+}

@@ -1,0 +1,107 @@
+#include "convert.h"
+
+#include <algorithm>
+#include <array>
+
+#include "formats/kom.h"
+#include "formats/zaf.h"
+#include "frame_pack.h"
+#include "frame_rate.h"
+#include "grey_scale.h"
+#include "messages.h"
+#include "preview.h"
+
+namespace kom2zaf {
+
+namespace {
+
+// Buffers of one frame, reused for every frame of the run.
+struct FrameBuffers {
+  std::array<uint8_t, zaf::kKomPaletteBytes> palette{};
+  std::array<uint8_t, zaf::kKomPixelBytes> pixels{};
+  zaf::KomPalette colours;
+  GreyTable greys{};
+  std::array<uint8_t, zaf::kGreyFrameBytes> grey_frame{};
+};
+
+// Moves forward over one frame. A stream that cannot seek (a pipe) is read and discarded
+// through scratch instead. A move past the end is not an error here: the next converted
+// frame's pixel read comes out short.
+void skip_frame(std::FILE* in, std::span<uint8_t> scratch) {
+  if (std::fseek(in, zaf::kKomFrameBytes, SEEK_CUR) == 0) return;
+  size_t left = zaf::kKomFrameBytes;
+  while (left > 0) {
+    const size_t got = std::fread(scratch.data(), 1, std::min(left, scratch.size()), in);
+    if (got == 0) return;
+    left -= got;
+  }
+}
+
+void print_summary(std::string_view output_name, int16_t frame_count, int16_t frame_rate,
+                   std::FILE* console) {
+  for (int i = 0; i < kSummaryNewlines; ++i) std::fputc('\n', console);
+  std::fwrite(output_name.data(), 1, output_name.size(), console);
+  std::fputc('\n', console);
+  std::fprintf(console, kFramesLine, frame_count);
+  std::fprintf(console, kRateLine, frame_rate);
+}
+
+}  // namespace
+
+RunStatus convert_capture(std::FILE* in, std::FILE* out, const Settings& settings,
+                          std::string_view output_name, std::FILE* console) {
+  const GreyScale scale =
+      make_grey_scale(settings.green_weight, settings.red_weight, settings.blue_weight,
+                      settings.black_level, settings.white_level);
+  switch (check_grey_scale(scale)) {
+    case ScaleStatus::ok: break;
+    case ScaleStatus::zero_weight_sum: return RunStatus::zero_weight_sum;
+    case ScaleStatus::zero_level_range: return RunStatus::zero_level_range;
+  }
+
+  zaf::KomHeader header;
+  switch (zaf::read_kom_header(in, header)) {
+    case zaf::KomStatus::ok: break;
+    case zaf::KomStatus::bad_magic: return RunStatus::bad_magic;
+    case zaf::KomStatus::short_header: return RunStatus::short_header;
+  }
+
+  if (settings.end_bound < settings.start_frame) return RunStatus::bad_bounds;
+  const int16_t end_bound = std::min(settings.end_bound, header.frame_count);
+  const int16_t frame_rate =
+      derive_frame_rate(zaf::kom_sample_rate(header.rate_code), header.block_size);
+
+  // The reserved byte after the rate code; a capture may end here when nothing follows.
+  (void)std::getc(in);
+
+  // The count as read, whatever part of the capture is converted below.
+  if (!settings.no_header)
+    zaf::write_zaf_header(out, zaf::kZaf3Magic, uint16_t(header.frame_count),
+                          uint8_t(frame_rate & 0xFF));
+  preview::open_preview();
+  print_summary(output_name, header.frame_count, frame_rate, console);
+
+  FrameBuffers buf;
+  for (int16_t index = 0; index < end_bound; ++index) {
+    if (preview::check_keys()) break;
+    std::fprintf(console, kProgressLine, index);
+    if (index < settings.start_frame) {
+      skip_frame(in, buf.pixels);
+      continue;
+    }
+    // A short palette read is left to the pixel read that follows, which then fails.
+    (void)std::fread(buf.palette.data(), 1, buf.palette.size(), in);
+    zaf::unpack_palette(buf.palette, buf.colours);
+    build_grey_table(buf.colours, scale, buf.greys);
+    if (std::fread(buf.pixels.data(), 1, buf.pixels.size(), in) != buf.pixels.size())
+      return RunStatus::input_too_short;
+    convert_frame(buf.pixels, buf.greys, buf.grey_frame, preview::show_pixel);
+    if (std::fwrite(buf.grey_frame.data(), 1, buf.grey_frame.size(), out) !=
+        buf.grey_frame.size())
+      return RunStatus::write_error;
+    preview::pace_frame(frame_rate);
+  }
+  return RunStatus::ok;
+}
+
+}  // namespace kom2zaf

@@ -1,0 +1,29 @@
+// The KOM to ZAF3 conversion over open streams: header checks, frame rate, ZAF3 header,
+// summary, then the frame loop with its preview calls.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+#include "command_line.h"
+
+namespace kom2zaf {
+
+enum class RunStatus {
+  ok,                // the loop reached the end bound, or the keys stopped it
+  zero_weight_sum,   // the settings cannot make greys; nothing was read or written
+  zero_level_range,
+  bad_magic,         // not "KOM2" or "KOM3"; nothing was written
+  short_header,      // the capture ends inside its header; nothing was written
+  bad_bounds,        // end bound below start frame; nothing was written
+  input_too_short,   // a converted frame's pixels came out short; the frames before stay
+  write_error,       // a frame write came out short
+};
+
+// Reads the KOM capture from in (at its start) and writes the ZAF3 clip to out. Prints the
+// summary (with output_name) and a progress line per frame index to console. Calls
+// preview::open_preview, check_keys, show_pixel and pace_frame; never restore_display_mode.
+RunStatus convert_capture(std::FILE* in, std::FILE* out, const Settings& settings,
+                          std::string_view output_name, std::FILE* console);
+
+}  // namespace kom2zaf

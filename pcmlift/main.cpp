@@ -1,0 +1,56 @@
+// pcmlift: copies the ADPCM sound of a KOM capture into a file of its own.
+//   pcmlift <input name> [<output name>]
+// Without an output name the output is the input's name with ".PCM", in the current folder.
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string>
+
+#include "command_line.h"
+#include "formats/files.h"
+#include "formats/names.h"
+#include "lift.h"
+#include "messages.h"
+
+namespace {
+
+// Shows text and a newline on standard error and ends the run with status 1. Streams are
+// closed by exit, so whatever was written stays on disk.
+[[noreturn]] void fatal(const char* text) {
+  std::fputs(text, stderr);
+  std::fputc('\n', stderr);
+  std::exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto names = pcmlift::parse_command_line(
+      std::span<const char* const>(argv + 1, size_t(argc > 0 ? argc - 1 : 0)));
+  if (!names) fatal(pcmlift::kUsage);
+
+  std::string opened;
+  std::FILE* in = zaf::open_kom_input(names->input, opened);
+  if (in == nullptr) fatal(pcmlift::kFileNotFound);
+
+  const std::string output =
+      names->output ? *names->output : zaf::output_name_for(opened, zaf::kPcmExtension);
+  std::fwrite(output.data(), 1, output.size(), stdout);
+  std::fputc('\n', stdout);
+
+  if (zaf::is_same_file(in, output.c_str())) fatal(pcmlift::kSameFile);
+  std::FILE* out = std::fopen(output.c_str(), "wb");
+  if (out == nullptr) fatal(pcmlift::kOutputOpenError);
+
+  switch (pcmlift::lift_sound(in, out, stdout)) {
+    case pcmlift::LiftStatus::ok: break;
+    case pcmlift::LiftStatus::bad_magic: fatal(pcmlift::kNotKom3);
+    case pcmlift::LiftStatus::short_header: fatal(pcmlift::kHeaderCutShort);
+    case pcmlift::LiftStatus::input_error: fatal(pcmlift::kInputError);
+    case pcmlift::LiftStatus::write_error: fatal(pcmlift::kWriteError);
+  }
+
+  std::fclose(in);
+  if (std::fclose(out) != 0) fatal(pcmlift::kWriteError);
+  return 0;
+}
