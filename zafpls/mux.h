@@ -1,0 +1,47 @@
+// The sound muxer's core: joins a ZAF4 clip and a raw 8-bit PCM sound file into a ZAF5
+// clip. Each frame unit of the output is one frame's share of the sound, packed to 4 bits
+// (two samples a byte, the earlier in the high nibble), then the frame's record unchanged.
+//
+//   S = R / F sound bytes are taken per frame (R sample rate, F clip frame rate)
+//   B = S / 2 packed bytes are written per frame; when S is odd its last sample is dropped
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+
+namespace zafpls {
+
+// The two builds' sample rates; the larger one sizes the sound buffers.
+constexpr uint16_t kLowSampleRate = 10400;
+constexpr uint16_t kHighSampleRate = 15600;
+constexpr int kMaxSampleRate = kHighSampleRate;
+
+struct SoundLayout {
+  uint16_t samples_per_frame = 0;  // S: sound bytes read for each frame
+  uint16_t block_length = 0;       // B: packed bytes written for each frame
+};
+
+// S = R / F rounded down, B = S / 2 rounded down. frame_rate must be 1..255.
+SoundLayout sound_layout(uint16_t sample_rate, uint8_t frame_rate);
+
+// packed[k] = (samples[2k] & 0xF0) | (samples[2k + 1] >> 4) for every k of packed;
+// samples holds at least 2 * packed.size() bytes.
+void pack_sound_block(std::span<const uint8_t> samples, std::span<uint8_t> packed);
+
+enum class MuxStatus {
+  ok,
+  bad_magic,      // the clip does not start with "ZAF4"; nothing written
+  short_header,   // the clip ends inside its header; nothing written
+  no_frame_rate,  // the header's frame rate is 0, so the sound cannot be cut; nothing written
+  broken_record,  // a record's length or payload is missing, or the length is over 4416
+  write_failed,   // a payload, or the output as a whole, could not be written
+};
+
+// Reads the clip header, prints "frames = N" to console, writes the ZAF5 header, then
+// each frame unit with its "i\r" progress line. The output is flushed and checked at the
+// end. sample_rate is 1..kMaxSampleRate.
+MuxStatus mux_clip(std::FILE* clip, std::FILE* sound, std::FILE* out, std::FILE* console,
+                   uint16_t sample_rate);
+
+}  // namespace zafpls
