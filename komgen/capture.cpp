@@ -1,0 +1,66 @@
+#include "capture.h"
+
+#include <array>
+
+#include "adpcm_encoder.h"
+#include "formats/kom.h"
+#include "picture.h"
+#include "tune.h"
+
+namespace komgen {
+
+namespace {
+
+// Buffers for one frame and one sound block, reused for every frame.
+std::array<uint8_t, zaf::kKomPaletteBytes> palette_buffer;
+std::array<uint8_t, zaf::kKomPixelBytes> pixel_buffer;
+std::array<uint8_t, kMaxBlockSize> block_buffer;
+std::array<int16_t, 2 * kMaxBlockSize> target_buffer;
+
+bool write_all(std::FILE* out, std::span<const uint8_t> bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+}
+
+}  // namespace
+
+void write_capture_header(std::FILE* out, const CaptureSettings& s) {
+  std::fputs("KOM3", out);
+  std::fwrite(kHeaderText.data(), 1, kHeaderText.size(), out);
+  const uint8_t fields[] = {zaf::kEndOfText,
+                            uint8_t(s.frame_count >> 8), uint8_t(s.frame_count),
+                            uint8_t(s.block_size >> 8),  uint8_t(s.block_size),
+                            uint8_t(s.rate_code),        0x00};
+  std::fwrite(fields, 1, sizeof fields, out);
+}
+
+int capture_frame_rate(int block_size, int sample_rate) {
+  return (block_size + sample_rate) / (2 * block_size);
+}
+
+void frame_targets(const CaptureSettings& s, int frame, std::span<int16_t> targets) {
+  const int rate = zaf::kom_sample_rate(int16_t(s.rate_code));
+  const int64_t first = int64_t(frame) * 2 * s.block_size;
+  for (size_t i = 0; i < targets.size(); ++i) targets[i] = tune_sample(first + int64_t(i), rate);
+}
+
+bool write_capture(std::FILE* out, const CaptureSettings& s) {
+  write_capture_header(out, s);
+
+  for (int f = 0; f < s.frame_count; ++f) {
+    render_frame(f, palette_buffer, pixel_buffer);
+    if (!write_all(out, palette_buffer) || !write_all(out, pixel_buffer)) return false;
+  }
+
+  // One ADPCM stream over all the blocks: the encoder's state runs on from block to block.
+  AdpcmEncoder encoder;
+  const auto block = std::span(block_buffer).first(size_t(s.block_size));
+  const auto targets = std::span(target_buffer).first(2 * size_t(s.block_size));
+  for (int f = 0; f < s.frame_count; ++f) {
+    frame_targets(s, f, targets);
+    encode_samples(encoder, targets, block);
+    if (!write_all(out, block)) return false;
+  }
+  return true;
+}
+
+}  // namespace komgen

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the tools and runs the whole chain on a sample capture that komgen makes:
+#   komgen -> kom2zaf -> zafcv ........................... picture
+#          -> pcmlift -> adpdec -I15.6 -F10.4 ............ sound
+#          -> zafpls (10400 Hz) -> ZAF5 clip -> zafplay: contact sheet PNG and WAV
+# Everything it makes lands in demo-out/. What the tools print goes to demo-out/demo.log.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+tools/install-deps.sh
+cmake --preset default
+cmake --build --preset default
+
+bin=$root/build/bin
+out=$root/demo-out
+log=$out/demo.log
+mkdir -p "$out"
+cd "$out"
+: > "$log"
+
+# step DESCRIPTION PROGRAM ARGS...: runs build/bin/PROGRAM, its output going to the log.
+step() {
+  local what=$1 program=$2
+  shift 2
+  printf '%-44s' "$what"
+  echo "\$ $program $*" >> "$log"
+  if "$bin/$program" "$@" >> "$log" 2>&1; then
+    echo ok
+  else
+    echo "FAILED (status $?)"
+    echo "--- last lines of $log:"
+    tail -n 20 "$log"
+    exit 1
+  fi
+}
+
+echo
+echo "Running the chain in demo-out/:"
+step "komgen: sample capture" komgen sample.kom
+step "kom2zaf: capture to ZAF3" kom2zaf sample.kom
+step "zafcv: ZAF3 to ZAF4" zafcv sample.ZAF sample4.zaf
+step "pcmlift: the capture's ADPCM sound" pcmlift sample.kom sample.adp
+step "adpdec: 15.6 kHz ADPCM to 10.4 kHz PCM" adpdec -I15.6 -F10.4 sample.adp sample.pcm
+step "zafpls: ZAF4 and sound to ZAF5" zafpls sample4.zaf sample.pcm sample5.zaf
+step "zafplay: contact sheet and WAV" zafplay --sheet=sample-sheet.png --wav=sample.wav sample5.zaf
+
+echo
+"$bin/zafplay" sample5.zaf
+cat <<TEXT
+
+Files in $out:
+  sample.kom        the capture komgen made (60 frames, 15600 Hz sound)
+  sample.ZAF        ZAF3 clip (kom2zaf)
+  sample4.zaf       ZAF4 clip (zafcv)
+  sample.adp        ADPCM sound (pcmlift)
+  sample.pcm        8-bit PCM at 10400 Hz (adpdec)
+  sample5.zaf       ZAF5 clip with sound (zafpls)
+  sample-sheet.png  contact sheet of its frames (zafplay)
+  sample.wav        its sound (zafplay)
+  demo.log          what the tools printed
+
+Watch and hear it (needs a display): build/bin/zafplay --play demo-out/sample5.zaf
+TEXT

@@ -1,0 +1,28 @@
+// zafplay's command line: [options] CLIP, with --name=value, --name value, -x value and
+// -xvalue all accepted, and "--" ending the options.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "export.h"
+
+namespace zafplay {
+
+struct Options {
+  std::string clip;
+  ExportSettings exports;
+  bool play = false;
+  int window_scale = 0;   // 0: the player's default
+  double frame_rate = 0;  // --fps; 0: the clip's own
+  bool help = false;
+};
+
+// Reads the arguments after the program name. On a mistake returns false with a one-line
+// description in error (no program name, no newline).
+bool parse_command_line(std::span<const char* const> args, Options& options, std::string& error);
+
+// The help text, shown by --help.
+extern const char* const kHelpText;
+
+}  // namespace zafplay

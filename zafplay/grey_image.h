@@ -1,0 +1,49 @@
+// Grey frames as 8-bit grey images: the frame itself, enlarged by a whole factor, and the
+// contact sheet that lays frames out in rows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "formats/zaf.h"
+
+namespace zafplay {
+
+// Grey levels 0 (black) .. 3 (white) as 8-bit values.
+constexpr std::array<uint8_t, 4> kGreyValues = {0, 85, 170, 255};
+
+// Level 0..3 of pixel (x, y): four pixels a byte, the leftmost in bits 7-6.
+inline int grey_level(std::span<const uint8_t, zaf::kGreyFrameBytes> frame, int x, int y) {
+  const uint8_t b = frame[size_t(y * zaf::kGreyRowBytes + x / 4)];
+  return (b >> (6 - 2 * (x % 4))) & 3;
+}
+
+// An 8-bit grey image in a caller's buffer, rows top to bottom.
+struct GreyImage {
+  std::span<uint8_t> pixels;
+  int width = 0;
+  int height = 0;
+};
+
+// Draws frame into image with its top left corner at (left, top), each pixel as a
+// scale x scale square. The frame must fit.
+void draw_frame(std::span<const uint8_t, zaf::kGreyFrameBytes> frame, int scale, GreyImage& image,
+                int left, int top);
+
+// Contact sheet: tiles of one frame each, columns to a row, a gap around and between.
+constexpr int kSheetGap = 4;
+constexpr uint8_t kSheetBackground = 0x40;  // between black and the darkest grey
+
+struct SheetLayout {
+  int tiles = 0, columns = 0, rows = 0, scale = 1;
+  int width = 0, height = 0;  // pixels of the whole sheet
+};
+
+// The layout for tiles frames; columns is cut down to tiles when there are fewer.
+SheetLayout sheet_layout(int tiles, int columns, int scale);
+
+// Top left corner of tile number tile (row by row).
+void tile_origin(const SheetLayout& layout, int tile, int& left, int& top);
+
+}  // namespace zafplay

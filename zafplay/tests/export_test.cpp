@@ -1,0 +1,191 @@
+// Exports read back with libpng and libsndfile: frame PNGs, the contact sheet and the WAV,
+// and the checks made before anything is written.
+#include "zafplay/export.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cstdio>
+
+#include "clips.h"
+#include "zafplay/grey_image.h"
+#include "media.h"
+#include "zafplay/wav_writer.h"
+
+namespace {
+
+using namespace zafplay_test;
+
+// Grey value of pixel (x, y) of a packed frame, as the exports should show it.
+uint8_t expected_grey(const Bytes& frame, int x, int y) {
+  const uint8_t b = frame[size_t(y * 24 + x / 4)];
+  return zafplay::kGreyValues[(b >> (6 - 2 * (x % 4))) & 3];
+}
+
+// Runs export_clip on clip bytes written to a file in dir.
+bool run_export(const zaftest::TempDir& dir, const Bytes& clip,
+                const zafplay::ExportSettings& settings, std::string& report,
+                std::string& error) {
+  zaftest::write_file(dir.file("clip.zaf"), clip);
+  std::FILE* in = std::fopen(dir.file("clip.zaf").c_str(), "rb");
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* out = open_memstream(&text, &size);
+  const bool ok = zafplay::export_clip(in, settings, out, error);
+  std::fclose(out);
+  std::fclose(in);
+  report.assign(text, size);
+  std::free(text);
+  return ok;
+}
+
+TEST(Export, EveryFrameAsPng) {
+  zaftest::TempDir dir;
+  const SampleClip sample = sample_zaf5();
+  zafplay::ExportSettings s;
+  s.frames_dir = dir.file("frames/deep");
+  s.scale = 2;
+  std::string report, error;
+  ASSERT_TRUE(run_export(dir, sample.bytes, s, report, error)) << error;
+  EXPECT_EQ(report, "wrote 3 frame PNGs: " + s.frames_dir + "/frame-0000.png to " +
+                        s.frames_dir + "/frame-0002.png\n");
+  for (int f = 0; f < 3; ++f) {
+    SCOPED_TRACE(f);
+    const PngImage png = read_png(zafplay::frame_png_path(s.frames_dir, f, 3));
+    ASSERT_TRUE(png.ok);
+    ASSERT_EQ(png.width, 192);
+    ASSERT_EQ(png.height, 184);
+    for (int y = 0; y < png.height; ++y)
+      for (int x = 0; x < png.width; ++x)
+        ASSERT_EQ(png.at(x, y), expected_grey(sample.frames[size_t(f)], x / 2, y / 2))
+            << x << "," << y;
+  }
+}
+
+TEST(Export, ContactSheetTilesEveryNthFrame) {
+  zaftest::TempDir dir;
+  const SampleClip sample = sample_zaf5();
+  zafplay::ExportSettings s;
+  s.sheet = dir.file("sheet.png");
+  s.every = 2;  // frames 0 and 2
+  std::string report, error;
+  ASSERT_TRUE(run_export(dir, sample.bytes, s, report, error)) << error;
+  EXPECT_EQ(report, "wrote contact sheet: " + s.sheet +
+                        " (2 frames, every 2, 204 x 100 pixels)\n");
+
+  const PngImage png = read_png(s.sheet);
+  ASSERT_TRUE(png.ok);
+  ASSERT_EQ(png.width, 4 + 2 * (96 + 4));
+  ASSERT_EQ(png.height, 4 + 92 + 4);
+  const int lefts[] = {4, 104};
+  const size_t frames[] = {0, 2};
+  for (int t = 0; t < 2; ++t)
+    for (int y = 0; y < 92; ++y)
+      for (int x = 0; x < 96; ++x)
+        ASSERT_EQ(png.at(lefts[t] + x, 4 + y), expected_grey(sample.frames[frames[t]], x, y));
+  // The gaps around and between the tiles.
+  for (int x : {0, 3, 100, 103, 203}) EXPECT_EQ(png.at(x, 50), zafplay::kSheetBackground);
+  for (int y : {0, 3, 96, 99}) EXPECT_EQ(png.at(50, y), zafplay::kSheetBackground);
+}
+
+TEST(Export, SheetLayout) {
+  struct Case {
+    int tiles, columns, scale, rows, width, height;
+  };
+  const Case cases[] = {
+      {1, 10, 1, 1, 104, 100},   // fewer tiles than columns: one short row
+      {10, 10, 1, 1, 1004, 100},
+      {11, 10, 1, 2, 1004, 196},
+      {60, 10, 2, 6, 4 + 10 * 196, 4 + 6 * 188},
+  };
+  for (const Case& c : cases) {
+    const zafplay::SheetLayout l = zafplay::sheet_layout(c.tiles, c.columns, c.scale);
+    EXPECT_EQ(l.rows, c.rows) << c.tiles;
+    EXPECT_EQ(l.width, c.width) << c.tiles;
+    EXPECT_EQ(l.height, c.height) << c.tiles;
+  }
+  zafplay::ExportSettings s;
+  EXPECT_EQ(zafplay::sheet_step(s, 60), 1);
+  EXPECT_EQ(zafplay::sheet_step(s, 61), 2);
+  EXPECT_EQ(zafplay::sheet_step(s, 300), 5);
+  s.every = 3;
+  EXPECT_EQ(zafplay::sheet_step(s, 300), 3);
+}
+
+TEST(Export, SoundAsEightBitWav) {
+  zaftest::TempDir dir;
+  const SampleClip sample = sample_zaf5();
+  zafplay::ExportSettings s;
+  s.wav = dir.file("sound.wav");
+  std::string report, error;
+  ASSERT_TRUE(run_export(dir, sample.bytes, s, report, error)) << error;
+  EXPECT_EQ(report, "wrote sound: " + s.wav + " (36 samples at 10400 Hz)\n");
+
+  const WavSound wav = read_wav(s.wav);
+  ASSERT_TRUE(wav.ok);
+  EXPECT_EQ(wav.sample_rate, 10400);
+  EXPECT_EQ(wav.channels, 1);
+  EXPECT_EQ(wav.format, SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+  Bytes expected;
+  for (const Bytes& block : sample.sounds)
+    for (uint8_t b : block) expected = expected + Bytes{uint8_t(b & 0xF0), uint8_t(b << 4)};
+  EXPECT_EQ(wav.samples, expected);
+}
+
+TEST(Export, NibblesBecomeTheTopOfEightBitSamples) {
+  const Bytes block = {0x8F, 0x07, 0xA5};
+  Bytes samples(6);
+  zafplay::unpack_sound(block, samples);
+  EXPECT_EQ(samples, (Bytes{0x80, 0xF0, 0x00, 0x70, 0xA0, 0x50}));
+}
+
+TEST(Export, FramePngNames) {
+  EXPECT_EQ(zafplay::frame_png_path("out", 7, 60), "out/frame-0007.png");
+  EXPECT_EQ(zafplay::frame_png_path("out/", 7, 60), "out/frame-0007.png");
+  EXPECT_EQ(zafplay::frame_png_path("out", 7, 10001), "out/frame-00007.png");
+  EXPECT_EQ(zafplay::frame_png_path("out", 10000, 10001), "out/frame-10000.png");
+}
+
+TEST(Export, RefusedBeforeAnythingIsWritten) {
+  const auto header = [](zafplay::ClipKind kind, uint16_t frames, uint16_t rate) {
+    zafplay::ClipHeader h;
+    h.kind = kind;
+    h.frame_count = frames;
+    h.sample_rate = rate;
+    h.block_length = 6;
+    return h;
+  };
+  zafplay::ExportSettings wav;
+  wav.wav = "x.wav";
+  zafplay::ExportSettings sheet;
+  sheet.sheet = "x.png";
+  zafplay::ExportSettings huge = sheet;
+  huge.every = 1;
+  struct Case {
+    zafplay::ExportSettings settings;
+    zafplay::ClipHeader header;
+    std::string error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {wav, header(zafplay::ClipKind::zaf4, 3, 0), "a ZAF4 clip has no sound; no WAV written"},
+      {wav, header(zafplay::ClipKind::zaf3, 3, 0), "a ZAF3 clip has no sound; no WAV written"},
+      {wav, header(zafplay::ClipKind::zaf5, 3, 0),
+       "the sound has a sample rate of 0; no WAV written"},
+      {wav, header(zafplay::ClipKind::zaf5, 0, 10400), ""},
+      {sheet, header(zafplay::ClipKind::zaf4, 0, 0),
+       "the clip has no frames; no contact sheet written"},
+      {sheet, header(zafplay::ClipKind::zaf4, 65535, 0), ""},  // every 1093rd frame
+      {huge, header(zafplay::ClipKind::zaf4, 1025, 0),
+       "a contact sheet of 1025 frames at scale 1 is too large (at most 1024 frames and 64 M "
+       "pixels); use --every"},
+      {huge, header(zafplay::ClipKind::zaf4, 1024, 0), ""},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const bool ok = zafplay::check_export(c.settings, c.header, error);
+    EXPECT_EQ(ok, c.error.empty()) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+}  // namespace
