@@ -3,18 +3,29 @@
 #include <cmath>
 
 #include "formats/bytes.h"
-#include "formats/files.h"
 #include "formats/options.h"
 
 namespace adpdec {
 
 namespace {
 
-constexpr size_t kMinArguments = 2;
 constexpr int kRateStepOne = 256;  // rate step 1.0: 8 fraction bits
 constexpr int32_t kMaxRateStep = 32767;
 
-bool is_option(const char* arg) { return arg[0] == '-' || arg[0] == '/'; }
+// Reads one option into settings; false for a letter adpdec does not know.
+bool read_option(const char* arg, Settings& settings) {
+  const char* value = arg + 2;  // read only for the letters that take a value
+  switch (arg[1]) {
+    case 'V': case 'v': settings.volume = read_setting_value(value); break;
+    case 'I': case 'i': settings.recorded_rate = read_setting_value(value); break;
+    case 'F': case 'f': settings.playback_rate = read_setting_value(value); break;
+    case 'C': case 'c': settings.drift = false; break;
+    case 'Z': case 'z': settings.step_down = true; break;
+    case '4': settings.four_bit = true; break;
+    default: return false;  // a lone '-' or '/' included
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -28,34 +39,8 @@ SettingValue read_setting_value(const char* text) {
 
 ArgumentsStatus read_arguments(std::span<const char* const> args, Settings& settings,
                                Files& files) {
-  if (args.size() < kMinArguments) return ArgumentsStatus::usage;
-  int names = 0;
-  for (const char* arg : args) {
-    if (is_option(arg)) {
-      const char* value = arg + 2;  // read only for the letters that take a value
-      switch (arg[1]) {
-        case 'V': case 'v': settings.volume = read_setting_value(value); break;
-        case 'I': case 'i': settings.recorded_rate = read_setting_value(value); break;
-        case 'F': case 'f': settings.playback_rate = read_setting_value(value); break;
-        case 'C': case 'c': settings.drift = false; break;
-        case 'Z': case 'z': settings.step_down = true; break;
-        case '4': settings.four_bit = true; break;
-        default: return ArgumentsStatus::usage;  // a lone '-' or '/' included
-      }
-    } else if (names == 0) {
-      files.source = zaf::open_input_file(arg);
-      if (files.source == nullptr) return ArgumentsStatus::source_open_error;
-      ++names;
-    } else if (names == 1) {
-      if (zaf::is_same_file(files.source, arg)) return ArgumentsStatus::same_file;
-      files.dest = std::fopen(arg, "wb");
-      if (files.dest == nullptr) return ArgumentsStatus::dest_open_error;
-      ++names;
-    } else {
-      return ArgumentsStatus::too_many_names;
-    }
-  }
-  return names == 2 ? ArgumentsStatus::ok : ArgumentsStatus::usage;
+  return zaf::read_sound_arguments(
+      args, files, [&settings](const char* arg) { return read_option(arg, settings); });
 }
 
 SettingsStatus check_settings(const Settings& settings, int32_t& rate_step) {

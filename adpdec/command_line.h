@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <span>
+
+#include "formats/sound_args.h"
 
 namespace adpdec {
 
@@ -35,23 +36,11 @@ struct Settings {
   bool four_bit = false;   // -4: two samples per byte
 };
 
-struct Files {
-  std::FILE* source = nullptr;
-  std::FILE* dest = nullptr;
-};
+using Files = zaf::SoundFiles;
+using ArgumentsStatus = zaf::SoundArgsStatus;  // usage also for an unknown option letter
 
-enum class ArgumentsStatus {
-  ok,
-  usage,              // fewer than two arguments or two names, or an unknown option letter
-  too_many_names,     // a third name
-  source_open_error,  // the first name does not open for reading
-  dest_open_error,    // the second name cannot be created
-  same_file,          // the second name is the source itself: creating it would empty it
-};
-
-// Reads the arguments after the program name in order, opening the source at the first
-// name and creating the destination at the second. Streams opened before a failure are
-// left open in files (the exit that follows closes them).
+// Reads the arguments after the program name as zaf::read_sound_arguments does, with the
+// letters V, I, F, C, Z (either case) and 4.
 ArgumentsStatus read_arguments(std::span<const char* const> args, Settings& settings,
                                Files& files);
 

@@ -3,7 +3,6 @@
 // Options and names in any order; the destination exists from the moment its name is read.
 #include <cstdio>
 #include <cstdlib>
-#include <span>
 
 #include "command_line.h"
 #include "convert.h"
@@ -30,15 +29,10 @@ namespace {
 int main(int argc, char** argv) {
   adpdec::Settings settings;
   adpdec::Files files;
-  switch (adpdec::read_arguments(
-      std::span<const char* const>(argv + 1, size_t(argc > 0 ? argc - 1 : 0)), settings, files)) {
-    case adpdec::ArgumentsStatus::ok: break;
-    case adpdec::ArgumentsStatus::usage: usage();
-    case adpdec::ArgumentsStatus::too_many_names: fatal(adpdec::kTooManyNames);
-    case adpdec::ArgumentsStatus::source_open_error: fatal(adpdec::kSourceOpenError);
-    case adpdec::ArgumentsStatus::dest_open_error: fatal(adpdec::kDestOpenError);
-    case adpdec::ArgumentsStatus::same_file: fatal(adpdec::kSameFile);
-  }
+  const adpdec::ArgumentsStatus status =
+      adpdec::read_arguments(zaf::program_arguments(argc, argv), settings, files);
+  if (status == adpdec::ArgumentsStatus::usage) usage();
+  if (status != adpdec::ArgumentsStatus::ok) fatal(zaf::sound_args_message(status));
 
   int32_t rate_step = 0;
   switch (adpdec::check_settings(settings, rate_step)) {
@@ -52,6 +46,6 @@ int main(int argc, char** argv) {
   const bool written =
       adpdec::convert_stream(files.source, files.dest, how, rate_step, settings.four_bit);
   std::fclose(files.source);
-  if (std::fclose(files.dest) != 0 || !written) fatal(adpdec::kWriteError);
+  if (std::fclose(files.dest) != 0 || !written) fatal(zaf::kWriteError);
   return 0;
 }

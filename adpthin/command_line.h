@@ -2,8 +2,9 @@
 // the destination created as soon as their names are read.
 #pragma once
 
-#include <cstdio>
 #include <span>
+
+#include "formats/sound_args.h"
 
 namespace adpthin {
 
@@ -12,23 +13,11 @@ struct Settings {
   bool step_down = false;  // -Z: lower every sample by one, predictor starting at -128
 };
 
-struct Files {
-  std::FILE* source = nullptr;
-  std::FILE* dest = nullptr;
-};
+using Files = zaf::SoundFiles;
+using ArgumentsStatus = zaf::SoundArgsStatus;  // usage also for a letter other than C, Z
 
-enum class ArgumentsStatus {
-  ok,
-  usage,              // fewer than two arguments or two names, or a letter other than C, Z
-  too_many_names,     // a third name
-  source_open_error,  // the first name does not open for reading
-  dest_open_error,    // the second name cannot be created
-  same_file,          // the second name is the source itself: creating it would empty it
-};
-
-// Reads the arguments after the program name in order, opening the source at the first
-// name and creating the destination at the second. Streams opened before a failure are
-// left open in files (the exit that follows closes them).
+// Reads the arguments after the program name as zaf::read_sound_arguments does, with the
+// letters C and Z (either case; anything after the letter is ignored).
 ArgumentsStatus read_arguments(std::span<const char* const> args, Settings& settings,
                                Files& files);
 

@@ -4,7 +4,6 @@
 // (15.6 kHz sound to 10.4 kHz), 0 writes every sample.
 #include <cstdio>
 #include <cstdlib>
-#include <span>
 
 #include "command_line.h"
 #include "decode.h"
@@ -38,18 +37,13 @@ constexpr adpthin::Variant kVariant =
 int main(int argc, char** argv) {
   adpthin::Settings settings;
   adpthin::Files files;
-  switch (adpthin::read_arguments(
-      std::span<const char* const>(argv + 1, size_t(argc > 0 ? argc - 1 : 0)), settings, files)) {
-    case adpthin::ArgumentsStatus::ok: break;
-    case adpthin::ArgumentsStatus::usage: usage();
-    case adpthin::ArgumentsStatus::too_many_names: fatal(adpthin::kTooManyNames);
-    case adpthin::ArgumentsStatus::source_open_error: fatal(adpthin::kSourceOpenError);
-    case adpthin::ArgumentsStatus::dest_open_error: fatal(adpthin::kDestOpenError);
-    case adpthin::ArgumentsStatus::same_file: fatal(adpthin::kSameFile);
-  }
+  const adpthin::ArgumentsStatus status =
+      adpthin::read_arguments(zaf::program_arguments(argc, argv), settings, files);
+  if (status == adpthin::ArgumentsStatus::usage) usage();
+  if (status != adpthin::ArgumentsStatus::ok) fatal(zaf::sound_args_message(status));
 
   const bool written = adpthin::decode_stream(files.source, files.dest, settings, kVariant);
   std::fclose(files.source);
-  if (std::fclose(files.dest) != 0 || !written) fatal(adpthin::kWriteError);
+  if (std::fclose(files.dest) != 0 || !written) fatal(zaf::kWriteError);
   return 0;
 }

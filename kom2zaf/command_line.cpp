@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "formats/arguments.h"
 #include "formats/bytes.h"
 #include "formats/options.h"
 #include "messages.h"
@@ -9,8 +10,6 @@
 namespace kom2zaf {
 
 namespace {
-
-bool is_option(const char* arg) { return arg[0] == '-' || arg[0] == '/'; }
 
 // Sets field to the value and prints its line.
 void set_echoed(int16_t& field, int16_t value, const char* line, std::FILE* console) {
@@ -24,7 +23,7 @@ bool parse_command_line(std::span<const char* const> args, Settings& settings,
                         std::FILE* console) {
   bool have_name = false;
   for (const char* arg : args) {
-    if (!is_option(arg)) {
+    if (!zaf::is_option(arg)) {
       settings.input_name = arg;
       have_name = true;
       continue;

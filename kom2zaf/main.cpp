@@ -3,12 +3,12 @@
 //   kom2zaf [-h] [-sN] [-eN] [-gN] [-rN] [-bN] [-kN] [-wN] <capture name>
 #include <cstdio>
 #include <cstdlib>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "command_line.h"
 #include "convert.h"
+#include "formats/arguments.h"
 #include "formats/files.h"
 #include "formats/names.h"
 #include "grey_scale.h"
@@ -41,11 +41,11 @@ std::string_view message_for(kom2zaf::RunStatus status) {
     case kom2zaf::RunStatus::ok: break;
     case kom2zaf::RunStatus::zero_weight_sum: return kom2zaf::kWeightSumZero;
     case kom2zaf::RunStatus::zero_level_range: return kom2zaf::kLevelRangeZero;
-    case kom2zaf::RunStatus::bad_magic: return kom2zaf::kNotKom3;
-    case kom2zaf::RunStatus::short_header: return kom2zaf::kKomHeaderCutShort;
+    case kom2zaf::RunStatus::bad_magic: return zaf::kNotKom3;
+    case kom2zaf::RunStatus::short_header: return zaf::kKomHeaderCutShort;
     case kom2zaf::RunStatus::bad_bounds: return kom2zaf::kBadFrameBounds;
     case kom2zaf::RunStatus::input_too_short: return kom2zaf::kInputTooShort;
-    case kom2zaf::RunStatus::write_error: return kom2zaf::kWriteError;
+    case kom2zaf::RunStatus::write_error: return zaf::kWriteError;
   }
   return {};
 }
@@ -56,8 +56,7 @@ int main(int argc, char** argv) {
   preview::save_display_mode();
 
   kom2zaf::Settings settings;
-  if (!kom2zaf::parse_command_line(std::span<const char* const>(argv + (argc > 0), size_t(argc > 0 ? argc - 1 : 0)),
-                                   settings, stdout))
+  if (!kom2zaf::parse_command_line(zaf::program_arguments(argc, argv), settings, stdout))
     usage();
 
   // Settings that cannot make greys are refused before any file is touched.
@@ -72,11 +71,11 @@ int main(int argc, char** argv) {
 
   std::string opened_name;
   std::FILE* in = zaf::open_kom_input(settings.input_name, opened_name);
-  if (in == nullptr) fatal(kom2zaf::kFileNotFound);
+  if (in == nullptr) fatal(zaf::kFileNotFound);
   const std::string output_name = zaf::output_name_for(opened_name, zaf::kZafExtension);
-  if (zaf::is_same_file(in, output_name.c_str())) fatal(kom2zaf::kSameFile);
+  if (zaf::is_same_file(in, output_name.c_str())) fatal(zaf::kInputIsOutput);
   std::FILE* out = std::fopen(output_name.c_str(), "wb");
-  if (out == nullptr) fatal(kom2zaf::kOutputOpenError);
+  if (out == nullptr) fatal(zaf::kOutputOpenError);
 
   const kom2zaf::RunStatus status =
       kom2zaf::convert_capture(in, out, settings, output_name, stdout);
@@ -85,7 +84,7 @@ int main(int argc, char** argv) {
   std::fclose(in);
   // Frames sit in the stream buffer until here: a failing disk may show only now.
   const bool write_failed = std::ferror(out) != 0;
-  if (std::fclose(out) != 0 || write_failed) fatal(kom2zaf::kWriteError);
+  if (std::fclose(out) != 0 || write_failed) fatal(zaf::kWriteError);
   preview::restore_display_mode();
   return 0;
 }

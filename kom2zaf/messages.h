@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "formats/messages.h"
+
 namespace kom2zaf {
 
 // The usage text, shown on standard error with status 0 (two double blanks in the banner).
@@ -10,24 +12,16 @@ constexpr std::string_view kUsageText =
     "kom2zaf -- KOM3 to ZAF  Format Converter  by Quenzi.\n\n";
 
 // Fatal messages; each is shown with a newline after it, and the run ends with status 1.
-constexpr std::string_view kFileNotFound = "file not found.";
-constexpr std::string_view kOutputOpenError = "Output file open error.";
-// "このファイルは KOM3 形式ではありません。" (this file is not in KOM3 format)
-constexpr std::string_view kNotKom3 =
-    "\x82\xb1\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcd"
-    " KOM3 "
-    "\x8c\x60\x8e\xae\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42";
-constexpr std::string_view kKomHeaderCutShort = "KOM header is cut short.";
+// Besides these, the shared zaf::kFileNotFound, kOutputOpenError, kInputIsOutput, kNotKom3,
+// kKomHeaderCutShort and kWriteError.
 // "-s 又は -e パラメータの値が異状です" (the -s or -e value is wrong)
 constexpr std::string_view kBadFrameBounds =
     "-s \x96\x94\x82\xcd -e "
     "\x83\x70\x83\x89\x83\x81\x81\x5b\x83\x5e\x82\xcc\x92\x6c\x82\xaa\x88\xd9\x8f\xf3\x82\xc5"
     "\x82\xb7";
 constexpr std::string_view kInputTooShort = "input file too short.";
-constexpr std::string_view kWriteError = "file write error.";
 constexpr std::string_view kWeightSumZero = "weight sum (-g + -r + -b) is 0.";
 constexpr std::string_view kLevelRangeZero = "black level + white level (-k + -w) is 16.";
-constexpr std::string_view kSameFile = "Input and output are the same file.";
 
 // Option lines, printed as each option is read, with the value as written.
 constexpr const char* kEndFrameLine = "end frame = %d\n";

@@ -1,12 +1,14 @@
 #include "command_line.h"
 
+#include "formats/arguments.h"
+
 namespace pcmlift {
 
 std::optional<Names> parse_command_line(std::span<const char* const> args) {
   Names names;
   int count = 0;
   for (const char* arg : args) {
-    if (arg[0] == '-' || arg[0] == '/') return std::nullopt;  // pcmlift has no options
+    if (zaf::is_option(arg)) return std::nullopt;  // pcmlift has no options
     if (count == 0)
       names.input = arg;
     else if (count == 1)

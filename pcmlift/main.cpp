@@ -3,10 +3,10 @@
 // Without an output name the output is the input's name with ".PCM", in the current folder.
 #include <cstdio>
 #include <cstdlib>
-#include <span>
 #include <string>
 
 #include "command_line.h"
+#include "formats/arguments.h"
 #include "formats/files.h"
 #include "formats/names.h"
 #include "lift.h"
@@ -25,32 +25,31 @@ namespace {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto names = pcmlift::parse_command_line(
-      std::span<const char* const>(argv + 1, size_t(argc > 0 ? argc - 1 : 0)));
+  const auto names = pcmlift::parse_command_line(zaf::program_arguments(argc, argv));
   if (!names) fatal(pcmlift::kUsage);
 
   std::string opened;
   std::FILE* in = zaf::open_kom_input(names->input, opened);
-  if (in == nullptr) fatal(pcmlift::kFileNotFound);
+  if (in == nullptr) fatal(zaf::kFileNotFound);
 
   const std::string output =
       names->output ? *names->output : zaf::output_name_for(opened, zaf::kPcmExtension);
   std::fwrite(output.data(), 1, output.size(), stdout);
   std::fputc('\n', stdout);
 
-  if (zaf::is_same_file(in, output.c_str())) fatal(pcmlift::kSameFile);
+  if (zaf::is_same_file(in, output.c_str())) fatal(zaf::kInputIsOutput);
   std::FILE* out = std::fopen(output.c_str(), "wb");
-  if (out == nullptr) fatal(pcmlift::kOutputOpenError);
+  if (out == nullptr) fatal(zaf::kOutputOpenError);
 
   switch (pcmlift::lift_sound(in, out, stdout)) {
     case pcmlift::LiftStatus::ok: break;
-    case pcmlift::LiftStatus::bad_magic: fatal(pcmlift::kNotKom3);
-    case pcmlift::LiftStatus::short_header: fatal(pcmlift::kHeaderCutShort);
+    case pcmlift::LiftStatus::bad_magic: fatal(zaf::kNotKom3);
+    case pcmlift::LiftStatus::short_header: fatal(zaf::kKomHeaderCutShort);
     case pcmlift::LiftStatus::input_error: fatal(pcmlift::kInputError);
-    case pcmlift::LiftStatus::write_error: fatal(pcmlift::kWriteError);
+    case pcmlift::LiftStatus::write_error: fatal(zaf::kWriteError);
   }
 
   std::fclose(in);
-  if (std::fclose(out) != 0) fatal(pcmlift::kWriteError);
+  if (std::fclose(out) != 0) fatal(zaf::kWriteError);
   return 0;
 }

@@ -1,13 +1,12 @@
 #include "command_line.h"
 
+#include "formats/arguments.h"
 #include "formats/names.h"
 #include "formats/options.h"
 
 namespace zafcv {
 
 namespace {
-
-bool is_option(const char* arg) { return arg[0] == '-' || arg[0] == '/'; }
 
 bool in_range(int16_t v, int16_t lo, int16_t hi) { return v >= lo && v <= hi; }
 
@@ -17,7 +16,7 @@ bool parse_command_line(std::span<const char* const> args, Settings& settings) {
   if (args.empty()) return false;
   int names = 0;
   for (const char* arg : args) {
-    if (is_option(arg)) {
+    if (zaf::is_option(arg)) {
       const char letter = arg[1];
       const char* value = arg + 2;  // only read once letter is known not to be the end
       if (letter == 'M' || letter == 'm') {

@@ -2,11 +2,11 @@
 //   zafcv [-Mn] [-Ln] <input name> <output name>
 #include <cstdio>
 #include <cstdlib>
-#include <span>
 #include <string_view>
 
 #include "command_line.h"
 #include "convert.h"
+#include "formats/arguments.h"
 #include "formats/files.h"
 #include "messages.h"
 
@@ -24,20 +24,20 @@ namespace {
 
 int main(int argc, char** argv) {
   zafcv::Settings settings;
-  const std::span<const char* const> args(argv + (argc > 0), size_t(argc > 0 ? argc - 1 : 0));
-  if (!zafcv::parse_command_line(args, settings)) fatal(zafcv::kUsageText);
+  if (!zafcv::parse_command_line(zaf::program_arguments(argc, argv), settings))
+    fatal(zafcv::kUsageText);
 
   std::FILE* in = zaf::open_input_file(settings.input_name.c_str());
-  if (in == nullptr) fatal(zafcv::kInputNotFound);
-  if (zaf::is_same_file(in, settings.output_name.c_str())) fatal(zafcv::kSameFile);
+  if (in == nullptr) fatal(zaf::kInputNotFound);
+  if (zaf::is_same_file(in, settings.output_name.c_str())) fatal(zaf::kInputIsOutput);
   std::FILE* out = std::fopen(settings.output_name.c_str(), "wb");
-  if (out == nullptr) fatal(zafcv::kOutputOpenError);
+  if (out == nullptr) fatal(zaf::kOutputOpenError);
 
   const zafcv::ConvertResult result =
       zafcv::convert_clip(in, out, settings.mode, settings.level, stdout);
   switch (result.status) {
     case zafcv::ConvertStatus::ok: break;
-    case zafcv::ConvertStatus::bad_magic: fatal(zafcv::kNotZaf3);
+    case zafcv::ConvertStatus::bad_magic: fatal(zaf::kNotZaf3);
     case zafcv::ConvertStatus::short_header: fatal(zafcv::kHeaderCutShort);
     case zafcv::ConvertStatus::write_error: fatal(zafcv::kWriteError);
   }

@@ -1,18 +1,13 @@
 #include "command_line.h"
 
+#include "formats/arguments.h"
 #include "formats/names.h"
 
 namespace zafpls {
 
-namespace {
-
-bool is_option(const char* arg) { return arg[0] == '-' || arg[0] == '/'; }
-
-}  // namespace
-
 std::optional<Names> parse_command_line(std::span<const char* const> args) {
   for (const char* arg : args)
-    if (is_option(arg)) return std::nullopt;
+    if (zaf::is_option(arg)) return std::nullopt;
   if (args.size() != 3) return std::nullopt;
   return Names{args[0], args[1], zaf::with_default_extension(args[2], zaf::kZafExtension)};
 }

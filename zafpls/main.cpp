@@ -2,8 +2,8 @@
 // (ZAFPLS_SAMPLE_RATE). Nothing is created before both inputs are open.
 #include <cstdio>
 #include <cstdlib>
-#include <span>
 
+#include "formats/arguments.h"
 #include "formats/files.h"
 #include "zafpls/command_line.h"
 #include "zafpls/messages.h"
@@ -27,20 +27,19 @@ namespace {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto names = zafpls::parse_command_line(
-      std::span<const char* const>(argv + 1, size_t(argc > 0 ? argc - 1 : 0)));
+  const auto names = zafpls::parse_command_line(zaf::program_arguments(argc, argv));
   if (!names) fatal(zafpls::kUsage);
 
   std::FILE* clip = zaf::open_input_file(names->clip.c_str());
-  if (clip == nullptr) fatal(zafpls::kClipNotFound);
+  if (clip == nullptr) fatal(zaf::kInputNotFound);
   std::FILE* sound = zaf::open_input_file(names->sound.c_str());
   if (sound == nullptr) fatal(zafpls::kSoundNotFound);
   // Creating the output would empty an input that it names.
   if (zaf::is_same_file(clip, names->output.c_str()) ||
       zaf::is_same_file(sound, names->output.c_str()))
-    fatal(zafpls::kSameFile);
+    fatal(zaf::kInputIsOutput);
   std::FILE* out = std::fopen(names->output.c_str(), "wb");
-  if (out == nullptr) fatal(zafpls::kOutputOpenError);
+  if (out == nullptr) fatal(zaf::kOutputOpenError);
 
   const zafpls::MuxStatus status = zafpls::mux_clip(clip, sound, out, stdout, ZAFPLS_SAMPLE_RATE);
   if (status != zafpls::MuxStatus::ok) fatal(zafpls::message_for(status));

@@ -4,10 +4,6 @@ namespace zafpls {
 
 namespace {
 
-// このファイルは ZAF4 形式ではありません。
-constexpr const char* kNotZaf4 =
-    "\x82\xb1\x82\xcc\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcd ZAF4 "
-    "\x8c\x60\x8e\xae\x82\xc5\x82\xcd\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1\x81\x42";
 // ファイルが壊れています。
 constexpr const char* kBrokenFile =
     "\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x89\xf3\x82\xea\x82\xc4\x82\xa2\x82\xdc\x82\xb7"
@@ -24,7 +20,7 @@ constexpr const char* kNoFrameRate = "Frame rate is 0: cannot cut the sound into
 const char* message_for(MuxStatus status) {
   switch (status) {
     case MuxStatus::ok: break;
-    case MuxStatus::bad_magic: return kNotZaf4;
+    case MuxStatus::bad_magic: return zaf::kNotZaf4;
     case MuxStatus::short_header: return kShortHeader;
     case MuxStatus::no_frame_rate: return kNoFrameRate;
     case MuxStatus::broken_record: return kBrokenFile;

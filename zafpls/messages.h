@@ -1,6 +1,7 @@
 // Everything the muxer says on standard error. Each text ends the run with status 1.
 #pragma once
 
+#include "formats/messages.h"
 #include "mux.h"
 
 namespace zafpls {
@@ -10,10 +11,9 @@ constexpr const char* kUsage =
     "zafpls -- ZAF4 to ZAF5 Converter    by Quenzi\n\n"
     " Usage: zafpls <ZAF4 file> <PCM file> <output file>\n\n";
 
-constexpr const char* kClipNotFound = "Input file not found.";
+// Besides these, the shared zaf::kInputNotFound (for the clip), kOutputOpenError and
+// kInputIsOutput.
 constexpr const char* kSoundNotFound = "PCM file not found.";
-constexpr const char* kOutputOpenError = "Output file open error.";
-constexpr const char* kSameFile = "Input and output are the same file.";
 
 // Text for a status other than ok.
 const char* message_for(MuxStatus status);

@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "adpdec/convert.h"
-#include "sjis.h"
 #include "tests/support/files.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/process.h"
+#include "tests/support/sjis.h"
+#include "tests/support/streams.h"
 
-using adpdec_test::sjis;
 using zaftest::Bytes;
 using zaftest::file_exists;
 using zaftest::read_file;
+using zaftest::sjis;
 using zaftest::write_file;
 
 namespace {
@@ -45,14 +47,10 @@ class Adpdec : public testing::Test {
 
 // What the decode loop gives for source at these settings.
 Bytes reference(const Bytes& source, adpdec::Conditioning how, int32_t step, bool four_bit) {
-  std::FILE* in = std::tmpfile();
+  std::FILE* in = zaftest::stream_of(source);
   std::FILE* out = std::tmpfile();
-  std::fwrite(source.data(), 1, source.size(), in);
-  std::rewind(in);
   adpdec::convert_stream(in, out, how, step, four_bit);
-  Bytes b;
-  std::rewind(out);
-  for (int c; (c = std::getc(out)) != EOF;) b.push_back(uint8_t(c));
+  const Bytes b = zaftest::contents_of(out);
   std::fclose(in);
   std::fclose(out);
   return b;
@@ -170,8 +168,7 @@ TEST_F(Adpdec, SmallCases) {
 }
 
 TEST_F(Adpdec, LargeSourceAcrossBlocks) {
-  Bytes source(16384 * 3 + 1000);
-  for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i * 37 + 11);  // 0x0D, 0x1A too
+  const Bytes source = zaftest::varied_bytes(16384 * 3 + 1000);  // 0x0D, 0x1A too
   write_file(file("src.adp"), source);
   struct Case {
     std::vector<std::string> args;

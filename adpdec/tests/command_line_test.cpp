@@ -3,12 +3,12 @@
 #include "adpdec/command_line.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/support/files.h"
+#include "tests/support/sound_args_fixture.h"
 
 using adpdec::ArgumentsStatus;
 using adpdec::SettingsStatus;
@@ -41,33 +41,13 @@ TEST(AdpdecOptionValue, TimesTwoHundredFiftySixTruncated) {
   }
 }
 
-// Runs in its temporary folder: names beginning with '/' would be options.
-class AdpdecArguments : public testing::Test {
+class AdpdecArguments : public zaftest::SoundArgsTest {
  protected:
-  void SetUp() override {
-    ASSERT_NE(getcwd(home_, sizeof home_), nullptr);
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-    zaftest::write_file("src", Bytes{1, 2, 3});
-  }
-  void TearDown() override {
-    close_files();
-    EXPECT_EQ(chdir(home_), 0);
-  }
-  void close_files() {
-    if (files_.source) std::fclose(files_.source);
-    if (files_.dest) std::fclose(files_.dest);
-    files_ = {};
-  }
   ArgumentsStatus read(const std::vector<std::string>& args) {
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    return adpdec::read_arguments(argv, settings_, files_);
+    return adpdec::read_arguments(argv_of(args), settings_, files_);
   }
 
-  zaftest::TempDir dir_;
-  char home_[4096] = {};
   adpdec::Settings settings_;
-  adpdec::Files files_;
 };
 
 TEST_F(AdpdecArguments, OptionsStandAnywhereAndInEitherCase) {

@@ -7,29 +7,24 @@
 #include <cstdio>
 #include <vector>
 
-using Bytes = std::vector<uint8_t>;
+#include "tests/support/fixtures.h"
+#include "tests/support/streams.h"
+
+using zaftest::Bytes;
+using zaftest::contents_of;
+using zaftest::stream_of;
+using zaftest::varied_bytes;
 
 namespace {
 
 Bytes convert(const Bytes& source, adpdec::Conditioning how = {}, int32_t step = 256,
               bool four_bit = false) {
-  std::FILE* in = std::tmpfile();
+  std::FILE* in = stream_of(source);
   std::FILE* out = std::tmpfile();
-  if (!source.empty()) std::fwrite(source.data(), 1, source.size(), in);
-  std::rewind(in);
   EXPECT_TRUE(adpdec::convert_stream(in, out, how, step, four_bit));
-  Bytes b;
-  std::rewind(out);
-  for (int c; (c = std::getc(out)) != EOF;) b.push_back(uint8_t(c));
+  const Bytes b = contents_of(out);
   std::fclose(in);
   std::fclose(out);
-  return b;
-}
-
-// A source that moves the decoder about: every byte value in turn, 0x0D and 0x1A included.
-Bytes varied(size_t n) {
-  Bytes b(n);
-  for (size_t i = 0; i < n; ++i) b[i] = uint8_t(i * 37 + 11);
   return b;
 }
 
@@ -38,7 +33,7 @@ TEST(AdpdecConvert, LowNibbleFirstOneSamplePerCode) {
   // Low nibble 0 (+2), high nibble 8 (-2): 2 -> 1, then 1 - 2 = -1 -> 0.
   EXPECT_EQ(convert({0x80}), (Bytes{129, 128}));
   EXPECT_EQ(convert({}), Bytes{});
-  EXPECT_EQ(convert(varied(1000)).size(), 2000u);
+  EXPECT_EQ(convert(varied_bytes(1000)).size(), 2000u);
 }
 
 TEST(AdpdecConvert, EndOfTextAndCarriageReturnAreData) {
@@ -52,7 +47,7 @@ TEST(AdpdecConvert, EndOfTextAndCarriageReturnAreData) {
 }
 
 TEST(AdpdecConvert, FourBitKeepsTheUpperBits) {
-  const Bytes source = varied(501);
+  const Bytes source = varied_bytes(501);
   const Bytes eight = convert(source);
   const Bytes four = convert(source, {}, 256, true);
   ASSERT_EQ(four.size(), source.size());
@@ -75,7 +70,7 @@ Bytes blockwise(const Bytes& samples, int32_t step) {
 }
 
 TEST(AdpdecConvert, RateChangeRestartsInEveryBlock) {
-  const Bytes source = varied(16384 * 2 + 3);  // two full blocks and one of six samples
+  const Bytes source = varied_bytes(16384 * 2 + 3);  // two full blocks and one of six samples
   const Bytes whole = convert(source);         // decoding runs on across the blocks
   ASSERT_EQ(whole.size(), source.size() * 2);
   struct Case {
@@ -96,15 +91,12 @@ TEST(AdpdecConvert, RateChangeRestartsInEveryBlock) {
 }
 
 TEST(AdpdecConvert, ExactBlockSizeMakesNoEmptyBlock) {
-  EXPECT_EQ(convert(varied(16384), {}, 384).size(), 21846u);
-  EXPECT_EQ(convert(varied(16385), {}, 384).size(), 21846u + 2);  // 0, 1 of two samples
+  EXPECT_EQ(convert(varied_bytes(16384), {}, 384).size(), 21846u);
+  EXPECT_EQ(convert(varied_bytes(16385), {}, 384).size(), 21846u + 2);  // 0, 1 of two samples
 }
 
 TEST(AdpdecConvert, WriteFailureIsReported) {
-  std::FILE* in = std::tmpfile();
-  const Bytes source = varied(10000);
-  std::fwrite(source.data(), 1, source.size(), in);
-  std::rewind(in);
+  std::FILE* in = stream_of(varied_bytes(10000));
   std::FILE* full = std::fopen("/dev/full", "wb");
   ASSERT_NE(full, nullptr);
   EXPECT_FALSE(adpdec::convert_stream(in, full, {}, 256, false));

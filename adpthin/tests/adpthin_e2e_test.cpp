@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "adpthin/decode.h"
-#include "sjis.h"
 #include "tests/support/files.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/process.h"
+#include "tests/support/sjis.h"
+#include "tests/support/streams.h"
 
 using adpthin::Variant;
-using adpthin_test::sjis;
 using zaftest::Bytes;
 using zaftest::file_exists;
 using zaftest::read_file;
+using zaftest::sjis;
 using zaftest::write_file;
 
 namespace {
@@ -83,8 +85,7 @@ TEST_P(AdpthinProgram, SampleCountsAndDataBytes) {
 }
 
 TEST_P(AdpthinProgram, LargeSource) {
-  Bytes source(50002);  // 16667 groups of three and a lone byte
-  for (size_t i = 0; i < source.size(); ++i) source[i] = uint8_t(i * 37 + 11);
+  const Bytes source = zaftest::varied_bytes(50002);  // 16667 groups of three and a lone byte
   write_file(file("in.adp"), source);
   const adpthin::Settings variants[] = {{true, false}, {false, false}, {true, true}};
   const std::vector<std::string> options[] = {{}, {"-C"}, {"-Z"}};
@@ -94,14 +95,10 @@ TEST_P(AdpthinProgram, LargeSource) {
     args.push_back("out.pcm");
     const auto r = run(args);
     EXPECT_EQ(r.status, 0);
-    std::FILE* in = std::tmpfile();
+    std::FILE* in = zaftest::stream_of(source);
     std::FILE* out = std::tmpfile();
-    std::fwrite(source.data(), 1, source.size(), in);
-    std::rewind(in);
     adpthin::decode_stream(in, out, variants[v], GetParam());
-    Bytes expected;
-    std::rewind(out);
-    for (int c; (c = std::getc(out)) != EOF;) expected.push_back(uint8_t(c));
+    const Bytes expected = zaftest::contents_of(out);
     std::fclose(in);
     std::fclose(out);
     EXPECT_EQ(read_file(file("out.pcm")), expected) << v;

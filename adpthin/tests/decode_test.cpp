@@ -6,21 +6,23 @@
 #include <cstdio>
 #include <vector>
 
+#include "tests/support/fixtures.h"
+#include "tests/support/streams.h"
+
 using adpthin::Settings;
 using adpthin::Variant;
-using Bytes = std::vector<uint8_t>;
+using zaftest::Bytes;
+using zaftest::contents_of;
+using zaftest::stream_of;
+using zaftest::varied_bytes;
 
 namespace {
 
 Bytes decode(const Bytes& source, Variant variant, Settings settings = {}) {
-  std::FILE* in = std::tmpfile();
+  std::FILE* in = stream_of(source);
   std::FILE* out = std::tmpfile();
-  if (!source.empty()) std::fwrite(source.data(), 1, source.size(), in);
-  std::rewind(in);
   EXPECT_TRUE(adpthin::decode_stream(in, out, settings, variant));
-  Bytes b;
-  std::rewind(out);
-  for (int c; (c = std::getc(out)) != EOF;) b.push_back(uint8_t(c));
+  const Bytes b = contents_of(out);
   std::fclose(in);
   std::fclose(out);
   return b;
@@ -74,26 +76,19 @@ TEST(AdpthinDecode, SampleLists) {
   }
 }
 
-// A source that moves the decoder about: every byte value in turn, 0x0D and 0x1A included.
-Bytes varied(size_t n) {
-  Bytes b(n);
-  for (size_t i = 0; i < n; ++i) b[i] = uint8_t(i * 37 + 11);
-  return b;
-}
-
 TEST(AdpthinDecode, SampleCounts) {
   struct Case {
     size_t bytes, thinned;
   } cases[] = {{1, 1}, {2, 3}, {3, 4}, {4, 5}, {5, 7}, {6, 8}, {7, 9}, {3000, 4000}};
   for (const auto& c : cases) {
-    EXPECT_EQ(decode(varied(c.bytes), Variant::thinning).size(), c.thinned) << c.bytes;
-    EXPECT_EQ(decode(varied(c.bytes), Variant::plain).size(), 2 * c.bytes) << c.bytes;
+    EXPECT_EQ(decode(varied_bytes(c.bytes), Variant::thinning).size(), c.thinned) << c.bytes;
+    EXPECT_EQ(decode(varied_bytes(c.bytes), Variant::plain).size(), 2 * c.bytes) << c.bytes;
   }
 }
 
 TEST(AdpthinDecode, ThinningKeepsFourOfSixAndNeverTouchesThePredictor) {
   for (const Settings& settings : {kDefault, kNoDrift, kStepDown}) {
-    const Bytes source = varied(3001);  // ends on a lone byte
+    const Bytes source = varied_bytes(3001);  // ends on a lone byte
     const Bytes all = decode(source, Variant::plain, settings);
     Bytes expected;
     for (size_t i = 0; i + 6 <= all.size(); i += 6) {
@@ -109,10 +104,7 @@ TEST(AdpthinDecode, ThinningKeepsFourOfSixAndNeverTouchesThePredictor) {
 
 TEST(AdpthinDecode, WriteFailureIsReported) {
   for (Variant variant : {Variant::plain, Variant::thinning}) {
-    std::FILE* in = std::tmpfile();
-    const Bytes source = varied(10000);
-    std::fwrite(source.data(), 1, source.size(), in);
-    std::rewind(in);
+    std::FILE* in = stream_of(varied_bytes(10000));
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
     EXPECT_FALSE(adpthin::decode_stream(in, full, {}, variant));

@@ -47,4 +47,10 @@ Bytes make_zaf3(uint16_t frame_count, uint8_t frame_rate, const std::vector<Byte
   return b;
 }
 
+Bytes varied_bytes(size_t n) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = uint8_t(i * 37 + 11);
+  return b;
+}
+
 }  // namespace zaftest

@@ -39,4 +39,8 @@ void set_colour(Bytes& palette, int n, uint8_t green, uint8_t red, uint8_t blue)
 // each, not necessarily frame_count of them).
 Bytes make_zaf3(uint16_t frame_count, uint8_t frame_rate, const std::vector<Bytes>& frames);
 
+// n bytes that move an ADPCM decoder about: every byte value in turn, 0x0D and 0x1A
+// included (byte i is i x 37 + 11).
+Bytes varied_bytes(size_t n);
+
 }  // namespace zaftest

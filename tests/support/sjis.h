@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace adpthin_test {
+namespace zaftest {
 
 inline std::string sjis(const std::string& utf8) {
   iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
@@ -22,4 +22,4 @@ inline std::string sjis(const std::string& utf8) {
   return out;
 }
 
-}  // namespace adpthin_test
+}  // namespace zaftest
