@@ -85,6 +85,7 @@ RunStatus convert_capture(std::FILE* in, std::FILE* out, const Settings& setting
   for (int16_t index = 0; index < end_bound; ++index) {
     if (preview::check_keys()) break;
     std::fprintf(console, kProgressLine, index);
+    std::fflush(console);  // no newline follows: a line-buffered console would hold it
     if (index < settings.start_frame) {
       skip_frame(in, buf.pixels);
       continue;

@@ -21,8 +21,11 @@ void write_text(std::string_view text, std::FILE* stream) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+// Standard output is buffered when it is not a terminal; it goes out before any text on
+// standard error, so that a console log shows everything in the order it was printed.
 [[noreturn]] void usage() {
   preview::restore_display_mode();
+  std::fflush(stdout);
   write_text(kom2zaf::kUsageText, stderr);
   std::exit(0);
 }
@@ -31,6 +34,7 @@ void write_text(std::string_view text, std::FILE* stream) {
 // closed by exit, so whatever was written stays on disk.
 [[noreturn]] void fatal(std::string_view text) {
   preview::restore_display_mode();
+  std::fflush(stdout);
   write_text(text, stderr);
   std::fputc('\n', stderr);
   std::exit(1);

@@ -15,8 +15,10 @@
 namespace {
 
 // Shows text and a newline on standard error and ends the run with status 1. Streams are
-// closed by exit, so whatever was written stays on disk.
+// closed by exit, so whatever was written stays on disk. Standard output goes out first,
+// so that a console log shows the lines in the order they were printed.
 [[noreturn]] void fatal(const char* text) {
+  std::fflush(stdout);
   std::fputs(text, stderr);
   std::fputc('\n', stderr);
   std::exit(1);

@@ -284,6 +284,32 @@ TEST(Kom2zafRun, CaptureCutInsideAFrame) {
   EXPECT_EQ(zaftest::read_file(dir.file("clip.ZAF")), zaf3(12, 14, 0, 4));
 }
 
+TEST(Kom2zafRun, MessagesComeAfterTheLinesBeforeThemOnOneConsole) {
+  // Standard output and standard error into one pipe: every line printed before a message
+  // shows before it.
+  TempDir dir;
+  Bytes kom = capture(12, 6);
+  kom.resize(kom.size() - 6 * 560 - kKomFrame / 2);  // frame 5 half there
+  zaftest::write_file(dir.file("clip.KOM"), kom);
+  zaftest::write_file(dir.file("bad"), zaftest::bytes_of("KOM4\x1a"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string shown;
+    int status;
+  } cases[] = {
+      {{"-s5"}, "Start frame = 5\n" + kUsage, 0},
+      {{"-k3", "-s2", "-e0", "clip"},
+       "Black LEVEL = 3\nStart frame = 2\nend frame = 0\n" + kBadBounds, 1},
+      {{"-w2", "bad"}, "White LEVEL = 2\n" + kNotKom3, 1},
+      {{"clip"}, summary("clip.ZAF", 12, 14) + progress(0, 5) + "input file too short.\n", 1},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = zaftest::run_program_merged("kom2zaf", c.args, dir.path());
+    EXPECT_EQ(r.status, c.status) << c.args[0];
+    EXPECT_EQ(r.out, c.shown) << c.args[0];
+  }
+}
+
 TEST(Kom2zafRun, HeaderFaultsLeaveAnEmptyOutput) {
   struct Case {
     const char* what;

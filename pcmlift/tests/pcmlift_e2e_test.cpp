@@ -169,6 +169,26 @@ TEST_F(Pcmlift, FatalMessages) {
   EXPECT_EQ(read_file(file("clip")), capture(2, 8));  // never emptied by its own output
 }
 
+TEST_F(Pcmlift, MessagesComeAfterTheLinesBeforeThemOnOneConsole) {
+  // Standard output and standard error into one pipe, as on a console.
+  write_file(file("bad"), zaftest::bytes_of("KOM1\x1a"));
+  Bytes kom = capture(3, 8);
+  kom.resize(kom.size() - 2);
+  write_file(file("cut"), kom);
+  struct Case {
+    std::vector<std::string> args;
+    std::string shown;
+  } cases[] = {
+      {{"bad"}, "bad.PCM\n" + kNotKom3},
+      {{"cut", "cut.out"}, "cut.out\nframe = 3\nInput file error.\n"},
+  };
+  for (const Case& c : cases) {
+    const auto r = zaftest::run_program_merged("pcmlift", c.args, dir_.path());
+    EXPECT_EQ(r.status, 1) << c.args[0];
+    EXPECT_EQ(r.out, c.shown) << c.args[0];
+  }
+}
+
 TEST_F(Pcmlift, WriteFailureIsReported) {
   // A name beginning with '/' would be an option, hence the link to the full device.
   write_file(file("clip"), capture(3, 520));

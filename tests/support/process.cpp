@@ -64,4 +64,37 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   return result;
 }
 
+RunResult run_program_merged(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& cwd) {
+  std::string path = bin_dir() + "/" + program;
+  int both[2];
+  if (pipe(both) != 0) return {};
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null_in = open("/dev/null", O_RDONLY);
+    dup2(null_in, 0);
+    dup2(both[1], 1);
+    dup2(both[1], 2);
+    close(both[0]);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+  }
+  close(both[1]);
+
+  RunResult result;
+  char buf[4096];
+  for (ssize_t n; (n = read(both[0], buf, sizeof buf)) > 0;) result.out.append(buf, size_t(n));
+  close(both[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
 }  // namespace zaftest

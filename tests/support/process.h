@@ -19,4 +19,9 @@ std::string bin_dir();
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& cwd);
 
+// As run_program, with standard output and standard error going into one pipe, as on a
+// console: out holds both streams in the order the program wrote them; err stays empty.
+RunResult run_program_merged(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& cwd);
+
 }  // namespace zaftest
