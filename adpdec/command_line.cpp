@@ -46,10 +46,12 @@ ArgumentsStatus read_arguments(std::span<const char* const> args, Settings& sett
 SettingsStatus check_settings(const Settings& settings, int32_t& rate_step) {
   const SettingValue values[] = {settings.volume, settings.recorded_rate,
                                  settings.playback_rate};
-  for (const SettingValue& v : values)
-    if (!v.fits) return SettingsStatus::value_out_of_range;
+  // A setting of 0 (its low 16 bits, so 256.0 as well) gives the usage text, as it always has;
+  // only then are values that do not fit refused.
   for (const SettingValue& v : values)
     if (v.value == 0) return SettingsStatus::usage;
+  for (const SettingValue& v : values)
+    if (!v.fits) return SettingsStatus::value_out_of_range;
   // Both rates are 1..32767 here, so the product fits 32 bits and the divisor is not 0.
   rate_step = int32_t(settings.recorded_rate.value) * kRateStepOne / settings.playback_rate.value;
   if (rate_step < 1 || rate_step > kMaxRateStep) return SettingsStatus::rate_out_of_range;

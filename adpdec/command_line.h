@@ -24,7 +24,7 @@ struct SettingValue {
 };
 
 // Reads an option value ("15.6" -> 3993, "2.5" -> 640, "0.003" -> 0, text that is not a
-// number -> 0).
+// decimal number -> 0, so "inf", "nan" and "0x2" too).
 SettingValue read_setting_value(const char* text);
 
 struct Settings {

@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <cctype>
 #include <cstdlib>
 
 namespace zaf {
@@ -15,6 +16,21 @@ int16_t read_int_value(const char* text) {
   return int16_t(value);
 }
 
-double read_real_value(const char* text) { return std::strtod(text, nullptr); }
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+double read_real_value(const char* text) {
+  // strtod also takes "inf", "nan" and hexadecimal ("0x1p3"): here they are no number (0),
+  // or the 0 before the x.
+  const char* p = text;
+  while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  if (*p == '+' || *p == '-') ++p;
+  if (!is_digit(p[0]) && !(p[0] == '.' && is_digit(p[1]))) return 0.0;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return 0.0;
+  return std::strtod(text, nullptr);
+}
 
 }  // namespace zaf

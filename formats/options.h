@@ -10,8 +10,8 @@ namespace zaf {
 // The result wraps modulo 2^16 ("-e32767" + 1 is -32768 later on; "70000" is 4464).
 int16_t read_int_value(const char* text);
 
-// Reads a real number the way atof does (leading white space, sign, digits, fraction,
-// exponent); text that is not a number reads as 0.
+// Reads a decimal real number the way atof does (leading white space, sign, digits,
+// fraction, exponent); text that is not a decimal number ("inf", "nan", "0x2") reads as 0.
 double read_real_value(const char* text);
 
 }  // namespace zaf

@@ -45,6 +45,7 @@ ConvertResult convert_clip(std::FILE* in, std::FILE* out, int16_t mode, int16_t 
       std::span(record_buffer).subspan<zaf::kRecordLengthBytes, zaf::kMaxCodedPayloadBytes>();
   for (int i = 0; i < count; ++i) {
     std::fprintf(console, kProgressCounter, i + 1);
+    std::fflush(console);  // the counter has no newline: show it as it goes
     if (mode != kNoFilterMode) apply_filter(frame_ring, i, mode, level);
 
     const Frame& current = frame_slot(frame_ring, i);

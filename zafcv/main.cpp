@@ -15,6 +15,7 @@ namespace {
 // Shows text and a newline on standard error and ends the run with status 1. Streams are
 // closed by exit, so whatever was written stays on disk.
 [[noreturn]] void fatal(std::string_view text) {
+  std::fflush(stdout);  // what standard output shows comes first, also on a shared console
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fputc('\n', stderr);
   std::exit(1);
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   if (std::fclose(out) != 0 || write_failed) fatal(zafcv::kWriteError);
   std::fputc('\n', stdout);
 
+  std::fflush(stdout);
   if (result.frames_read < result.frame_count)
     std::fprintf(stderr, zafcv::kMissingFramesWarning, result.frames_read, result.frame_count);
   return 0;

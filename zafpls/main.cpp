@@ -19,6 +19,7 @@ namespace {
 
 // Exit closes the streams, so whatever was written stays on disk.
 [[noreturn]] void fatal(const char* text) {
+  std::fflush(stdout);  // what standard output shows comes first, also on a shared console
   std::fputs(text, stderr);
   std::fputc('\n', stderr);
   std::exit(1);

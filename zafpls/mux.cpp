@@ -51,6 +51,7 @@ MuxStatus mux_clip(std::FILE* clip, std::FILE* sound, std::FILE* out, std::FILE*
   const std::span<uint8_t> block(packed_buffer.data(), layout.block_length);
   for (unsigned i = 0; i < header.frame_count; ++i) {
     std::fprintf(console, "%u\r", i);
+    std::fflush(console);  // the counter has no newline: show it as it goes
 
     // A short read at the end of the sound is no error: the missing samples stay 0.
     std::fill(sound_share.begin(), sound_share.end(), uint8_t(0));

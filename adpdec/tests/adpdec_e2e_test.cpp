@@ -82,6 +82,9 @@ TEST_F(Adpdec, UsageCases) {
       {{"src", "dst", "-I"}, true},
       {{"-Fabc", "src", "dst"}, true},
       {{"src", "dst", "-V0.003"}, true},
+      {{"src", "dst", "-Vinf"}, true},  // only decimal numbers count
+      {{"-V0x2", "src", "dst"}, true},
+      {{"src", "dst", "-F256"}, true},  // 256 x 256 leaves 0 in the low 16 bits
   };
   for (const Case& c : cases) {
     write_file(file("src"), Bytes{0x12, 0x34});
@@ -113,7 +116,7 @@ TEST_F(Adpdec, FatalMessages) {
       {{"src", "./src", "-C"}, "Source and destination are the same file.\n", false},
       {{"src", "dst", "-V128"}, range, true},
       {{"-I-1", "src", "dst"}, range, true},
-      {{"src", "dst", "-F256"}, range, true},
+      {{"src", "dst", "-F300"}, range, true},
       {{"src", "dst", "-V0", "-V300"}, range, true},
       {{"src", "dst", "-I0.004", "-F1.004"}, rate, true},
       {{"src", "dst", "-F0.004", "-I0.5"}, rate, true},

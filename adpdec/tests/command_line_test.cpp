@@ -30,11 +30,14 @@ TEST(AdpdecOptionValue, TimesTwoHundredFiftySixTruncated) {
       {"x2", 0, true},       {" 2", 512, true},       {"2kHz", 512, true},
       {"-0.001", 0, true},   {"127.998", 32767, true}, {"1e1", 2560, true},
       {"128", -32768, false}, {"256", 0, false},      {"300", 11264, false},
-      {"-1", -256, false},   {"1e300", 0, false},     {"inf", 0, false},
+      {"-1", -256, false},   {"1e300", 0, false},     {"inf", 0, true},
+      {"-Infinity", 0, true}, {"nan", 0, true},       {"0x2", 0, true},
+      {"-0X1p3", 0, true},   {".5", 128, true},       {"+.25e1", 640, true},
+      {".", 0, true},        {"\n\t 3", 768, true},
   };
   for (const Case& c : cases) {
     const adpdec::SettingValue v = adpdec::read_setting_value(c.text);
-    if (c.text != std::string("1e300") && c.text != std::string("inf")) {
+    if (c.text != std::string("1e300")) {
       EXPECT_EQ(v.value, c.value) << c.text;  // huge values keep only some low 16 bits
     }
     EXPECT_EQ(v.fits, c.fits) << c.text;
@@ -133,8 +136,10 @@ TEST(AdpdecSettings, RateStepAndRefusals) {
       {with(nullptr, nullptr, ""), SettingsStatus::usage, 0},       // no value
       {with("-1", nullptr, nullptr), SettingsStatus::value_out_of_range, 0},
       {with(nullptr, "128", nullptr), SettingsStatus::value_out_of_range, 0},
-      {with(nullptr, nullptr, "256"), SettingsStatus::value_out_of_range, 0},  // not read as 0
-      {with("0", "-5", nullptr), SettingsStatus::value_out_of_range, 0},
+      {with(nullptr, nullptr, "256"), SettingsStatus::usage, 0},  // its low 16 bits are 0
+      {with(nullptr, nullptr, "300"), SettingsStatus::value_out_of_range, 0},
+      {with("0", "-5", nullptr), SettingsStatus::usage, 0},  // the zero volume comes first
+      {with("2", "-5", nullptr), SettingsStatus::value_out_of_range, 0},
       {with(nullptr, "0.004", "1.004"), SettingsStatus::rate_out_of_range, 0},  // step 0
       {with(nullptr, "127.998", "0.997"), SettingsStatus::rate_out_of_range, 0},  // 32895
       {with(nullptr, "0.5", "0.004"), SettingsStatus::rate_out_of_range, 0},      // 32768

@@ -28,6 +28,9 @@ TEST(Options, RealValuesReadLikeAtof) {
   EXPECT_DOUBLE_EQ(zaf::read_real_value("abc"), 0.0);
   EXPECT_DOUBLE_EQ(zaf::read_real_value(""), 0.0);
   EXPECT_DOUBLE_EQ(zaf::read_real_value("1e1"), 10.0);
+  EXPECT_DOUBLE_EQ(zaf::read_real_value(".5"), 0.5);
+  for (const char* not_decimal : {"inf", "-nan", "0x2", "  0X1p3", "."})
+    EXPECT_DOUBLE_EQ(zaf::read_real_value(not_decimal), 0.0) << not_decimal;
 }
 
 }  // namespace

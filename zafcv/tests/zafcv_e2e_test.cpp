@@ -15,6 +15,7 @@ namespace {
 using namespace zafcvtest;
 using zaftest::read_file;
 using zaftest::run_program;
+using zaftest::run_program_merged;
 using zaftest::TempDir;
 using zaftest::write_file;
 
@@ -299,6 +300,10 @@ TEST(ZafcvProgram, WriteErrorsAreReported) {
     EXPECT_EQ(r.err, "file write error\n") << frames;
     EXPECT_EQ(r.out.rfind("frames = " + std::to_string(frames) + "\n1\r", 0), 0u) << frames;
     EXPECT_EQ(r.out.back(), '\r');
+
+    // On one console the counter comes before the message.
+    auto merged = run_program_merged("zafcv", {"in", "full"}, dir.path());
+    EXPECT_EQ(merged.out, r.out + "file write error\n") << frames;
   }
 }
 

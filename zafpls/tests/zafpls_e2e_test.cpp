@@ -45,8 +45,13 @@ std::string progress(unsigned frames) {
 class ZafplsProgram : public testing::TestWithParam<uint16_t> {
  protected:
   zaftest::RunResult run(const std::vector<std::string>& args) {
-    return run_program(GetParam() == 10400 ? "zafpls" : "zafpls-15600", args, dir_.path());
+    return run_program(program(), args, dir_.path());
   }
+  // Both streams into one pipe, as on a console.
+  zaftest::RunResult run_merged(const std::vector<std::string>& args) {
+    return zaftest::run_program_merged(program(), args, dir_.path());
+  }
+  const char* program() const { return GetParam() == 10400 ? "zafpls" : "zafpls-15600"; }
   std::string file(const std::string& name) const { return dir_.file(name); }
 
   TempDir dir_;
@@ -230,6 +235,7 @@ TEST_P(ZafplsProgram, ClipEndingEarlyKeepsTheFramesBeforeIt) {
     EXPECT_EQ(r.out, progress(10));
     EXPECT_EQ(r.err, kBroken);
     EXPECT_EQ(read_file(file("OUT.ZAF")), expected);
+    EXPECT_EQ(run_merged({"CLIP", "SOUND", "OUT"}).out, progress(10) + kBroken);
   }
 }
 
