@@ -1,11 +1,9 @@
 #include "command_line.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <string>
-#include <string_view>
 
+#include "cli/option_reader.h"
 #include "formats/kom.h"
 
 namespace komgen {
@@ -29,34 +27,12 @@ namespace {
 constexpr int kMinRateCode = 2, kMaxRateCode = 4;  // codes 0 and 1 carry no sample rate
 constexpr int kMaxFrameRate = 255;                 // the clip header holds the rate in a byte
 
-// A whole decimal number from low to high; nothing else may follow the digits.
-bool read_number(std::string_view name, const char* text, int low, int high, int& value,
-                 std::string& error) {
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text, &end, 10);
-  if (*text == '\0' || *end != '\0' || errno != 0 || v < low || v > high) {
-    error = std::string(name) + ": '" + text + "' is not a number from " + std::to_string(low) +
-            " to " + std::to_string(high);
-    return false;
-  }
-  value = int(v);
-  return true;
-}
+enum Id { output, frames, block_size, rate_code, help };
 
-enum class Id { output, frames, block_size, rate_code, help };
-
-struct OptionName {
-  Id id;
-  char short_name;
-  std::string_view long_name;
-  bool takes_value;
-};
-
-constexpr OptionName kOptions[] = {
-    {Id::output, 'o', "output", true},         {Id::frames, 'n', "frames", true},
-    {Id::block_size, 'b', "block-size", true}, {Id::rate_code, 'r', "rate-code", true},
-    {Id::help, 'h', "help", false},
+constexpr zaf::cli::OptionName kOptions[] = {
+    {output, 'o', "output", true},         {frames, 'n', "frames", true},
+    {block_size, 'b', "block-size", true}, {rate_code, 'r', "rate-code", true},
+    {help, 'h', "help", false},
 };
 
 // Block sizes whose frame rate lies within 1..255 at a sample rate.
@@ -69,82 +45,35 @@ void block_size_bounds(int sample_rate, int& low, int& high) {
 }  // namespace
 
 bool parse_command_line(std::span<const char* const> args, Options& o, std::string& error) {
+  using zaf::cli::read_int;
   bool have_output = false;
-  bool options_ended = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (options_ended || arg.size() < 2 || arg[0] != '-') {
-      if (have_output) {
-        error = "more than one output name ('" + o.output + "' and '" + std::string(arg) + "')";
-        return false;
-      }
-      o.output = std::string(arg);
-      have_output = true;
-      continue;
-    }
-    if (arg == "--") {
-      options_ended = true;
-      continue;
-    }
-
-    // Which option, and its value if written in the same argument.
-    const OptionName* option = nullptr;
-    const char* inline_value = nullptr;
-    std::string shown;  // the option as the user wrote it, for messages
-    if (arg[1] == '-') {
-      const size_t eq = arg.find('=');
-      const std::string_view name = arg.substr(2, eq == std::string_view::npos ? eq : eq - 2);
-      shown = "--" + std::string(name);
-      for (const OptionName& n : kOptions)
-        if (name == n.long_name) option = &n;
-      if (eq != std::string_view::npos) inline_value = args[i] + eq + 1;
-    } else {
-      shown = std::string(arg.substr(0, 2));
-      for (const OptionName& n : kOptions)
-        if (arg[1] == n.short_name) option = &n;
-      if (arg.size() > 2) inline_value = args[i] + 2;
-    }
-    if (option == nullptr) {
-      error = "unknown option '" + std::string(arg) + "'";
-      return false;
-    }
-
-    const char* value = inline_value;
-    if (!option->takes_value && value != nullptr) {
-      error = "option '" + shown + "' takes no value";
-      return false;
-    }
-    if (option->takes_value && value == nullptr) {
-      if (i + 1 == args.size()) {
-        error = "option '" + shown + "' needs a value";
-        return false;
-      }
-      value = args[++i];
-    }
-
+  zaf::cli::OptionReader reader(args, kOptions);
+  zaf::cli::Argument a;
+  while (reader.next(a, error)) {
     bool ok = true;
-    switch (option->id) {
-      case Id::output:
+    switch (a.option == nullptr ? output : Id(a.option->id)) {
+      case output:  // -o or the operand
         if (have_output) {
-          error = "more than one output name ('" + o.output + "' and '" + value + "')";
+          error = "more than one output name ('" + o.output + "' and '" + a.value + "')";
           return false;
         }
-        o.output = value;
+        o.output = a.value;
         have_output = true;
         break;
-      case Id::frames:
-        ok = read_number(shown, value, kMinFrames, kMaxFrames, o.capture.frame_count, error);
+      case frames:
+        ok = read_int(a.shown, a.value, kMinFrames, kMaxFrames, o.capture.frame_count, error);
         break;
-      case Id::block_size:
-        ok = read_number(shown, value, kMinBlockSize, kMaxBlockSize, o.capture.block_size, error);
+      case block_size:
+        ok = read_int(a.shown, a.value, kMinBlockSize, kMaxBlockSize, o.capture.block_size, error);
         break;
-      case Id::rate_code:
-        ok = read_number(shown, value, kMinRateCode, kMaxRateCode, o.capture.rate_code, error);
+      case rate_code:
+        ok = read_int(a.shown, a.value, kMinRateCode, kMaxRateCode, o.capture.rate_code, error);
         break;
-      case Id::help: o.help = true; break;
+      case help: o.help = true; break;
     }
     if (!ok) return false;
   }
+  if (reader.failed()) return false;
   if (o.help) return true;
 
   if (o.output.empty()) {

@@ -2,32 +2,28 @@
 //   komgen [-o FILE] [--frames=N] [--block-size=N] [--rate-code=N] [FILE]
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <span>
 #include <string>
 
 #include "capture.h"
+#include "cli/report.h"
 #include "command_line.h"
+#include "formats/arguments.h"
 #include "formats/kom.h"
 
 namespace {
 
-[[noreturn]] void fail(const std::string& text) {
-  std::fprintf(stderr, "komgen: %s\n", text.c_str());
-  std::exit(1);
-}
+constexpr const char* kTool = "komgen";
+
+[[noreturn]] void fail(const std::string& text) { zaf::cli::fail(kTool, text); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   komgen::Options options;
   std::string error;
-  if (!komgen::parse_command_line(std::span<const char* const>(argv + 1, size_t(argc - 1)),
-                                  options, error)) {
-    std::fprintf(stderr, "komgen: %s\nTry 'komgen --help'.\n", error.c_str());
-    return 1;
-  }
+  if (!komgen::parse_command_line(zaf::program_arguments(argc, argv), options, error))
+    return zaf::cli::usage_error(stderr, kTool, error);
   if (options.help) {
     std::fputs(komgen::kHelpText, stdout);
     return 0;

@@ -2,25 +2,23 @@
 // sound as PNG and WAV files, and plays it in a window.
 //   zafplay [--sheet=FILE] [--frames-dir=DIR] [--wav=FILE] [--play] ... CLIP
 #include <cstdio>
-#include <cstdlib>
-#include <span>
 #include <string>
 
 #include "check.h"
+#include "cli/report.h"
 #include "command_line.h"
 #include "export.h"
+#include "formats/arguments.h"
 #include "formats/files.h"
 #include "player.h"
 
 namespace {
 
+constexpr const char* kTool = "zafplay";
+
 zafplay::ClipReader check_reader;  // buffers for the checking pass
 
-[[noreturn]] void fail(const std::string& text) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "zafplay: %s\n", text.c_str());
-  std::exit(1);
-}
+[[noreturn]] void fail(const std::string& text) { zaf::cli::fail(kTool, text); }
 
 // Each pass reads the clip again from its first byte.
 std::FILE* open_clip_file(const std::string& name) {
@@ -34,11 +32,8 @@ std::FILE* open_clip_file(const std::string& name) {
 int main(int argc, char** argv) {
   zafplay::Options options;
   std::string error;
-  if (!zafplay::parse_command_line(std::span<const char* const>(argv + 1, size_t(argc - 1)),
-                                   options, error)) {
-    std::fprintf(stderr, "zafplay: %s\nTry 'zafplay --help'.\n", error.c_str());
-    return 1;
-  }
+  if (!zafplay::parse_command_line(zaf::program_arguments(argc, argv), options, error))
+    return zaf::cli::usage_error(stderr, kTool, error);
   if (options.help) {
     std::fputs(zafplay::kHelpText, stdout);
     return 0;
@@ -62,7 +57,7 @@ int main(int argc, char** argv) {
 
   zafplay::print_summary(stdout, header, stats);
   if (stats.trailing_bytes > 0)
-    std::fprintf(stderr, "zafplay: warning: %s: %ld bytes after the last frame are ignored\n",
+    std::fprintf(stderr, "%s: warning: %s: %ld bytes after the last frame are ignored\n", kTool,
                  name.c_str(), stats.trailing_bytes);
 
   if (zafplay::wants_export(options.exports)) {
