@@ -1,0 +1,72 @@
+// Speed of kom2zaf's per-frame work: the grey table from the frame's palette, then the
+// colour numbers mapped through it and packed four pixels a byte.
+#include <benchmark/benchmark.h>
+
+#include <span>
+
+#include "kom2zaf/frame_pack.h"
+#include "kom2zaf/grey_scale.h"
+#include "sample_data.h"
+
+namespace {
+
+// The default settings: weights 16, black and white levels 4.
+const kom2zaf::GreyScale kScale = kom2zaf::make_grey_scale(16, 16, 16, 4, 4);
+
+// One capture frame as it lies in the file: palette, then colour numbers.
+const std::vector<uint8_t> kKomFrame = bench::random_bytes(zaf::kKomFrameBytes, 1);
+
+std::span<const uint8_t, zaf::kKomPaletteBytes> palette_bytes() {
+  return std::span(kKomFrame).first<zaf::kKomPaletteBytes>();
+}
+
+std::span<const uint8_t, zaf::kKomPixelBytes> pixel_bytes() {
+  return std::span(kKomFrame).subspan<zaf::kKomPaletteBytes, zaf::kKomPixelBytes>();
+}
+
+void BM_GreyTable(benchmark::State& state) {
+  zaf::KomPalette palette;
+  kom2zaf::GreyTable table;
+  for (auto _ : state) {
+    zaf::unpack_palette(palette_bytes(), palette);
+    kom2zaf::build_grey_table(palette, kScale, table);
+    benchmark::DoNotOptimize(table.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * zaf::kKomPaletteBytes);
+}
+BENCHMARK(BM_GreyTable);
+
+void BM_ConvertFrame(benchmark::State& state) {
+  zaf::KomPalette palette;
+  kom2zaf::GreyTable table;
+  zaf::unpack_palette(palette_bytes(), palette);
+  kom2zaf::build_grey_table(palette, kScale, table);
+  bench::GreyFrame out;
+  for (auto _ : state) {
+    kom2zaf::convert_frame(pixel_bytes(), table, out, nullptr);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * zaf::kKomPixelBytes);
+}
+BENCHMARK(BM_ConvertFrame);
+
+// The whole per-frame core, as the conversion loop runs it for every frame.
+void BM_WholeFrame(benchmark::State& state) {
+  zaf::KomPalette palette;
+  kom2zaf::GreyTable table;
+  bench::GreyFrame out;
+  for (auto _ : state) {
+    zaf::unpack_palette(palette_bytes(), palette);
+    kom2zaf::build_grey_table(palette, kScale, table);
+    kom2zaf::convert_frame(pixel_bytes(), table, out, nullptr);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * zaf::kKomFrameBytes);
+  state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_WholeFrame);
+
+}  // namespace
