@@ -21,7 +21,7 @@ bool convert_stream(std::FILE* in, std::FILE* out, const Conditioning& how, int3
   while (c != EOF) {
     size_t n = 0;
     // A block holds an even number of samples, so it is full after a whole byte.
-    while (c != EOF && n < block.size()) {
+    while (c != EOF && n + 2 <= block.size()) {
       block[n++] = condition_sample(state, how, uint8_t(c & kLowNibble));
       block[n++] = condition_sample(state, how, uint8_t(c >> 4));
       c = std::getc(in);
