@@ -7,7 +7,7 @@ packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev libsndfile1-dev
-  xvfb xdotool x11-apps
+  xvfb xauth xfonts-base xdotool x11-apps
 )
 
 missing=()
