@@ -16,10 +16,12 @@
 namespace zaf {
 
 // Grey frame: 96 x 92 pixels, 2 bits each, four to a byte with the leftmost in bits 7-6.
-constexpr int kGreyRowBytes = kFrameWidth / 4;                 // 24
-constexpr int kGreyFrameBytes = kGreyRowBytes * kFrameHeight;  // 2208
-constexpr int kMaxPayloadBytes = 2 * kGreyFrameBytes;          // 4416: record buffers
-constexpr int kMaxCodedPayloadBytes = 2429;                    // the frame coder's worst case
+constexpr int kGreyPixelsPerByte = 4;
+constexpr int kGreyPixelBits = 2;
+constexpr int kGreyRowBytes = kFrameWidth / kGreyPixelsPerByte;  // 24
+constexpr int kGreyFrameBytes = kGreyRowBytes * kFrameHeight;    // 2208
+constexpr int kMaxPayloadBytes = 2 * kGreyFrameBytes;            // 4416: record buffers
+constexpr int kMaxCodedPayloadBytes = 2429;                      // the frame coder's worst case
 
 constexpr int kZafHeaderBytes = 9;
 constexpr int kZaf5HeaderBytes = 19;
@@ -28,7 +30,7 @@ constexpr int kRecordLengthBytes = 2;
 constexpr std::string_view kZaf3Magic = "ZAF3";
 constexpr std::string_view kZaf4Magic = "ZAF4";
 constexpr std::string_view kZaf5Magic = "ZAF5";
-constexpr uint8_t kZaf5BitsPerPixel = 2;
+constexpr uint8_t kZaf5BitsPerPixel = kGreyPixelBits;
 constexpr uint8_t kZaf5FixedByte12 = 0x18;
 constexpr uint8_t kZaf5FixedByte13 = 0x01;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "formats/files.h"
 #include "formats/kom.h"
 #include "formats/zaf.h"
 #include "frame_pack.h"
@@ -23,19 +24,6 @@ struct FrameBuffers {
   GreyTable greys{};
   std::array<uint8_t, zaf::kGreyFrameBytes> grey_frame{};
 };
-
-// Moves forward over one frame. A stream that cannot seek (a pipe) is read and discarded
-// through scratch instead. A move past the end is not an error here: the next converted
-// frame's pixel read comes out short.
-void skip_frame(std::FILE* in, std::span<uint8_t> scratch) {
-  if (std::fseek(in, zaf::kKomFrameBytes, SEEK_CUR) == 0) return;
-  size_t left = zaf::kKomFrameBytes;
-  while (left > 0) {
-    const size_t got = std::fread(scratch.data(), 1, std::min(left, scratch.size()), in);
-    if (got == 0) return;
-    left -= got;
-  }
-}
 
 void print_summary(std::string_view output_name, int16_t frame_count, int16_t frame_rate,
                    std::FILE* console) {
@@ -87,7 +75,7 @@ RunStatus convert_capture(std::FILE* in, std::FILE* out, const Settings& setting
     std::fprintf(console, kProgressLine, index);
     std::fflush(console);  // no newline follows: a line-buffered console would hold it
     if (index < settings.start_frame) {
-      skip_frame(in, buf.pixels);
+      zaf::skip_forward(in, zaf::kKomFrameBytes);  // a move past the end shows at the next read
       continue;
     }
     // A short palette read is left to the pixel read that follows, which then fails.

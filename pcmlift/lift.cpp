@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "formats/files.h"
 #include "formats/kom.h"
 
 namespace pcmlift {
@@ -9,14 +10,6 @@ namespace pcmlift {
 namespace {
 
 constexpr const char* kFrameLine = "frame = %d\n";
-
-// Moves forward over bytes that are not needed. A stream that cannot seek (a pipe) is read
-// through instead. Going past the end is not an error here: the next read finds it.
-void skip_forward(std::FILE* in, long bytes) {
-  if (std::fseek(in, bytes, SEEK_CUR) == 0) return;
-  for (long i = 0; i < bytes && std::getc(in) != EOF; ++i) {
-  }
-}
 
 // Copies one block of block_size bytes through the fixed buffer, in pieces when it is
 // larger than the buffer.
@@ -43,7 +36,8 @@ LiftStatus lift_sound(std::FILE* in, std::FILE* out, std::FILE* console) {
   std::fprintf(console, kFrameLine, header.frame_count);
 
   // Counts of 32768 and more read as negative: nothing to move over, nothing to copy.
-  if (header.frame_count > 0) skip_forward(in, long(header.frame_count) * zaf::kKomFrameBytes);
+  if (header.frame_count > 0)
+    zaf::skip_forward(in, long(header.frame_count) * zaf::kKomFrameBytes);
 
   const size_t block_size = uint16_t(header.block_size);  // the field is unsigned in the file
   for (int16_t frame = 0; frame < header.frame_count; ++frame) {

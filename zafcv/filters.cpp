@@ -9,8 +9,8 @@ namespace {
 constexpr int kFlickerMode = 1;
 constexpr int kAveragingMode = 2;
 
-constexpr int kPixelsPerByte = 4;
-constexpr int kPixelBits = 2;
+constexpr int kPixelsPerByte = zaf::kGreyPixelsPerByte;
+constexpr int kPixelBits = zaf::kGreyPixelBits;
 constexpr unsigned kPixelMask = 0x3;  // one 2-bit field
 constexpr int kWindowFrames = 1 + kLookAheadFrames;  // frames i to i + 6
 

@@ -8,9 +8,11 @@ namespace zafplay {
 
 namespace {
 
-constexpr int kMagicBytes = 4;
-constexpr int kZafFieldBytes = 4;    // count(2) rate(1) reserved(1)
-constexpr int kZaf5FieldBytes = 14;  // count(2) width(2) height(2) bits(1) 2 fixed, rate(2) block(2) reserved(1)
+constexpr int kMagicBytes = int(zaf::kZaf3Magic.size());
+// The header fields after the magic and its end-of-text mark. ZAF3/ZAF4: count(2) rate(1)
+// reserved(1). ZAF5: count(2) width(2) height(2) bits(1), 2 fixed, rate(2) block(2) reserved(1).
+constexpr int kZafFieldBytes = zaf::kZafHeaderBytes - kMagicBytes - 1;    // 4
+constexpr int kZaf5FieldBytes = zaf::kZaf5HeaderBytes - kMagicBytes - 1;  // 14
 
 bool read_exactly(std::FILE* in, std::span<uint8_t> bytes) {
   return bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), in) == bytes.size();

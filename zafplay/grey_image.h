@@ -15,8 +15,9 @@ constexpr std::array<uint8_t, 4> kGreyValues = {0, 85, 170, 255};
 
 // Level 0..3 of pixel (x, y): four pixels a byte, the leftmost in bits 7-6.
 inline int grey_level(std::span<const uint8_t, zaf::kGreyFrameBytes> frame, int x, int y) {
-  const uint8_t b = frame[size_t(y * zaf::kGreyRowBytes + x / 4)];
-  return (b >> (6 - 2 * (x % 4))) & 3;
+  constexpr int kPerByte = zaf::kGreyPixelsPerByte;
+  const uint8_t b = frame[size_t(y * zaf::kGreyRowBytes + x / kPerByte)];
+  return (b >> (zaf::kGreyPixelBits * (kPerByte - 1 - x % kPerByte))) & 3;
 }
 
 // An 8-bit grey image in a caller's buffer, rows top to bottom.

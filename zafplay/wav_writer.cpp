@@ -7,9 +7,15 @@
 
 namespace zafplay {
 
+namespace {
+
+constexpr size_t kPieceBytes = 4096;  // a block is unpacked and written in pieces of this size
+
+}  // namespace
+
 struct WavFile {
   SNDFILE* file = nullptr;
-  std::array<uint8_t, 2 * 4096> samples;  // a block is written in pieces of this size
+  std::array<uint8_t, 2 * kPieceBytes> samples;  // one piece, two samples a byte
 };
 
 namespace {
@@ -39,9 +45,8 @@ WavFile* create_wav(const std::string& path, int sample_rate, std::string& error
 }
 
 bool append_sound(WavFile* wav, std::span<const uint8_t> block, std::string& error) {
-  constexpr size_t kPiece = 4096;
-  for (size_t at = 0; at < block.size(); at += kPiece) {
-    const auto piece = block.subspan(at, std::min(kPiece, block.size() - at));
+  for (size_t at = 0; at < block.size(); at += kPieceBytes) {
+    const auto piece = block.subspan(at, std::min(kPieceBytes, block.size() - at));
     const auto samples = std::span(wav->samples).first(2 * piece.size());
     unpack_sound(piece, samples);
     // In the file's own 8-bit unsigned form, so no conversion touches the values.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 
 #include "formats/zaf.h"
 
@@ -47,15 +48,15 @@ MuxStatus mux_clip(std::FILE* clip, std::FILE* sound, std::FILE* out, std::FILE*
   const SoundLayout layout = sound_layout(sample_rate, header.frame_rate);
   zaf::write_zaf5_header(out, header.frame_count, sample_rate, layout.block_length);
 
-  const std::span<uint8_t> sound_share(sound_buffer.data(), sample_rate);
+  const std::span<uint8_t> sound_share(sound_buffer.data(), layout.samples_per_frame);
   const std::span<uint8_t> block(packed_buffer.data(), layout.block_length);
   for (unsigned i = 0; i < header.frame_count; ++i) {
     std::fprintf(console, "%u\r", i);
     std::fflush(console);  // the counter has no newline: show it as it goes
 
-    // A short read at the end of the sound is no error: the missing samples stay 0.
-    std::fill(sound_share.begin(), sound_share.end(), uint8_t(0));
-    (void)std::fread(sound_share.data(), 1, layout.samples_per_frame, sound);
+    // A short read at the end of the sound is no error: the missing samples are 0.
+    const size_t got = std::fread(sound_share.data(), 1, sound_share.size(), sound);
+    std::fill(sound_share.begin() + std::ptrdiff_t(got), sound_share.end(), uint8_t(0));
     pack_sound_block(sound_share, block);
     // The block write is not checked here: a failing disk is caught by the payload write
     // or by the check at the end.

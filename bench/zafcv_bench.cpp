@@ -1,21 +1,19 @@
 // Speed of the per-frame work: coding a frame and running each filter over the ring.
 #include <benchmark/benchmark.h>
 
-#include <random>
+#include <algorithm>
 
+#include "sample_data.h"
 #include "zafcv/filters.h"
 #include "zafcv/framecode.h"
 
 namespace {
 
+// A ring of frames that change a little from slot to slot.
 zafcv::FrameRing busy_ring() {
-  std::mt19937 rng(3);
+  const auto frames = bench::moving_frames(zafcv::kRingSlots, 500, 3);
   zafcv::FrameRing ring;
-  for (auto& b : ring[0]) b = uint8_t(rng());
-  for (size_t s = 1; s < ring.size(); ++s) {
-    ring[s] = ring[s - 1];
-    for (int n = 0; n < 500; ++n) ring[s][rng() % ring[s].size()] ^= uint8_t(1u << (rng() % 8));
-  }
+  std::copy(frames.begin(), frames.end(), ring.begin());
   return ring;
 }
 
