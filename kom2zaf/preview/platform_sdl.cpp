@@ -4,10 +4,10 @@
 // window's modifier state, the clock from the time of day.
 //
 // The window opens only when standard input is a terminal and a display can be reached:
-// scripts and pipes convert at full speed with no window. Every poll of the keys,
+// scripts and pipes convert at full speed with no window. SDL itself is loaded only then
+// (sdl_loader.h); when it cannot be, there is no window either. Every poll of the keys,
 // the clock or Ctrl also handles the window's events and shows the screen as it stands
 // (at most every kPresentMilliseconds), so the window stays alive through pauses and waits.
-#include <SDL.h>
 #include <unistd.h>
 
 #include <array>
@@ -15,6 +15,7 @@
 #include <ctime>
 
 #include "platform.h"
+#include "sdl_loader.h"
 #include "window_mapping.h"
 
 namespace preview::platform {
@@ -34,6 +35,7 @@ struct Window {
   bool stale = true;  // the window needs drawing whatever the screen holds
 };
 
+const SdlFunctions* sdl = nullptr;  // set once SDL is loaded
 Window win;
 uint8_t mode = kTextMode;
 std::array<uint8_t, kScreenBytes> screen{};
@@ -52,46 +54,60 @@ void push_key(uint8_t ch) {
 
 // Frees what open_window made, whatever part of it succeeded.
 void release_window() {
-  if (win.picture) SDL_FreeSurface(win.picture);
-  if (win.window) SDL_DestroyWindow(win.window);
+  if (win.picture) sdl->FreeSurface(win.picture);
+  if (win.window) sdl->DestroyWindow(win.window);
   win = Window{};
-  SDL_Quit();
+  sdl->Quit();
 }
 
-// Starts SDL's video on a display the environment names (X first, then Wayland), or with
-// the driver the user picked for SDL. No other driver is tried: those that find no display
-// can print to the terminal, and a console driver would take the whole screen.
+// The displays the environment can name, X first, then Wayland, with SDL's driver for each.
+struct Display {
+  const char* variable;
+  const char* driver;
+};
+constexpr Display kDisplays[] = {{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}};
+constexpr char kDriverVariable[] = "SDL_VIDEODRIVER";  // the driver the user picked for SDL
+
+// Whether the environment names a display or picks a driver: without either, SDL is not
+// even loaded.
+bool display_named() {
+  if (std::getenv(kDriverVariable)) return true;
+  for (const Display& d : kDisplays)
+    if (std::getenv(d.variable)) return true;
+  return false;
+}
+
+// Starts SDL's video on a display the environment names, or with the driver the user
+// picked. No other driver is tried: those that find no display can print to the terminal,
+// and a console driver would take the whole screen.
 bool start_video() {
-  if (std::getenv("SDL_VIDEODRIVER")) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  struct Display {
-    const char* variable;
-    const char* driver;
-  };
-  constexpr Display kDisplays[] = {{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}};
+  if (std::getenv(kDriverVariable)) return sdl->InitSubSystem(SDL_INIT_VIDEO) == 0;
   for (const Display& d : kDisplays) {
     if (!std::getenv(d.variable)) continue;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, d.driver);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    sdl->SetHint(SDL_HINT_VIDEODRIVER, d.driver);
+    if (sdl->InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
   }
   return false;
 }
 
 bool open_window() {
-  if (!isatty(0)) return false;
+  if (!isatty(0) || !display_named()) return false;
+  sdl = sdl_functions();
+  if (!sdl) return false;
   // Ctrl-C in the terminal keeps ending the program as it always has.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!start_video()) return false;
 
   SDL_Rect usable;
   win.scale = kLargestScale;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) win.scale = window_scale(usable.w, usable.h);
+  if (sdl->GetDisplayUsableBounds(0, &usable) == 0) win.scale = window_scale(usable.w, usable.h);
   int width = kScreenWidth * win.scale;
   int height = kScreenHeight * win.scale;
-  win.window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                height, SDL_WINDOW_SHOWN);
+  win.window = sdl->CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 width, height, SDL_WINDOW_SHOWN);
   if (win.window)
-    win.picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
-  if (!win.window || !win.picture || !SDL_GetWindowSurface(win.window)) {
+    win.picture = sdl->CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+  if (!win.window || !win.picture || !sdl->GetWindowSurface(win.window)) {
     release_window();
     return false;
   }
@@ -100,10 +116,10 @@ bool open_window() {
 
 // Draws the screen into the window when it changed or the window asks for it.
 void present() {
-  uint32_t now = SDL_GetTicks();
+  uint32_t now = sdl->GetTicks();
   if (now - win.presented_at < kPresentMilliseconds) return;
   if (!win.stale && shown == screen) return;
-  SDL_Surface* surface = SDL_GetWindowSurface(win.window);
+  SDL_Surface* surface = sdl->GetWindowSurface(win.window);
   if (!surface) return;
 
   auto* base = static_cast<uint8_t*>(win.picture->pixels);
@@ -112,8 +128,8 @@ void present() {
     const uint8_t* source = &screen[size_t((y / win.scale) * kScreenWidth)];
     for (int x = 0; x < win.picture->w; ++x) line[x] = palette[source[x / win.scale]];
   }
-  SDL_BlitSurface(win.picture, nullptr, surface, nullptr);
-  SDL_UpdateWindowSurface(win.window);
+  sdl->UpperBlit(win.picture, nullptr, surface, nullptr);
+  sdl->UpdateWindowSurface(win.window);
   shown = screen;
   win.stale = false;
   win.presented_at = now;
@@ -123,7 +139,7 @@ void present() {
 void pump() {
   if (!win.window) return;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  while (sdl->PollEvent(&event)) {
     if (event.type == SDL_KEYDOWN) {
       std::array<uint8_t, 2> chars{};
       int n = key_characters(event.key.keysym.sym, event.key.keysym.mod, chars);
@@ -178,7 +194,7 @@ int read_char() {
   while (key_count == 0) {
     if (!win.window) return 0;  // no window, no keys to wait for
     pump();
-    SDL_Delay(1);
+    sdl->Delay(1);
   }
   uint8_t ch = keys[size_t(key_first)];
   key_first = (key_first + 1) % kKeyBufferSize;
@@ -188,11 +204,11 @@ int read_char() {
 
 bool ctrl_held() {
   pump();
-  return win.window && (SDL_GetModState() & KMOD_CTRL) != 0;
+  return win.window && (sdl->GetModState() & KMOD_CTRL) != 0;
 }
 
 void wait_briefly() {
-  if (win.window) SDL_Delay(1);
+  if (win.window) sdl->Delay(1);
 }
 
 }  // namespace preview::platform
