@@ -1,6 +1,7 @@
 // Player on SDL2: a window with the frames scaled up, and the sound through SDL's queue.
 //
-// Frame i is shown at start + i / frame rate on the performance counter. Each frame's sound
+// Frame i is shown at start + i / frame rate on the performance counter, and the last one
+// stays until start + frame count / frame rate, so that it is seen too. Each frame's sound
 // block is queued when the frame is read, one frame ahead of its showing, so the device
 // never runs dry while the picture waits for its time. Pausing stops both the sound and
 // the clock; the time spent paused is added to the start.
@@ -125,6 +126,28 @@ bool play_clip(std::FILE* in, const PlaySettings& s, std::string& error) {
   bool was_paused = false;
   uint64_t paused_at = 0;
 
+  // Waits for frame index f's time with shown on the screen, minding the keys; a pause
+  // holds the clock.
+  auto wait_for_frame = [&](int f, std::span<const uint8_t, zaf::kGreyFrameBytes> shown,
+                            bool anything_shown) {
+    const uint64_t due = uint64_t(double(f) * ticks_per_frame);
+    poll_events(controls, 0);
+    while (!controls.stop) {
+      if (controls.paused != was_paused) {
+        was_paused = controls.paused;
+        if (has_sound) SDL_PauseAudioDevice(sdl.audio, controls.paused ? 1 : 0);
+        if (controls.paused)
+          paused_at = SDL_GetPerformanceCounter();
+        else
+          start += SDL_GetPerformanceCounter() - paused_at;
+      }
+      if (controls.redraw && anything_shown) show_frame(sdl, shown);
+      controls.redraw = false;
+      if (!controls.paused && SDL_GetPerformanceCounter() - start >= due) break;
+      poll_events(controls, kEventWaitMs);
+    }
+  };
+
   for (int f = 0; f < r.header.frame_count && !controls.stop; ++f) {
     const ClipStatus status = read_frame(r);
     if (status != ClipStatus::ok) {
@@ -140,28 +163,12 @@ bool play_clip(std::FILE* in, const PlaySettings& s, std::string& error) {
       start = SDL_GetPerformanceCounter();
       if (has_sound) SDL_PauseAudioDevice(sdl.audio, 0);
     }
-
-    // Wait for the frame's time, minding the keys; a pause holds the clock.
-    const uint64_t due = uint64_t(double(f) * ticks_per_frame);
-    poll_events(controls, 0);
-    while (!controls.stop) {
-      if (controls.paused != was_paused) {
-        was_paused = controls.paused;
-        if (has_sound) SDL_PauseAudioDevice(sdl.audio, controls.paused ? 1 : 0);
-        if (controls.paused)
-          paused_at = SDL_GetPerformanceCounter();
-        else
-          start += SDL_GetPerformanceCounter() - paused_at;
-      }
-      if (controls.redraw && f > 0) show_frame(sdl, r.previous);
-      controls.redraw = false;
-      if (!controls.paused && SDL_GetPerformanceCounter() - start >= due) break;
-      poll_events(controls, kEventWaitMs);
-    }
+    wait_for_frame(f, r.previous, f > 0);
     if (!controls.stop) show_frame(sdl, r.frame);
   }
 
-  // Let the last frame's sound play out, still minding the keys.
+  // The last frame stays for its own time like every other, and its sound plays out.
+  if (r.header.frame_count > 0) wait_for_frame(r.header.frame_count, r.frame, true);
   while (!controls.stop && has_sound && SDL_GetQueuedAudioSize(sdl.audio) > 0) {
     poll_events(controls, kEventWaitMs);
     if (controls.paused != was_paused) {
