@@ -10,13 +10,19 @@
 #include <vector>
 
 #include "clips.h"
+#include "background.h"
+#include "tests/support/child_process.h"
 #include "tests/support/files.h"
-#include "x_session.h"
+#include "tests/support/x_session.h"
+#include "tests/support/xwd_image.h"
 
 namespace {
 
 using namespace zafplay_test;
+using zaftest::sleep_ms;
 using zaftest::TempDir;
+using zaftest::XServer;
+using Picture = zaftest::XwdImage;
 
 constexpr int kWidth = 96, kHeight = 92;  // pixels of a frame
 constexpr int kRowBytes = 24;             // four 2-bit pixels a byte
@@ -53,8 +59,8 @@ std::string differences(const Picture& p, const Bytes& frame, int (&levels)[4]) 
 class ZafplayWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!on_path("Xvfb") || !on_path("xdotool") || !on_path("xwd") || !on_path("timeout"))
-      GTEST_SKIP() << "needs Xvfb, xdotool and xwd (Debian packages xvfb, xdotool, x11-apps)";
+    const std::string missing = zaftest::x_tools_missing();
+    if (!missing.empty()) GTEST_SKIP() << missing;
     ASSERT_EQ(server_.start(), "");
   }
 
@@ -83,7 +89,7 @@ class ZafplayWindow : public ::testing::Test {
     const std::string path = scratch_.file("window.xwd");
     int status = 0;
     server_.tool("xwd -silent -id " + window + " -out " + path, &status);
-    return status == 0 && read_xwd(zaftest::read_file(path), p).empty();
+    return status == 0 && zaftest::read_xwd(zaftest::read_file(path), p).empty();
   }
 
   XServer server_;

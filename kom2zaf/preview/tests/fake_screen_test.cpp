@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "capture_fixture.h"
-#include "child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 
 namespace {
 
-using previewtest::ChildResult;
-using previewtest::ChildSetup;
+using zaftest::ChildResult;
+using zaftest::ChildSetup;
 
 const std::string kSave = "[get_mode]";  // before the command line is read
 const std::string kOpen = "[set_mode:13][get_mode][dac:1:24:24:24][dac:2:40:40:40][dac:3:48:48:48]";
@@ -46,7 +46,7 @@ class FakeScreenTest : public ::testing::Test {
     setup.args.insert(setup.args.end(), args.begin(), args.end());
     setup.cwd = dir_.path();
     FakeRun r;
-    r.result = previewtest::run_child(setup, scratch_.path());
+    r.result = zaftest::run_child(setup, scratch_.path());
     r.clip = zaftest::read_file(dir_.file("clip.ZAF"));
     return r;
   }
@@ -192,7 +192,7 @@ TEST_F(FakeScreenTest, DisplayModeComesBackBeforeEveryMessage) {
     setup.args.insert(setup.args.end(), c.args.begin(), c.args.end());
     setup.cwd = dir.path();
     if (!c.capture.empty()) zaftest::write_file(dir.file("clip.kom"), c.capture);
-    ChildResult r = previewtest::run_child(setup, scratch_.path());
+    ChildResult r = zaftest::run_child(setup, scratch_.path());
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.err, c.err);
     if (c.frames_written >= 0) {

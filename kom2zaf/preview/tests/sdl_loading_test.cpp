@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "capture_fixture.h"
-#include "child_process.h"
+#include "tests/support/child_process.h"
 #include "fake_sdl_library.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
@@ -42,7 +42,7 @@ TEST(SdlLoadingTest, LoadsSdlOnlyWithATerminalAndADisplayAndGoesOnWithoutAWindow
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     zaftest::write_file(dir.file("clip.ZAF"), {});
-    previewtest::ChildSetup setup;
+    zaftest::ChildSetup setup;
     setup.path = zaftest::bin_dir() + "/kom2zaf";
     setup.args = args;
     setup.cwd = dir.path();
@@ -50,7 +50,7 @@ TEST(SdlLoadingTest, LoadsSdlOnlyWithATerminalAndADisplayAndGoesOnWithoutAWindow
     setup.env_unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     setup.env_set = c.env;
     setup.env_set.push_back(std::string("LD_LIBRARY_PATH=") + KOM2ZAF_FAKE_SDL_DIR);
-    const previewtest::ChildResult result = previewtest::run_child(setup, scratch.path());
+    const zaftest::ChildResult result = zaftest::run_child(setup, scratch.path());
     ASSERT_FALSE(result.timed_out);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, c.loads ? previewtest::kFakeSdlLoaded : "");

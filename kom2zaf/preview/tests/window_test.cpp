@@ -2,28 +2,25 @@
 // the window against the frames written, the keys pressed in it, and the clip written
 // against one written with no preview.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "capture_fixture.h"
-#include "child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
-#include "xwd_image.h"
+#include "tests/support/x_session.h"
+#include "tests/support/xwd_image.h"
 
 namespace {
 
-using previewtest::Child;
-using previewtest::ChildResult;
-using previewtest::ChildSetup;
-using previewtest::Image;
-using previewtest::sleep_ms;
+using zaftest::Child;
+using zaftest::ChildResult;
+using zaftest::ChildSetup;
+using zaftest::sleep_ms;
+using zaftest::XwdImage;
 
 constexpr int kScale = 3;  // the largest factor, which fits the server's 1280 x 1024 screen
 constexpr int kWindowWidth = 320 * kScale;
@@ -33,60 +30,17 @@ constexpr uint32_t kGreyColours[4] = {0x000000, 0x616161, 0xA2A2A2, 0xC3C3C3};
 // Which pixel of a group of four each of its six screen columns shows.
 constexpr int kPixelOfGroupColumn[6] = {0, 0, 1, 2, 2, 3};
 
-// A virtual X server on a free display; stopped when the test ends.
-class XServer {
- public:
-  // "" when the server runs, else why not.
-  std::string start(const std::string& program) {
-    int ready[2];
-    if (pipe(ready) != 0) return "no pipe";
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      std::string fd = std::to_string(ready[1]);
-      freopen("/dev/null", "w", stderr);
-      execl(program.c_str(), program.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
-            "1280x1024x24", "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(ready[1]);
-    // The server writes its display number once it accepts clients.
-    pollfd p{ready[0], POLLIN, 0};
-    std::string number;
-    char c;
-    while (poll(&p, 1, 20000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-    close(ready[0]);
-    if (number.empty()) return "Xvfb gave no display number";
-    display_ = ":" + number;
-    return "";
-  }
-  ~XServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string xvfb = previewtest::find_program("Xvfb");
-    if (xvfb.empty() || previewtest::find_program("xdotool").empty() ||
-        previewtest::find_program("xwd").empty())
-      GTEST_SKIP() << "needs Xvfb, xdotool and xwd (Debian packages xvfb, xdotool, x11-apps)";
-    ASSERT_EQ(server_.start(xvfb), "");
+    const std::string missing = zaftest::x_tools_missing();
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    ASSERT_EQ(server_.start(), "");
   }
 
   // Runs an X tool against the server, never for more than ten seconds.
   std::string tool(const std::string& command, int* status = nullptr) {
-    return previewtest::shell_output(
-        "DISPLAY=" + server_.display() + " timeout 10 " + command + " 2>/dev/null", status);
+    return server_.tool(command, status);
   }
 
   // kom2zaf on clip.kom with a terminal on standard input and the server as its display.
@@ -100,12 +54,12 @@ class WindowTest : public ::testing::Test {
     // checker of a sanitizer build would report as leaks of kom2zaf's.
     setup.env_set = {"DISPLAY=" + server_.display(), "ASAN_OPTIONS=detect_leaks=0"};
     setup.env_unset = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-    return previewtest::start_child(setup, scratch_.file("stdout"), scratch_.file("stderr"));
+    return zaftest::start_child(setup, scratch_.file("stdout"), scratch_.file("stderr"));
   }
 
   // The preview window's id, waiting for it while kom2zaf runs; "" when none came.
   std::string find_window(Child& child, int timeout_ms = 20000) {
-    for (int waited = 0; waited < timeout_ms && previewtest::child_running(child); waited += 50) {
+    for (int waited = 0; waited < timeout_ms && zaftest::child_running(child); waited += 50) {
       std::string ids = tool("xdotool search --onlyvisible --name '^kom2zaf '");
       if (!ids.empty()) return ids.substr(0, ids.find('\n'));
       sleep_ms(50);
@@ -114,11 +68,11 @@ class WindowTest : public ::testing::Test {
   }
 
   // A dump of the window; false when none could be taken.
-  bool screenshot(const std::string& window, Image& image) {
+  bool screenshot(const std::string& window, XwdImage& image) {
     const std::string path = scratch_.file("window.xwd");
     int status = 0;
     tool("xwd -silent -id " + window + " -out " + path, &status);
-    return status == 0 && previewtest::read_xwd(zaftest::read_file(path), image).empty();
+    return status == 0 && zaftest::read_xwd(zaftest::read_file(path), image).empty();
   }
 
   void press(const std::string& window, const std::string& key) {
@@ -135,12 +89,12 @@ class WindowTest : public ::testing::Test {
     return zaftest::read_file(dir.file("clip.ZAF"));
   }
 
-  XServer server_;
+  zaftest::XServer server_;
   zaftest::TempDir dir_, scratch_;
 };
 
 // Whether the picture area of the screenshot shows something other than black.
-bool shows_a_frame(const Image& image) {
+bool shows_a_frame(const XwdImage& image) {
   if (image.width != kWindowWidth || image.height != kWindowHeight) return false;
   for (int y = 0; y < 92 * kScale; ++y)
     for (int x = 0; x < 144 * kScale; ++x)
@@ -150,7 +104,7 @@ bool shows_a_frame(const Image& image) {
 
 // Compares the window with frame k of the clip: each screen pixel a square of kScale,
 // rows 0..91 and columns 0..143 showing the frame stretched by 3/2, the rest black.
-void expect_window_shows(const Image& image, const zaftest::Bytes& clip, int k) {
+void expect_window_shows(const XwdImage& image, const zaftest::Bytes& clip, int k) {
   ASSERT_EQ(image.width, kWindowWidth);
   ASSERT_EQ(image.height, kWindowHeight);
   int grey_count[4] = {};
@@ -184,14 +138,14 @@ TEST_F(WindowTest, ShowsTheFramesAndTakesSpaceAndEscapeFromTheWindow) {
   ASSERT_NE(window, "") << "no preview window came up";
 
   // Once frames show, space pauses; the picture then stays put.
-  Image image;
+  XwdImage image;
   for (int tries = 0; tries < 100 && !(screenshot(window, image) && shows_a_frame(image)); ++tries)
     sleep_ms(50);
   ASSERT_TRUE(shows_a_frame(image)) << "the window never showed a frame";
   // Paused once two more dumps a quarter second apart match: running, each would show a
   // later frame.
-  auto holds_still = [&](Image& shot) {
-    Image later;
+  auto holds_still = [&](XwdImage& shot) {
+    XwdImage later;
     if (!screenshot(window, shot)) return false;
     for (int i = 0; i < 2; ++i) {
       sleep_ms(250);
@@ -209,11 +163,11 @@ TEST_F(WindowTest, ShowsTheFramesAndTakesSpaceAndEscapeFromTheWindow) {
 
   // Escape ends the pause; that frame is written, then the run ends.
   ChildResult result;
-  for (int tries = 0; tries < 5 && previewtest::child_running(child); ++tries) {
+  for (int tries = 0; tries < 5 && zaftest::child_running(child); ++tries) {
     press(window, "Escape");
-    for (int look = 0; look < 20 && previewtest::child_running(child); ++look) sleep_ms(100);
+    for (int look = 0; look < 20 && zaftest::child_running(child); ++look) sleep_ms(100);
   }
-  result = previewtest::wait_child(child, 10000);
+  result = zaftest::wait_child(child, 10000);
   ASSERT_FALSE(result.timed_out) << "Escape did not end the run";
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
@@ -238,7 +192,7 @@ TEST_F(WindowTest, ClipWrittenWithThePreviewIsTheClipWrittenWithout) {
                       zaftest::make_kom(previewtest::make_capture(14, 4, 560)));
   Child child = start_kom2zaf(args);
   EXPECT_NE(find_window(child), "") << "no preview window came up";
-  ChildResult result = previewtest::wait_child(child, 60000);
+  ChildResult result = zaftest::wait_child(child, 60000);
   ASSERT_FALSE(result.timed_out);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");

@@ -1,6 +1,6 @@
 #include "xwd_image.h"
 
-namespace previewtest {
+namespace zaftest {
 namespace {
 
 // The header's 32-bit fields, high byte first, by index.
@@ -23,22 +23,21 @@ constexpr uint32_t kVersion = 7;
 constexpr uint32_t kZPixmap = 2;
 constexpr size_t kColourEntryBytes = 12;
 
-uint32_t field(const zaftest::Bytes& f, int index) {
+uint32_t field(std::span<const uint8_t> f, int index) {
   size_t i = size_t(index) * 4;
   return uint32_t(f[i]) << 24 | uint32_t(f[i + 1]) << 16 | uint32_t(f[i + 2]) << 8 | f[i + 3];
 }
 
-// The 8-bit component under mask.
+// The pixel's bits under mask, widened to 8 bits.
 uint32_t component(uint32_t pixel, uint32_t mask) {
   if (mask == 0) return 0;
   int shift = __builtin_ctz(mask);
-  uint32_t top = mask >> shift;
-  return ((pixel & mask) >> shift) * 255 / top;
+  return ((pixel & mask) >> shift) * 255 / (mask >> shift);
 }
 
 }  // namespace
 
-std::string read_xwd(const zaftest::Bytes& f, Image& image) {
+std::string read_xwd(std::span<const uint8_t> f, XwdImage& image) {
   if (f.size() < kFieldCount * 4) return "shorter than its header";
   if (field(f, kFileVersion) != kVersion || field(f, kPixmapFormat) != kZPixmap)
     return "not a ZPixmap dump of version 7";
@@ -68,4 +67,4 @@ std::string read_xwd(const zaftest::Bytes& f, Image& image) {
   return "";
 }
 
-}  // namespace previewtest
+}  // namespace zaftest

@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/support/files.h"
+#include "files.h"
 
-namespace previewtest {
+namespace zaftest {
 namespace {
 
 int decode_status(int status) {
@@ -21,7 +21,7 @@ int decode_status(int status) {
 }
 
 std::string text_of(const std::string& path) {
-  zaftest::Bytes bytes = zaftest::read_file(path);
+  Bytes bytes = read_file(path);
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -129,4 +129,4 @@ std::string shell_output(const std::string& command, int* status) {
   return text;
 }
 
-}  // namespace previewtest
+}  // namespace zaftest

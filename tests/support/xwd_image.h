@@ -2,14 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "tests/support/files.h"
+namespace zaftest {
 
-namespace previewtest {
-
-struct Image {
+struct XwdImage {
   int width = 0;
   int height = 0;
   std::vector<uint32_t> pixels;  // 0xRRGGBB, rows from the top
@@ -17,6 +16,6 @@ struct Image {
 };
 
 // Fills image from a dump; returns "" or what is wrong with the file.
-std::string read_xwd(const zaftest::Bytes& file, Image& image);
+std::string read_xwd(std::span<const uint8_t> file, XwdImage& image);
 
-}  // namespace previewtest
+}  // namespace zaftest

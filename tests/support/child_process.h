@@ -1,4 +1,4 @@
-// Runs a program in the background for the preview tests: standard input from /dev/null
+// Runs a program in the background for the end-to-end tests: standard input from /dev/null
 // or from a pseudo-terminal, standard output and error into files, extra environment.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace previewtest {
+namespace zaftest {
 
 struct ChildSetup {
   std::string path;               // the program
@@ -50,4 +50,4 @@ std::string find_program(const std::string& name);
 // Runs a shell command line and returns its standard output; status gets its exit status.
 std::string shell_output(const std::string& command, int* status = nullptr);
 
-}  // namespace previewtest
+}  // namespace zaftest
