@@ -18,14 +18,19 @@ function(zaf_program name)
   endif()
 endfunction()
 
-# zaf_test(name SOURCES ... LIBS ...): a GoogleTest binary registered with ctest.
+# zaf_test(name [SERIAL] SOURCES ... LIBS ...): a GoogleTest binary registered with ctest.
 # Test binaries stay out of bin/, which holds the programs only. The tests see the
-# program folder as ZAF_BIN_DIR.
+# program folder as ZAF_BIN_DIR. SERIAL runs its cases one at a time, alone: for tests that
+# watch a real window, which must not compete for the processor with the rest.
 function(zaf_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINES" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LIBS;DEFINES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zaf_warnings zaf_test_support ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(ARG_SERIAL)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()

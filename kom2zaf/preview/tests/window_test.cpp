@@ -139,7 +139,8 @@ TEST_F(WindowTest, ShowsTheFramesAndTakesSpaceAndEscapeFromTheWindow) {
 
   // Once frames show, space pauses; the picture then stays put.
   XwdImage image;
-  for (int tries = 0; tries < 100 && !(screenshot(window, image) && shows_a_frame(image)); ++tries)
+  // A slow machine (or a sanitizer build) may take a while to draw the first frame.
+  for (int tries = 0; tries < 400 && !(screenshot(window, image) && shows_a_frame(image)); ++tries)
     sleep_ms(50);
   ASSERT_TRUE(shows_a_frame(image)) << "the window never showed a frame";
   // Paused once two more dumps a quarter second apart match: running, each would show a
