@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev libsndfile1-dev
   xvfb xauth xfonts-base xdotool x11-apps
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libimagequant-dev
+  clang libclang-rt-14-dev parallel time
 )
 
 missing=()

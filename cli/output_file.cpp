@@ -1,0 +1,96 @@
+#include "output_file.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zaf::cli {
+
+namespace {
+
+std::string reason() { return std::strerror(errno); }
+
+// The folder part of a name, with its last '/' ("" for a bare name).
+std::string folder_of(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() { discard(); }
+
+bool OutputFile::open(const std::string& final_name, std::string& error) {
+  discard();
+  final_name_ = final_name;
+  if (final_name == "-") {
+    to_stdout_ = true;
+    stream_ = stdout;
+    return true;
+  }
+  to_stdout_ = false;
+  // Hidden and beside the final place, so the rename stays on one file system.
+  std::string base = final_name.substr(folder_of(final_name).size());
+  std::string temp = folder_of(final_name) + "." + base + ".tmp-XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) {
+    error = "cannot create: " + reason();
+    return false;
+  }
+  // mkstemp makes the file 0600; give it the usual rights of a new file.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  stream_ = fdopen(fd, "wb");
+  if (stream_ == nullptr) {
+    error = "cannot create: " + reason();
+    close(fd);
+    unlink(temp.c_str());
+    return false;
+  }
+  temp_name_ = temp;
+  return true;
+}
+
+bool OutputFile::commit(std::string& error) {
+  if (stream_ == nullptr) {
+    error = "write error: not open";
+    return false;
+  }
+  if (to_stdout_) {
+    const bool ok = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    stream_ = nullptr;
+    if (!ok) error = "write error: " + reason();
+    return ok;
+  }
+  const bool failed = std::ferror(stream_) != 0;
+  const int saved = errno;
+  const bool closed = std::fclose(stream_) == 0;
+  stream_ = nullptr;
+  if (failed || !closed) {
+    errno = failed ? saved : errno;
+    error = "write error: " + reason();
+    unlink(temp_name_.c_str());
+    temp_name_.clear();
+    return false;
+  }
+  if (std::rename(temp_name_.c_str(), final_name_.c_str()) != 0) {
+    error = "cannot rename: " + reason();
+    unlink(temp_name_.c_str());
+    temp_name_.clear();
+    return false;
+  }
+  temp_name_.clear();
+  return true;
+}
+
+void OutputFile::discard() {
+  if (stream_ != nullptr && !to_stdout_) std::fclose(stream_);
+  stream_ = nullptr;
+  if (!temp_name_.empty()) unlink(temp_name_.c_str());
+  temp_name_.clear();
+}
+
+}  // namespace zaf::cli

@@ -1,0 +1,41 @@
+// An output that appears under its final name only when it is complete: the data goes to a
+// temporary file beside the final place, renamed over it by commit(). Without a commit (a
+// failure, an early return) the temporary file is removed. The name "-" is standard output,
+// written directly.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace zaf::cli {
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile();  // removes the temporary file unless committed
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Creates the temporary file for final_name ("-": standard output). False with the
+  // system's reason in error ("cannot create: <reason>").
+  bool open(const std::string& final_name, std::string& error);
+
+  std::FILE* stream() const { return stream_; }
+  bool is_stdout() const { return to_stdout_; }
+  const std::string& name() const { return final_name_; }
+
+  // Flushes and closes, then renames onto the final name. False with "write error: <reason>"
+  // or "cannot rename: <reason>" in error; the temporary file is gone either way.
+  bool commit(std::string& error);
+
+  // Closes and removes the temporary file now (what the destructor does).
+  void discard();
+
+ private:
+  std::string final_name_;
+  std::string temp_name_;
+  std::FILE* stream_ = nullptr;
+  bool to_stdout_ = false;
+};
+
+}  // namespace zaf::cli

@@ -1,0 +1,65 @@
+// Outputs that appear under their final name only when complete.
+#include "cli/output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "tests/support/files.h"
+
+namespace {
+
+int entries_in(const std::string& folder) {
+  int count = 0;
+  DIR* dir = opendir(folder.c_str());
+  while (dirent* entry = readdir(dir))
+    if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") ++count;
+  closedir(dir);
+  return count;
+}
+
+TEST(OutputFile, CommitReplacesTheFinalNameWithTheWholeFile) {
+  zaftest::TempDir dir;
+  const std::string name = dir.file("out.bin");
+  zaftest::write_file(name, zaftest::bytes_of("old"));
+  zaf::cli::OutputFile out;
+  std::string error;
+  ASSERT_TRUE(out.open(name, error)) << error;
+  std::fputs("new data", out.stream());
+  EXPECT_EQ(zaftest::read_file(name), zaftest::bytes_of("old"));  // untouched until commit
+  ASSERT_TRUE(out.commit(error)) << error;
+  EXPECT_EQ(zaftest::read_file(name), zaftest::bytes_of("new data"));
+  EXPECT_EQ(entries_in(dir.path()), 1);
+}
+
+TEST(OutputFile, WithoutCommitNothingIsLeft) {
+  zaftest::TempDir dir;
+  {
+    zaf::cli::OutputFile out;
+    std::string error;
+    ASSERT_TRUE(out.open(dir.file("out.bin"), error)) << error;
+    std::fputs("partial", out.stream());
+  }
+  EXPECT_EQ(entries_in(dir.path()), 0);
+}
+
+TEST(OutputFile, AFolderThatCannotBeWrittenIsReported) {
+  zaf::cli::OutputFile out;
+  std::string error;
+  EXPECT_FALSE(out.open("/nonexistent-folder/out.bin", error));
+  EXPECT_EQ(error, "cannot create: No such file or directory");
+}
+
+TEST(OutputFile, DashIsStandardOutput) {
+  zaf::cli::OutputFile out;
+  std::string error;
+  ASSERT_TRUE(out.open("-", error));
+  EXPECT_TRUE(out.is_stdout());
+  EXPECT_EQ(out.stream(), stdout);
+  EXPECT_TRUE(out.commit(error));
+}
+
+}  // namespace
