@@ -42,4 +42,14 @@ void unpack_palette(std::span<const uint8_t, kKomPaletteBytes> bytes, KomPalette
   }
 }
 
+void write_kom_header(std::FILE* out, const KomHeader& header, std::string_view text) {
+  std::fputs("KOM3", out);
+  std::fwrite(text.data(), 1, text.size(), out);
+  const auto count = uint16_t(header.frame_count), block = uint16_t(header.block_size);
+  const uint8_t fields[] = {kEndOfText,          uint8_t(count >> 8), uint8_t(count),
+                            uint8_t(block >> 8), uint8_t(block),      uint8_t(header.rate_code),
+                            0x00};
+  std::fwrite(fields, 1, sizeof fields, out);
+}
+
 }  // namespace zaf

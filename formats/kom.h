@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <span>
+#include <string_view>
 
 namespace zaf {
 
@@ -37,6 +38,11 @@ struct KomHeader {
 
 // Reads the header up to and including the rate code; the reserved byte is left unread.
 KomStatus read_kom_header(std::FILE* in, KomHeader& header);
+
+// Writes a "KOM3" header: the magic, the free text (which must not hold 0x1A), the
+// end-of-text mark, count, block size, rate code and a zero reserved byte. Unchecked here:
+// callers check the stream with the frames that follow.
+void write_kom_header(std::FILE* out, const KomHeader& header, std::string_view text);
 
 // Sample rate of a rate code; codes outside the table have no usable rate and give 0.
 int16_t kom_sample_rate(int16_t rate_code);

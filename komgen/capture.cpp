@@ -24,13 +24,8 @@ bool write_all(std::FILE* out, std::span<const uint8_t> bytes) {
 }  // namespace
 
 void write_capture_header(std::FILE* out, const CaptureSettings& s) {
-  std::fputs("KOM3", out);
-  std::fwrite(kHeaderText.data(), 1, kHeaderText.size(), out);
-  const uint8_t fields[] = {zaf::kEndOfText,
-                            uint8_t(s.frame_count >> 8), uint8_t(s.frame_count),
-                            uint8_t(s.block_size >> 8),  uint8_t(s.block_size),
-                            uint8_t(s.rate_code),        0x00};
-  std::fwrite(fields, 1, sizeof fields, out);
+  zaf::write_kom_header(out, {int16_t(s.frame_count), int16_t(s.block_size), int16_t(s.rate_code)},
+                        kHeaderText);
 }
 
 int capture_frame_rate(int block_size, int sample_rate) {
