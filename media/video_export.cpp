@@ -21,7 +21,8 @@ int video_width(int scale) { return zaf::kFrameWidth * kScreenPixelWidth / kScre
 int video_height(int scale) { return zaf::kFrameHeight * scale; }
 
 bool export_video(const std::string& path, const VideoExportSettings& settings, int frame_count,
-                  const FrameSource& next_frame, std::FILE* notes, std::string& error) {
+                  const FrameSource& next_frame, std::FILE* notes, VideoExportResult& result,
+                  std::string& error) {
   zaf::cli::OutputFile out;
   if (!out.open(path, error)) return false;
 
@@ -36,6 +37,7 @@ bool export_video(const std::string& path, const VideoExportSettings& settings, 
   ws.sample_rate = settings.sample_rate;
   MediaWriter writer;
   if (!writer.open(out.stream(), path, ws, error)) return false;
+  result = {writer.video_encoder(), writer.audio_encoder(), ws.width, ws.height};
   for (const std::string& note : writer.notes()) std::fprintf(notes, "note: %s\n", note.c_str());
   if (settings.sample_rate > 0 && !writer.has_sound())
     std::fprintf(notes, "note: %s holds no sound; the picture is written alone\n", path.c_str());

@@ -38,12 +38,19 @@ int video_height(int scale);
 using FrameSource = std::function<bool(std::span<uint8_t, kGreyImageBytes> grey,
                                        std::span<const uint8_t>& sound, std::string& error)>;
 
+// What was written: the encoders used ("" for a stream left out) and the picture size.
+struct VideoExportResult {
+  std::string video_encoder, audio_encoder;
+  int width = 0, height = 0;
+};
+
 // Writes frame_count frames from next_frame to path (under a temporary name, renamed when
 // complete; "-" is standard output), with a progress bar on standard error when it is a
 // terminal. Encoders taken in place of missing ones, and sound that the format cannot
 // hold, are reported on notes as lines starting with "note: ". False with a reason in
 // error (path not included).
 bool export_video(const std::string& path, const VideoExportSettings& settings, int frame_count,
-                  const FrameSource& next_frame, std::FILE* notes, std::string& error);
+                  const FrameSource& next_frame, std::FILE* notes, VideoExportResult& result,
+                  std::string& error);
 
 }  // namespace media
