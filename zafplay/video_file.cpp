@@ -16,6 +16,10 @@ constexpr int kFrameRateDenominator = 1000;  // for a --fps that is not whole
 
 bool export_video_file(std::FILE* in, const std::string& path, int scale, double frame_rate,
                        std::FILE* report, std::string& error) {
+  if (path == "-") {  // the summary already went there
+    error = "a video cannot go to standard output here; name a file";
+    return false;
+  }
   ClipReader& r = video_reader;
   if (open_clip(in, r) != ClipStatus::ok) {
     error = "the clip changed while it was read";

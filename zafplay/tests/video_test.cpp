@@ -90,6 +90,10 @@ TEST_F(ZafplayVideo, DefaultScaleAndAClipWithoutAFrameRate) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NEAR(read_back(dir_.file("still.mp4")).duration, 1.0, 0.05);
 
+  r = run({"--video=-", "clip.zaf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zafplay: -: a video cannot go to standard output here; name a file\n");
+
   r = run({"--video=clip.avi", "clip.zaf"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "zafplay: clip.avi: cannot tell the format from the name; use .mp4, .mkv, .webm, .gif or .wav\n");
