@@ -147,6 +147,10 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
     error = "no media file named";
     return false;
   }
+  if (!have_output && o.media == "-") {
+    error = "name the output when the media comes from standard input";
+    return false;
+  }
   if (!have_output) o.output = zaf::output_name_for(o.media, ".kom");
   if (o.output.empty()) {
     error = "the output name is empty";

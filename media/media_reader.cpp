@@ -21,8 +21,15 @@ double rational(AVRational r) { return r.den == 0 ? 0 : av_q2d(r); }
 
 bool MediaReader::open(const std::string& path, std::string& error) {
   quiet_library_logs();
+  // The name is always a file ("-": standard input), never a protocol's URL, and nothing a
+  // file refers to (a playlist's entries, say) is fetched over a network or run.
+  const bool from_stdin = path == "-";
+  const std::string url = from_stdin ? "pipe:0" : "file:" + path;
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", from_stdin ? "pipe" : "file", 0);
   AVFormatContext* raw = nullptr;
-  int r = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+  int r = avformat_open_input(&raw, url.c_str(), nullptr, &options);
+  av_dict_free(&options);
   if (r < 0) {
     error = "cannot open: " + av_error_text(r);
     return false;

@@ -31,7 +31,8 @@ using SoundSink = std::function<bool(std::span<const int16_t> samples, double ti
 
 class MediaReader {
  public:
-  // Opens path and finds its streams. False with a reason in error (no file name).
+  // Opens the file at path ("-": standard input) and finds its streams. False with a reason
+  // in error (no file name).
   bool open(const std::string& path, std::string& error);
 
   const MediaInfo& info() const { return info_; }

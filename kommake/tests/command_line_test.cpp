@@ -53,6 +53,7 @@ TEST(KommakeCommandLine, Mistakes) {
       {{"--start=soon", "a.mp4"}, "--start: 'soon' is not a time (seconds, or [HH:]MM:SS[.ms])"},
       {{"--duration=0", "a.mp4"}, "--duration: the duration must be more than 0"},
       {{"--scale=2", "a.mp4"}, "unknown option '--scale=2'"},
+      {{"-"}, "name the output when the media comes from standard input"},
   };
   for (const Case& c : cases) {
     kommake::Options o;

@@ -17,6 +17,7 @@
 #include "media/media_reader.h"
 #include "media/picture_fit.h"
 #include "media/tests/synthetic_media.h"
+#include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 
@@ -318,6 +319,22 @@ TEST_F(Kommake, CaptureToStandardOutputIsTheSameBytes) {
   EXPECT_EQ(zaftest::bytes_of(r.out), read_file(dir_.file("file.kom")));
   EXPECT_EQ(r.err, "-: 25 frames at 25 frames per second, 312 sound bytes per frame at 15600 Hz"
                    " (no sound in the source: silence)\n");
+}
+
+TEST_F(Kommake, NamesAreFilesAndDashIsStandardInput) {
+  // A name that looks like a protocol's URL is a file's name like any other.
+  std::filesystem::copy_file(source("clip.gif"), dir_.file("concat:clip.gif"));
+  zaftest::RunResult r = run("kommake", {"concat:clip.gif", "a.kom"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = run("kommake", {"http://localhost/clip.gif", "b.kom"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kommake: http://localhost/clip.gif: cannot open: No such file or directory\n");
+
+  int status = -1;
+  const std::string out = zaftest::shell_output(
+      "cd '" + dir_.path() + "' && '" + zaftest::bin_dir() + "/kommake' - c.kom < '" + source("clip.mkv") + "'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(kom_header(dir_.file("c.kom")).frame_count, 50);
 }
 
 TEST_F(Kommake, HelpVersionAndMistakes) {
