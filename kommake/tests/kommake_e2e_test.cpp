@@ -44,6 +44,10 @@ class Kommake : public testing::Test {
     synthetic::MediaSettings quiet = s;
     quiet.sample_rate = 0;
     make("quiet.mp4", quiet);
+    synthetic::MediaSettings wide = quiet;
+    wide.width = 320;
+    wide.height = 180;
+    make("wide.mp4", wide);
     synthetic::MediaSettings sound = s;
     sound.video = false;
     make("sound.wav", sound);
@@ -267,6 +271,26 @@ TEST_F(Kommake, GreyFramesLookLikeTheSourceReducedDirectly) {
   // on a grey level's edge and its 4-bit palette entry falls to the other side.
   EXPECT_LT(share, 0.005);
   EXPECT_LT(worst, kW * kH / 100);
+}
+
+TEST_F(Kommake, WidePicturesFitWithBarsOrFillTheFrame) {
+  // 16:9 on the 120:92 frame: fit leaves black bars above and below (rows 0-11 and 80-91);
+  // fill crops 17 columns at each side and reaches the grey steps on the bottom row.
+  for (const char* mode : {"--fit", "--dither", "--fill"}) {
+    const zaftest::RunResult r = run("kommake", {mode, source("wide.mp4"), "w.kom"});
+    ASSERT_EQ(r.status, 0) << mode << ": " << r.err;
+    const std::vector<Bytes> frames = grey_frames("w.kom");
+    ASSERT_EQ(frames.size(), 25u);
+    const Bytes& f = frames[0];
+    int bar_pixels = 0;
+    for (int x = 0; x < kW; ++x) bar_pixels += (grey_at(f, x, 5) == 0) + (grey_at(f, x, 91) == 0);
+    if (std::string(mode) == "--fill") {
+      EXPECT_EQ(grey_at(f, 5, 91), 0);
+      EXPECT_EQ(grey_at(f, 90, 91), 3);
+    } else {
+      EXPECT_EQ(bar_pixels, 2 * kW) << mode;
+    }
+  }
 }
 
 TEST_F(Kommake, SourceWithoutSoundGetsSilence) {
