@@ -239,7 +239,8 @@ bool MediaWriter::open_video(const char* const* candidates, const WriterSettings
     return false;
   }
   // Full-range input (grey levels, RGB) into the encoder's limited range, by the same
-  // matrix a player will use.
+  // matrix a player will use. RGB output (GIF) has no matrix: the call then fails and
+  // changes nothing, which is right.
   const int* matrix = sws_getCoefficients(SWS_CS_DEFAULT);
   sws_setColorspaceDetails(scaler_.get(), matrix, 1, matrix, 0, 0, 1 << 16, 1 << 16);
   return true;
@@ -311,18 +312,27 @@ bool MediaWriter::write_picture(std::span<const uint8_t> pixels, std::string& er
   }
   uint8_t* in[4] = {};
   int in_stride[4] = {};
-  av_image_fill_arrays(in, in_stride, pixels.data(), settings_.picture_format,
-                       settings_.picture_width, settings_.picture_height, 1);
-  sws_scale(scaler_.get(), in, in_stride, 0, settings_.picture_height, picture_->data, picture_->linesize);
+  const int bytes = av_image_fill_arrays(in, in_stride, pixels.data(), settings_.picture_format,
+                                         settings_.picture_width, settings_.picture_height, 1);
+  if (bytes < 0 || size_t(bytes) > pixels.size() ||
+      sws_scale(scaler_.get(), in, in_stride, 0, settings_.picture_height, picture_->data,
+                picture_->linesize) <= 0) {
+    error = "cannot convert a picture for the " + video_encoder_ + " encoder";
+    return false;
+  }
   picture_->pts = pictures_written_++;
   return encode(video_.get(), video_stream_, picture_.get(), error);
 }
 
 bool MediaWriter::write_sound(std::span<const int16_t> samples, std::string& error) {
-  if (!audio_) return true;
-  AVCodecContext* c = audio_.get();
+  if (!audio_ || samples.empty()) return true;
+  return resample(samples, error) && encode_sound_frames(false, error);
+}
+
+// Resamples samples (none: what the resampler still holds) into the queue.
+bool MediaWriter::resample(std::span<const int16_t> samples, std::string& error) {
   const int room = swr_get_out_samples(resampler_.get(), int(samples.size()));
-  converted_.resize(size_t(std::max(room, 0)) * size_t(av_get_bytes_per_sample(c->sample_fmt)));
+  converted_.resize(size_t(std::max(room, 0)) * size_t(av_get_bytes_per_sample(audio_->sample_fmt)));
   uint8_t* out[] = {converted_.data()};
   const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(samples.data())};
   const int n = swr_convert(resampler_.get(), out, room, samples.empty() ? nullptr : in, int(samples.size()));
@@ -330,7 +340,7 @@ bool MediaWriter::write_sound(std::span<const int16_t> samples, std::string& err
     error = "cannot resample the sound";
     return false;
   }
-  return encode_sound_frames(samples.empty(), error);
+  return true;
 }
 
 // Encodes whole encoder frames from the queue; with last, the rest as a shorter frame.
@@ -354,8 +364,9 @@ bool MediaWriter::encode_sound_frames(bool last, std::string& error) {
 
 bool MediaWriter::finish(std::string& error) {
   if (audio_) {
-    if (!write_sound({}, error)) return false;  // what the resampler still holds
-    if (!encode(audio_.get(), audio_stream_, nullptr, error)) return false;
+    if (!resample({}, error) || !encode_sound_frames(true, error) ||
+        !encode(audio_.get(), audio_stream_, nullptr, error))
+      return false;
   }
   if (video_ && !encode(video_.get(), video_stream_, nullptr, error)) return false;
   int r = av_write_trailer(format_.get());

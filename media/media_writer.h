@@ -66,6 +66,7 @@ class MediaWriter {
   bool open_video(const char* const* candidates, const WriterSettings& settings, std::string& error);
   bool open_audio(const char* const* candidates, const WriterSettings& settings, std::string& error);
   bool encode(AVCodecContext* codec, AVStream* stream, const AVFrame* frame, std::string& error);
+  bool resample(std::span<const int16_t> samples, std::string& error);
   bool encode_sound_frames(bool last, std::string& error);
 
   Io io_;  // declared before format_: the container is freed first
