@@ -42,6 +42,16 @@ void unpack_palette(std::span<const uint8_t, kKomPaletteBytes> bytes, KomPalette
   }
 }
 
+void pack_kom_palette(const KomPalette& palette, std::span<uint8_t, kKomPaletteBytes> bytes) {
+  // Three bytes hold two colours, c and d: green/red of c, blue of c/green of d, red/blue of d.
+  for (size_t c = 0, i = 0; c < size_t(kKomColours); c += 2, i += 3) {
+    const size_t d = c + 1;
+    bytes[i] = uint8_t((palette.green[c] & 0x0F) << 4 | (palette.red[c] & 0x0F));
+    bytes[i + 1] = uint8_t((palette.blue[c] & 0x0F) << 4 | (palette.green[d] & 0x0F));
+    bytes[i + 2] = uint8_t((palette.red[d] & 0x0F) << 4 | (palette.blue[d] & 0x0F));
+  }
+}
+
 void write_kom_header(std::FILE* out, const KomHeader& header, std::string_view text) {
   std::fputs("KOM3", out);
   std::fwrite(text.data(), 1, text.size(), out);

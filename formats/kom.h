@@ -56,4 +56,7 @@ struct KomPalette {
 // green, red, blue.
 void unpack_palette(std::span<const uint8_t, kKomPaletteBytes> bytes, KomPalette& palette);
 
+// The inverse: intensities (their low four bits) into the 384 palette bytes.
+void pack_kom_palette(const KomPalette& palette, std::span<uint8_t, kKomPaletteBytes> bytes);
+
 }  // namespace zaf

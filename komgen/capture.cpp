@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "adpcm_encoder.h"
+#include "formats/adpcm_encoder.h"
 #include "formats/kom.h"
 #include "picture.h"
 #include "tune.h"
@@ -47,12 +47,12 @@ bool write_capture(std::FILE* out, const CaptureSettings& s) {
   }
 
   // One ADPCM stream over all the blocks: the encoder's state runs on from block to block.
-  AdpcmEncoder encoder;
+  zaf::AdpcmEncoder encoder;
   const auto block = std::span(block_buffer).first(size_t(s.block_size));
   const auto targets = std::span(target_buffer).first(2 * size_t(s.block_size));
   for (int f = 0; f < s.frame_count; ++f) {
     frame_targets(s, f, targets);
-    encode_samples(encoder, targets, block);
+    zaf::encode_samples(encoder, targets, block);
     if (!write_all(out, block)) return false;
   }
   return true;

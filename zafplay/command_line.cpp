@@ -21,6 +21,8 @@ const char* const kHelpText =
     "      --scale=N          pixel size in the PNGs (default 1) and in the window\n"
     "                         (default 4), 1 to 8\n"
     "  -w, --wav=FILE         write the sound of a ZAF5 clip as an 8-bit WAV file\n"
+    "      --video=FILE       write the clip as a video: .mp4, .webm, .mkv or .gif, pixels\n"
+    "                         5:4 wide as on the screen, --scale default 4\n"
     "  -p, --play             play the clip in a window with its sound: space pauses,\n"
     "                         Escape stops\n"
     "      --fps=N            frame rate to play at, for a clip that has none or to\n"
@@ -48,14 +50,14 @@ bool read_fps(const std::string& name, const char* text, double& value, std::str
   return true;
 }
 
-enum Id { sheet, columns, every, frames_dir, scale, wav, play, fps, help };
+enum Id { sheet, columns, every, frames_dir, scale, wav, play, fps, help, video };
 
 constexpr zaf::cli::OptionName kOptions[] = {
     {sheet, 's', "sheet", true},        {columns, 0, "columns", true},
     {every, 0, "every", true},          {frames_dir, 0, "frames-dir", true},
     {scale, 0, "scale", true},          {wav, 'w', "wav", true},
     {play, 'p', "play", false},         {fps, 0, "fps", true},
-    {help, 'h', "help", false},
+    {help, 'h', "help", false},         {video, 0, "video", true},
 };
 
 }  // namespace
@@ -82,6 +84,7 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
       case sheet: o.exports.sheet = value; break;
       case frames_dir: o.exports.frames_dir = value; break;
       case wav: o.exports.wav = value; break;
+      case video: o.video = value; break;
       case columns: ok = read_int(shown, value, 1, kMaxColumns, o.exports.columns, error); break;
       case every: ok = read_int(shown, value, 1, 65535, o.exports.every, error); break;
       case scale:

@@ -12,6 +12,7 @@ namespace zafplay {
 struct Options {
   std::string clip;
   ExportSettings exports;
+  std::string video;      // --video: the clip as a video file; empty: none
   bool play = false;
   int window_scale = 0;   // 0: the player's default
   double frame_rate = 0;  // --fps; 0: the clip's own

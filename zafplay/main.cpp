@@ -11,6 +11,7 @@
 #include "formats/arguments.h"
 #include "formats/files.h"
 #include "player.h"
+#include "video_file.h"
 
 namespace {
 
@@ -65,6 +66,14 @@ int main(int argc, char** argv) {
     const bool exported = zafplay::export_clip(in, options.exports, stdout, error);
     std::fclose(in);
     if (!exported) fail(error);
+  }
+
+  if (!options.video.empty()) {
+    in = open_clip_file(name);
+    const bool written = zafplay::export_video_file(in, options.video, options.window_scale,
+                                                    options.frame_rate, stdout, error);
+    std::fclose(in);
+    if (!written) fail(options.video + ": " + error);
   }
 
   if (options.play) {

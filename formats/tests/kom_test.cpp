@@ -110,4 +110,13 @@ TEST(KomPalette, NibblesAreGreenRedBlueHighFirst) {
   EXPECT_EQ(p.blue[255], 0xF);
 }
 
+TEST(KomPalette, PackingIsTheInverseOfUnpacking) {
+  std::array<uint8_t, zaf::kKomPaletteBytes> bytes{}, again{};
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + 11);
+  zaf::KomPalette p;
+  zaf::unpack_palette(bytes, p);
+  zaf::pack_kom_palette(p, again);
+  EXPECT_EQ(again, bytes);
+}
+
 }  // namespace

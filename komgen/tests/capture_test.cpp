@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/adpcm_encoder.h"
 #include "formats/kom.h"
-#include "komgen/adpcm_encoder.h"
 #include "komgen/picture.h"
 #include "tests/support/files.h"
 
@@ -82,8 +82,8 @@ TEST(Capture, SoundIsOneStreamOverAllBlocks) {
   for (int f = 0; f < 4; ++f)
     komgen::frame_targets(s, f, std::span(targets).subspan(size_t(f) * 74, 74));
   Bytes whole(4 * 37);
-  komgen::AdpcmEncoder e;
-  komgen::encode_samples(e, targets, whole);
+  zaf::AdpcmEncoder e;
+  zaf::encode_samples(e, targets, whole);
   EXPECT_EQ(sound, whole);
 }
 

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "formats/adpcm.h"
-#include "komgen/adpcm_encoder.h"
+#include "formats/adpcm_encoder.h"
 #include "komgen/palette_pack.h"
 #include "tests/support/fixtures.h"
 
@@ -79,10 +79,10 @@ TEST(Picture, LastPixelByteLeavesTheDecoderAsItWas) {
 
   zaf::AdpcmDecoder decoder;
   int16_t predictor = 0;
-  predictor = komgen::condition_default(
+  predictor = zaf::condition_default(
       zaf::decode_nibble(decoder, komgen::kLastPixel & 0x0F, predictor));
   EXPECT_EQ(predictor, 1);
-  predictor = komgen::condition_default(
+  predictor = zaf::condition_default(
       zaf::decode_nibble(decoder, komgen::kLastPixel >> 4, predictor));
   EXPECT_EQ(predictor, 0);
   EXPECT_EQ(decoder.step_index, 0);

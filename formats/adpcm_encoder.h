@@ -10,14 +10,14 @@
 #include <cstdint>
 #include <span>
 
-#include "formats/adpcm.h"
+#include "adpcm.h"
 
-namespace komgen {
+namespace zaf {
 
 // Mirror of the converter's state at its default settings.
 struct AdpcmEncoder {
-  zaf::AdpcmDecoder decoder;  // step index, 0 at the start of a stream
-  int16_t predictor = 0;      // the last conditioned value
+  AdpcmDecoder decoder;  // step index, 0 at the start of a stream
+  int16_t predictor = 0;  // the last conditioned value
 };
 
 // The converter's default conditioning of a decoded value: drift toward 0, then clamp.
@@ -32,4 +32,4 @@ uint8_t encode_sample(AdpcmEncoder& encoder, int16_t target);
 void encode_samples(AdpcmEncoder& encoder, std::span<const int16_t> targets,
                     std::span<uint8_t> bytes);
 
-}  // namespace komgen
+}  // namespace zaf

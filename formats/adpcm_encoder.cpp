@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace komgen {
+namespace zaf {
 
 namespace {
 
@@ -26,7 +26,7 @@ uint8_t encode_sample(AdpcmEncoder& encoder, int16_t target) {
   for (int code = 0; code < kCodes; ++code) {
     AdpcmEncoder trial = encoder;
     trial.predictor = condition_default(
-        zaf::decode_nibble(trial.decoder, uint8_t(code), encoder.predictor));
+        decode_nibble(trial.decoder, uint8_t(code), encoder.predictor));
     const int error = std::abs(trial.predictor - target);
     if (code == 0 || error < best_error) {
       best_code = uint8_t(code);
@@ -47,4 +47,4 @@ void encode_samples(AdpcmEncoder& encoder, std::span<const int16_t> targets,
   }
 }
 
-}  // namespace komgen
+}  // namespace zaf

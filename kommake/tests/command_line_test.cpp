@@ -1,0 +1,73 @@
+// kommake's command line: names, defaults, values and the mistakes it reports.
+#include "kommake/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+bool parse(std::vector<const char*> args, kommake::Options& o, std::string& error) {
+  return kommake::parse_command_line(args, o, error);
+}
+
+TEST(KommakeCommandLine, NamesAndDefaults) {
+  kommake::Options o;
+  std::string error;
+  ASSERT_TRUE(parse({"videos/Holiday.2024.mp4"}, o, error)) << error;
+  EXPECT_EQ(o.media, "videos/Holiday.2024.mp4");
+  EXPECT_EQ(o.output, "Holiday.2024.kom");
+  EXPECT_EQ(o.make.sample_rate, 15600);
+  EXPECT_EQ(o.make.fps, 0);
+  EXPECT_EQ(o.make.fit, media::FitMode::fit);
+  EXPECT_FALSE(o.make.dither);
+
+  o = {};
+  ASSERT_TRUE(parse({"--fill", "--dither", "--fps=12", "-r", "7800", "--start=1:02.5",
+                     "-d", "3", "a.gif", "b.kom"}, o, error)) << error;
+  EXPECT_EQ(o.output, "b.kom");
+  EXPECT_EQ(o.make.fit, media::FitMode::fill);
+  EXPECT_TRUE(o.make.dither);
+  EXPECT_EQ(o.make.fps, 12);
+  EXPECT_EQ(o.make.sample_rate, 7800);
+  EXPECT_DOUBLE_EQ(o.make.start, 62.5);
+  EXPECT_DOUBLE_EQ(o.make.duration, 3);
+
+  o = {};
+  ASSERT_TRUE(parse({"-o", "-", "a.mkv"}, o, error)) << error;
+  EXPECT_EQ(o.output, "-");
+}
+
+TEST(KommakeCommandLine, Mistakes) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{}, "no media file named"},
+      {{"a.mp4", "b.kom", "c.kom"}, "too many names ('c.kom')"},
+      {{"-o", "x.kom", "a.mp4", "b.kom"}, "too many names ('b.kom')"},
+      {{"a.mp4", "b.kom", "-o", "x.kom"}, "more than one output name ('b.kom' and 'x.kom')"},
+      {{"--rate=11025", "a.mp4"}, "--rate: '11025' is not 7800, 10400 or 15600"},
+      {{"--fps=0", "a.mp4"}, "--fps: '0' is not a number from 1 to 255"},
+      {{"--start=soon", "a.mp4"}, "--start: 'soon' is not a time (seconds, or [HH:]MM:SS[.ms])"},
+      {{"--duration=0", "a.mp4"}, "--duration: the duration must be more than 0"},
+      {{"--scale=2", "a.mp4"}, "unknown option '--scale=2'"},
+      {{"-"}, "name the output when the media comes from standard input"},
+  };
+  for (const Case& c : cases) {
+    kommake::Options o;
+    std::string error;
+    EXPECT_FALSE(parse(c.args, o, error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(KommakeCommandLine, HelpListsEveryOption) {
+  const std::string help = kommake::help_text();
+  for (const char* option : {"--output=FILE", "--fit", "--fill", "--dither", "--fps=N", "--rate=HZ",
+                             "--start=T", "--duration=T", "--help", "--version"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+}  // namespace

@@ -1,0 +1,380 @@
+// The built kommake on synthetic media made at test time, and the chain's programs on the
+// captures it writes: the header and sizes, frame timing, the tone after pcmlift and
+// adpdec, the grey frames after kom2zaf, sound-less and picture-less sources, broken files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "formats/kom.h"
+#include "formats/zaf.h"
+#include "kom2zaf/grey_scale.h"
+#include "media/media_reader.h"
+#include "media/picture_fit.h"
+#include "media/tests/synthetic_media.h"
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+
+namespace {
+
+using zaftest::Bytes;
+using zaftest::read_file;
+using zaftest::run_program;
+
+constexpr int kW = zaf::kFrameWidth, kH = zaf::kFrameHeight;
+
+// Media files shared by the tests of this file, made once.
+class Kommake : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    media_ = new zaftest::TempDir;
+    synthetic::MediaSettings s;
+    s.seconds = 2;
+    make("clip.mp4", s);
+    make("clip.mkv", s);
+    make("clip.webm", s);
+    s.seconds = 1;
+    make("clip.gif", s);
+    synthetic::MediaSettings quiet = s;
+    quiet.sample_rate = 0;
+    make("quiet.mp4", quiet);
+    synthetic::MediaSettings wide = quiet;
+    wide.width = 320;
+    wide.height = 180;
+    make("wide.mp4", wide);
+    synthetic::MediaSettings sound = s;
+    sound.video = false;
+    make("sound.wav", sound);
+  }
+  static void TearDownTestSuite() {
+    delete media_;
+    media_ = nullptr;
+  }
+  static void make(const std::string& name, const synthetic::MediaSettings& s) {
+    std::string error;
+    ASSERT_TRUE(synthetic::write_media(media_->file(name), s, error)) << error;
+  }
+  static std::string source(const std::string& name) { return media_->file(name); }
+
+  zaftest::RunResult run(const std::string& program, std::vector<std::string> args) {
+    return run_program(program, args, dir_.path());
+  }
+  // kommake, then kom2zaf: the grey frames of the capture.
+  std::vector<Bytes> grey_frames(const std::string& kom) {
+    const zaftest::RunResult r = run("kom2zaf", {kom});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string zaf = kom.substr(0, kom.rfind('.')) + ".ZAF";
+    const Bytes b = read_file(dir_.file(zaf));
+    std::vector<Bytes> frames;
+    for (size_t at = zaf::kZafHeaderBytes; at + zaf::kGreyFrameBytes <= b.size(); at += zaf::kGreyFrameBytes)
+      frames.emplace_back(b.begin() + long(at), b.begin() + long(at + zaf::kGreyFrameBytes));
+    return frames;
+  }
+  std::vector<std::string> files_here() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+      names.push_back(e.path().filename().string());
+    return names;
+  }
+
+  static zaftest::TempDir* media_;
+  zaftest::TempDir dir_;
+};
+
+zaftest::TempDir* Kommake::media_ = nullptr;
+
+int grey_at(const Bytes& frame, int x, int y) {
+  return (frame[size_t(y * zaf::kGreyRowBytes + x / 4)] >> (6 - 2 * (x % 4))) & 3;
+}
+
+// The frame number written in the picture's top strip, read back from a grey frame.
+int frame_number(const Bytes& frame) {
+  int n = 0;
+  for (int cell = 0; cell < synthetic::kNumberCells; ++cell) {
+    const int x = (2 * cell + 1) * kW / (2 * synthetic::kNumberCells);
+    n = 2 * n + (grey_at(frame, x, 10) >= 2 ? 1 : 0);
+  }
+  return n;
+}
+
+zaf::KomHeader kom_header(const std::string& path) {
+  zaf::KomHeader h;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+  EXPECT_TRUE(f != nullptr) << path;
+  if (f) {
+    EXPECT_EQ(zaf::read_kom_header(f.get(), h), zaf::KomStatus::ok);
+  }
+  return h;
+}
+
+TEST_F(Kommake, HeaderAndSizesFromEachContainer) {
+  struct Case {
+    const char* media;
+    int frames;  // 25 frames a second over the source's length
+  };
+  for (const Case& c : {Case{"clip.mp4", 50}, Case{"clip.mkv", 50}, Case{"clip.webm", 50}, Case{"clip.gif", 25}}) {
+    const zaftest::RunResult r = run("kommake", {source(c.media), "out.kom"});
+    ASSERT_EQ(r.status, 0) << c.media << ": " << r.err;
+    EXPECT_EQ(r.out, "out.kom: " + std::to_string(c.frames) +
+                         " frames at 25 frames per second, 312 sound bytes per frame at 15600 Hz" +
+                         (std::string(c.media) == "clip.gif" ? " (no sound in the source: silence)" : "") + "\n");
+    const zaf::KomHeader h = kom_header(dir_.file("out.kom"));
+    EXPECT_EQ(h.frame_count, c.frames) << c.media;
+    EXPECT_EQ(h.block_size, 312) << c.media;
+    EXPECT_EQ(h.rate_code, 4) << c.media;
+    const Bytes b = read_file(dir_.file("out.kom"));
+    const size_t header = 4 + 26 + 7;  // "KOM3", the free text, mark, fields and reserved byte
+    EXPECT_EQ(b.size(), header + size_t(c.frames) * (zaf::kKomFrameBytes + 312)) << c.media;
+    // Every frame's last pixel is colour 0x80, which a sound reader one byte early skips.
+    for (int f = 0; f < c.frames; ++f)
+      EXPECT_EQ(b[header + size_t(f + 1) * zaf::kKomFrameBytes - 1], 0x80) << c.media << " frame " << f;
+  }
+}
+
+TEST_F(Kommake, FramesArePickedByPresentationTime) {
+  // 25 frames a second taken at 10 and at 30: frame i shows the latest source frame due
+  // by i / fps, so the capture lasts as long as the source.
+  for (int fps : {10, 30}) {
+    const zaftest::RunResult r = run("kommake", {"--fps=" + std::to_string(fps), source("clip.mp4"), "t.kom"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<Bytes> frames = grey_frames("t.kom");
+    ASSERT_EQ(frames.size(), size_t(2 * fps));
+    for (size_t i = 0; i < frames.size(); ++i)
+      EXPECT_EQ(frame_number(frames[i]), int(std::floor(double(i) * 25 / fps + 1e-6))) << fps << " fps, frame " << i;
+  }
+}
+
+TEST_F(Kommake, StartAndDurationTakeAPart) {
+  const zaftest::RunResult r = run("kommake", {"--start=0.4", "--duration=0.6", source("clip.mkv"), "p.kom"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<Bytes> frames = grey_frames("p.kom");
+  ASSERT_EQ(frames.size(), 15u);
+  for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frame_number(frames[i]), int(10 + i)) << i;
+}
+
+// The decoded sound: samples centred on 0.
+std::vector<double> decoded_sound(const Bytes& pcm) {
+  std::vector<double> v;
+  for (uint8_t b : pcm) v.push_back(double(b) - 128);
+  return v;
+}
+
+struct ToneFit {
+  double frequency = 0, amplitude = 0, snr_db = 0;
+};
+
+// Frequency from the rising zero crossings; amplitude and SNR from the least-squares sine
+// at that frequency (with its offset) against what is left over.
+ToneFit fit_tone(const std::vector<double>& s, int rate) {
+  ToneFit fit;
+  int first = -1, last = -1, crossings = 0;
+  for (size_t i = 1; i < s.size(); ++i)
+    if (s[i - 1] < 0 && s[i] >= 0) {
+      if (first < 0) first = int(i);
+      last = int(i);
+      ++crossings;
+    }
+  if (crossings < 2) return fit;
+  fit.frequency = double(crossings - 1) * rate / (last - first);
+  double cc = 0, ss = 0, cs = 0, yc = 0, ys = 0, mean = 0;
+  for (double v : s) mean += v;
+  mean /= double(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double w = 2 * std::numbers::pi * fit.frequency * double(i) / rate;
+    const double c = std::cos(w), sn = std::sin(w), y = s[i] - mean;
+    cc += c * c, ss += sn * sn, cs += c * sn, yc += y * c, ys += y * sn;
+  }
+  const double det = cc * ss - cs * cs;
+  const double a = (yc * ss - ys * cs) / det, b = (ys * cc - yc * cs) / det;
+  fit.amplitude = std::hypot(a, b);
+  double signal = 0, noise = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double w = 2 * std::numbers::pi * fit.frequency * double(i) / rate;
+    const double model = a * std::cos(w) + b * std::sin(w);
+    signal += model * model;
+    noise += (s[i] - mean - model) * (s[i] - mean - model);
+  }
+  fit.snr_db = 10 * std::log10(signal / noise);
+  return fit;
+}
+
+TEST_F(Kommake, ToneComesBackThroughTheSoundTools) {
+  // A 440 Hz tone at half of full scale: the 8-bit sound holds it at 64 either side.
+  struct Case {
+    int rate;
+    const char* khz;
+    double min_snr_db;
+  };
+  // Measured: 30.8, 25.3 and 21.7 dB. At 15600 Hz the bound is what the sample capture's
+  // melody reaches (29.6 dB); at the lower rates, the bounds its test keeps.
+  for (const Case& c : {Case{15600, "15.6", 29.6}, Case{10400, "10.4", 24}, Case{7800, "7.8", 21}}) {
+    const zaftest::RunResult r = run("kommake", {"--rate=" + std::to_string(c.rate), source("clip.mp4"), "s.kom"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(run("pcmlift", {"s.kom"}).status, 0);
+    const zaftest::RunResult d =
+        run("adpdec", {std::string("-I") + c.khz, std::string("-F") + c.khz, "s.PCM", "s.raw"});
+    ASSERT_EQ(d.status, 0) << d.out;
+    const std::vector<double> all = decoded_sound(read_file(dir_.file("s.raw")));
+    ASSERT_NEAR(double(all.size()), 2.0 * c.rate, 2.0 * c.rate * 0.01) << c.rate;
+    // The middle of the clip, away from the encoders' start and end.
+    const std::vector<double> middle(all.begin() + c.rate / 5, all.end() - c.rate / 5);
+    const ToneFit fit = fit_tone(middle, c.rate);
+    EXPECT_NEAR(fit.frequency, 440, 1) << c.rate;
+    EXPECT_NEAR(fit.amplitude, 0.5 * 32767 / 256, 4) << c.rate;
+    EXPECT_GE(fit.snr_db, c.min_snr_db) << c.rate;
+  }
+}
+
+TEST_F(Kommake, GreyFramesLookLikeTheSourceReducedDirectly) {
+  // At 25 frames a second capture frame i is source frame i. The reference takes each
+  // source picture through the same scaling and then straight to four greys, with no
+  // palette between.
+  ASSERT_EQ(run("kommake", {source("clip.mkv"), "g.kom"}).status, 0);
+  const std::vector<Bytes> frames = grey_frames("g.kom");
+  ASSERT_EQ(frames.size(), 50u);
+
+  media::MediaReader reader;
+  media::PictureScaler scaler;
+  std::string error;
+  ASSERT_TRUE(reader.open(source("clip.mkv"), error)) << error;
+  std::array<uint8_t, media::kFrameRgbaBytes> rgba{};
+  const kom2zaf::GreyScale scale;
+  const auto four_bits = [](uint8_t v) { return uint8_t(std::lround(v * 15 / 255.0)); };
+  size_t n = 0;
+  long differing = 0, worst = 0;
+  const bool decoded = reader.decode(
+      0, 0,
+      [&](const AVFrame& picture, double) {
+        EXPECT_TRUE(scaler.scale(picture, 1.0, media::FitMode::fit, rgba, error)) << error;
+        long here = 0;
+        for (int y = 0; y < kH; ++y)
+          for (int x = 0; x < kW; ++x) {
+            const uint8_t* p = &rgba[size_t(y * kW + x) * 4];
+            const int want = kom2zaf::grey_of(four_bits(p[1]), four_bits(p[0]), four_bits(p[2]), scale);
+            here += grey_at(frames[n], x, y) != want;
+          }
+        differing += here;
+        worst = std::max(worst, here);
+        return ++n < frames.size();
+      },
+      nullptr, error);
+  ASSERT_TRUE(decoded) << error;
+  ASSERT_EQ(n, frames.size());
+  const double share = double(differing) / double(n * kW * kH);
+  // Measured: 0.03% on average, 17 pixels at worst; they differ only where a colour lies
+  // on a grey level's edge and its 4-bit palette entry falls to the other side.
+  EXPECT_LT(share, 0.005);
+  EXPECT_LT(worst, kW * kH / 100);
+}
+
+TEST_F(Kommake, WidePicturesFitWithBarsOrFillTheFrame) {
+  // 16:9 on the 120:92 frame: fit leaves black bars above and below (rows 0-11 and 80-91);
+  // fill crops 17 columns at each side and reaches the grey steps on the bottom row.
+  for (const char* mode : {"--fit", "--dither", "--fill"}) {
+    const zaftest::RunResult r = run("kommake", {mode, source("wide.mp4"), "w.kom"});
+    ASSERT_EQ(r.status, 0) << mode << ": " << r.err;
+    const std::vector<Bytes> frames = grey_frames("w.kom");
+    ASSERT_EQ(frames.size(), 25u);
+    const Bytes& f = frames[0];
+    int bar_pixels = 0;
+    for (int x = 0; x < kW; ++x) bar_pixels += (grey_at(f, x, 5) == 0) + (grey_at(f, x, 91) == 0);
+    if (std::string(mode) == "--fill") {
+      EXPECT_EQ(grey_at(f, 5, 91), 0);
+      EXPECT_EQ(grey_at(f, 90, 91), 3);
+    } else {
+      EXPECT_EQ(bar_pixels, 2 * kW) << mode;
+    }
+  }
+}
+
+TEST_F(Kommake, SourceWithoutSoundGetsSilence) {
+  const zaftest::RunResult r = run("kommake", {source("quiet.mp4")});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "quiet.kom: 25 frames at 25 frames per second, 312 sound bytes per frame at 15600 Hz"
+                   " (no sound in the source: silence)\n");
+  ASSERT_EQ(run("pcmlift", {"quiet.kom"}).status, 0);
+  ASSERT_EQ(run("adpdec", {"quiet.PCM", "quiet.raw"}).status, 0);
+  const Bytes pcm = read_file(dir_.file("quiet.raw"));
+  ASSERT_EQ(pcm.size(), 25u * 312 * 2);
+  for (size_t i = 0; i < pcm.size(); ++i) ASSERT_NEAR(pcm[i], 128, 1) << i;
+}
+
+TEST_F(Kommake, BrokenAndPictureLessSourcesAreRefused) {
+  // Files that cannot be read leave nothing behind: no capture, no temporary file.
+  const Bytes whole = read_file(source("clip.mkv"));
+  zaftest::write_file(dir_.file("cut.mkv"), Bytes(whole.begin(), whole.begin() + long(whole.size() * 6 / 10)));
+  const Bytes mp4 = read_file(source("clip.mp4"));
+  zaftest::write_file(dir_.file("cut.mp4"), Bytes(mp4.begin(), mp4.begin() + long(mp4.size() / 2)));
+  Bytes junk(4000);
+  for (size_t i = 0; i < junk.size(); ++i) junk[i] = uint8_t(i * 131 + i / 7);
+  zaftest::write_file(dir_.file("junk.webm"), junk);
+  std::filesystem::copy_file(source("sound.wav"), dir_.file("sound.wav"));
+  struct Case {
+    const char* media;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"cut.mkv", "kommake: cut.mkv: cannot read: File ended prematurely\n"},
+      {"cut.mp4", "kommake: cut.mp4: cannot open: Invalid data found when processing input\n"},
+      {"junk.webm", "kommake: junk.webm: cannot open: Invalid data found when processing input\n"},
+      {"missing.mp4", "kommake: missing.mp4: cannot open: No such file or directory\n"},
+      {"sound.wav", "kommake: sound.wav: holds sound but no picture; a capture needs a picture\n"},
+  };
+  const std::vector<std::string> before = files_here();
+  for (const Case& c : cases) {
+    const zaftest::RunResult r = run("kommake", {c.media, "out.kom"});
+    EXPECT_EQ(r.status, 1) << c.media;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(files_here(), before) << c.media;
+  }
+}
+
+TEST_F(Kommake, CaptureToStandardOutputIsTheSameBytes) {
+  ASSERT_EQ(run("kommake", {source("clip.gif"), "file.kom"}).status, 0);
+  const zaftest::RunResult r = run("kommake", {source("clip.gif"), "-"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(zaftest::bytes_of(r.out), read_file(dir_.file("file.kom")));
+  EXPECT_EQ(r.err, "-: 25 frames at 25 frames per second, 312 sound bytes per frame at 15600 Hz"
+                   " (no sound in the source: silence)\n");
+}
+
+TEST_F(Kommake, NamesAreFilesAndDashIsStandardInput) {
+  // A name that looks like a protocol's URL is a file's name like any other.
+  std::filesystem::copy_file(source("clip.gif"), dir_.file("concat:clip.gif"));
+  zaftest::RunResult r = run("kommake", {"concat:clip.gif", "a.kom"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = run("kommake", {"http://localhost/clip.gif", "b.kom"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kommake: http://localhost/clip.gif: cannot open: No such file or directory\n");
+
+  int status = -1;
+  const std::string out = zaftest::shell_output(
+      "cd '" + dir_.path() + "' && '" + zaftest::bin_dir() + "/kommake' - c.kom < '" + source("clip.mkv") + "'", &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(kom_header(dir_.file("c.kom")).frame_count, 50);
+}
+
+TEST_F(Kommake, HelpVersionAndMistakes) {
+  zaftest::RunResult r = run("kommake", {"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("Usage: kommake [options] MEDIA [OUTPUT.KOM]\n", 0), 0u);
+  r = run("kommake", {"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("kommake (zaftools) ", 0), 0u);
+  r = run("kommake", {"--fps=300", "x.mp4"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kommake: --fps: '300' is not a number from 1 to 255\nTry 'kommake --help'.\n");
+  r = run("kommake", {"--fps=200", "--rate=7800", source("clip.gif")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kommake: --fps: 200 frames per second cannot be made at 7800 Hz (the nearest is "
+                   "195)\nTry 'kommake --help'.\n");
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Owning handles for the media libraries' objects: each one a std::unique_ptr that frees
+// with the library's own function, so every path out of a function frees what it made.
+#pragma once
+
+#include <memory>
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/frame.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace media {
+
+struct InputFormatFree {
+  void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+};
+// Output goes through the writer's own I/O context, which it frees itself.
+struct OutputFormatFree {
+  void operator()(AVFormatContext* c) const { avformat_free_context(c); }
+};
+struct IoFree {
+  void operator()(AVIOContext* io) const {
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+  }
+};
+struct CodecFree {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFree {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFree {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct ScalerFree {
+  void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+struct ResamplerFree {
+  void operator()(SwrContext* s) const { swr_free(&s); }
+};
+
+using InputFormat = std::unique_ptr<AVFormatContext, InputFormatFree>;
+using OutputFormat = std::unique_ptr<AVFormatContext, OutputFormatFree>;
+using Io = std::unique_ptr<AVIOContext, IoFree>;
+using Codec = std::unique_ptr<AVCodecContext, CodecFree>;
+using Frame = std::unique_ptr<AVFrame, FrameFree>;
+using Packet = std::unique_ptr<AVPacket, PacketFree>;
+using Scaler = std::unique_ptr<SwsContext, ScalerFree>;
+using Resampler = std::unique_ptr<SwrContext, ResamplerFree>;
+
+// The libraries' text for an error code ("Invalid data found when processing input").
+std::string av_error_text(int code);
+
+// The libraries print their own diagnostics on standard error; the tools report each
+// failure once in their own words, so only fatal library messages are let through.
+void quiet_library_logs();
+
+// Some faults the libraries get over without returning an error (a file that ends inside
+// a cluster, a picture that does not decode whole), and only log them. While a watch
+// lives, the first such error message is kept (without its newline).
+class LibraryErrorWatch {
+ public:
+  LibraryErrorWatch();
+  ~LibraryErrorWatch();
+  LibraryErrorWatch(const LibraryErrorWatch&) = delete;
+  LibraryErrorWatch& operator=(const LibraryErrorWatch&) = delete;
+  bool seen() const;
+  std::string first() const;
+};
+
+}  // namespace media

@@ -1,0 +1,249 @@
+#include "media_reader.h"
+
+#include <cmath>
+#include <vector>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+namespace media {
+
+namespace {
+
+// Sound leaves the resampler in pieces of at most this many samples.
+constexpr int kSoundChunk = 4096;
+
+double rational(AVRational r) { return r.den == 0 ? 0 : av_q2d(r); }
+
+}  // namespace
+
+bool MediaReader::open(const std::string& path, std::string& error) {
+  quiet_library_logs();
+  // The name is always a file ("-": standard input), never a protocol's URL, and nothing a
+  // file refers to (a playlist's entries, say) is fetched over a network or run.
+  const bool from_stdin = path == "-";
+  const std::string url = from_stdin ? "pipe:0" : "file:" + path;
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", from_stdin ? "pipe" : "file", 0);
+  AVFormatContext* raw = nullptr;
+  int r = avformat_open_input(&raw, url.c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (r < 0) {
+    error = "cannot open: " + av_error_text(r);
+    return false;
+  }
+  format_.reset(raw);
+  r = avformat_find_stream_info(raw, nullptr);
+  if (r < 0) {
+    error = "cannot read the streams: " + av_error_text(r);
+    return false;
+  }
+  video_stream_ = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  audio_stream_ = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  // A picture that is a cover image of a sound file is not a video.
+  if (video_stream_ >= 0 && (raw->streams[video_stream_]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+    video_stream_ = -1;
+  if (video_stream_ >= 0 && !open_decoder(video_stream_, video_codec_, error)) return false;
+  if (audio_stream_ >= 0 && !open_decoder(audio_stream_, audio_codec_, error)) return false;
+
+  // Time 0 is the first picture's, where a player starts; else the file's own start.
+  const AVStream* first = video_stream_ >= 0 ? raw->streams[video_stream_] : nullptr;
+  if (first != nullptr && first->start_time != AV_NOPTS_VALUE)
+    origin_ = double(first->start_time) * rational(first->time_base);
+  else if (raw->start_time != AV_NOPTS_VALUE)
+    origin_ = double(raw->start_time) / AV_TIME_BASE;
+  info_.has_video = video_stream_ >= 0;
+  info_.has_audio = audio_stream_ >= 0;
+  if (raw->duration > 0) info_.duration = double(raw->duration) / AV_TIME_BASE;
+  if (info_.has_video) {
+    AVStream* s = raw->streams[video_stream_];
+    if (info_.duration <= 0 && s->duration > 0) info_.duration = double(s->duration) * rational(s->time_base);
+    info_.frame_rate = rational(s->avg_frame_rate);
+    if (info_.frame_rate <= 0) info_.frame_rate = rational(s->r_frame_rate);
+    info_.width = video_codec_->width;
+    info_.height = video_codec_->height;
+    const AVRational sar = av_guess_sample_aspect_ratio(raw, s, nullptr);
+    if (sar.num > 0 && sar.den > 0) info_.pixel_aspect = av_q2d(sar);
+  }
+  sound_buffer_.resize(kSoundChunk);
+  frame_.reset(av_frame_alloc());
+  if (!frame_) {
+    error = "out of memory";
+    return false;
+  }
+  return true;
+}
+
+bool MediaReader::open_decoder(int stream, Codec& codec, std::string& error) {
+  const AVCodecParameters* p = format_->streams[stream]->codecpar;
+  const AVCodec* decoder = avcodec_find_decoder(p->codec_id);
+  if (decoder == nullptr) {
+    error = std::string("no decoder for its ") + av_get_media_type_string(p->codec_type) + " (" +
+            avcodec_get_name(p->codec_id) + ")";
+    return false;
+  }
+  codec.reset(avcodec_alloc_context3(decoder));
+  if (!codec) {
+    error = "out of memory";
+    return false;
+  }
+  int r = avcodec_parameters_to_context(codec.get(), p);
+  if (r >= 0) {
+    codec->pkt_timebase = format_->streams[stream]->time_base;
+    r = avcodec_open2(codec.get(), decoder, nullptr);
+  }
+  if (r < 0) {
+    error = std::string("cannot decode its ") + av_get_media_type_string(p->codec_type) + ": " +
+            av_error_text(r);
+    return false;
+  }
+  return true;
+}
+
+double MediaReader::seconds(int64_t pts, int stream) const {
+  return double(pts) * rational(format_->streams[stream]->time_base) - origin_;
+}
+
+bool MediaReader::decode(double start, int sample_rate, const PictureSink& picture,
+                         const SoundSink& sound, std::string& error) {
+  AVFormatContext* f = format_.get();
+  if (start > 0) {
+    // Where the format cannot seek, decoding starts at the beginning instead.
+    const int64_t target = int64_t((origin_ + start) * AV_TIME_BASE);
+    if (avformat_seek_file(f, -1, INT64_MIN, target, target, 0) >= 0) {
+      if (video_codec_) avcodec_flush_buffers(video_codec_.get());
+      if (audio_codec_) avcodec_flush_buffers(audio_codec_.get());
+    }
+  }
+  Packet packet(av_packet_alloc());
+  if (!packet) {
+    error = "out of memory";
+    return false;
+  }
+  LibraryErrorWatch faults;
+  bool stop = false;
+  while (!stop && !faults.seen()) {
+    const int r = av_read_frame(f, packet.get());
+    if (r == AVERROR_EOF) break;
+    if (r < 0) {
+      error = "cannot read: " + av_error_text(r);
+      return false;
+    }
+    const int stream = packet->stream_index;
+    bool ok = true;
+    if (stream == video_stream_)
+      ok = send(video_codec_.get(), packet.get(), stream, sample_rate, picture, sound, stop, error);
+    else if (stream == audio_stream_ && sample_rate > 0)
+      ok = send(audio_codec_.get(), packet.get(), stream, sample_rate, picture, sound, stop, error);
+    av_packet_unref(packet.get());
+    if (!ok) return false;
+  }
+  if (faults.seen()) {
+    error = "cannot read: " + faults.first();
+    return false;
+  }
+  if (stop) return true;
+  // Drain what the decoders and the resampler still hold.
+  if (video_codec_ && !send(video_codec_.get(), nullptr, video_stream_, sample_rate, picture, sound, stop, error))
+    return false;
+  if (audio_codec_ && sample_rate > 0 && !stop) {
+    if (!send(audio_codec_.get(), nullptr, audio_stream_, sample_rate, picture, sound, stop, error))
+      return false;
+    if (resampler_ && !stop && !resample(nullptr, sample_rate, sound, stop, error)) return false;
+  }
+  if (faults.seen()) {
+    error = "cannot read: " + faults.first();
+    return false;
+  }
+  return true;
+}
+
+bool MediaReader::send(AVCodecContext* codec, const AVPacket* packet, int stream, int sample_rate,
+                       const PictureSink& picture, const SoundSink& sound, bool& stop,
+                       std::string& error) {
+  const bool video = stream == video_stream_;
+  int r = avcodec_send_packet(codec, packet);
+  if (r < 0 && r != AVERROR_EOF) {
+    error = std::string("cannot decode its ") + (video ? "video" : "sound") + ": " + av_error_text(r);
+    return false;
+  }
+  AVFrame* frame = frame_.get();
+  while (!stop) {
+    r = avcodec_receive_frame(codec, frame);
+    if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) break;
+    if (r < 0) {
+      error = std::string("cannot decode its ") + (video ? "video" : "sound") + ": " + av_error_text(r);
+      return false;
+    }
+    const int64_t pts = frame->best_effort_timestamp;
+    if (video) {
+      stop = !picture(*frame, pts == AV_NOPTS_VALUE ? 0 : seconds(pts, stream));
+    } else {
+      if (!sound_started_) {
+        sound_time_ = pts == AV_NOPTS_VALUE ? 0 : seconds(pts, stream);
+        sound_started_ = true;
+      }
+      if (!resample(frame, sample_rate, sound, stop, error)) {
+        av_frame_unref(frame);
+        return false;
+      }
+    }
+    av_frame_unref(frame);
+  }
+  return true;
+}
+
+bool MediaReader::resample(const AVFrame* frame, int sample_rate, const SoundSink& sound,
+                           bool& stop, std::string& error) {
+  if (frame != nullptr && resampler_ &&
+      (frame->sample_rate != sound_in_rate_ || frame->format != sound_in_format_ ||
+       frame->ch_layout.nb_channels != sound_in_channels_)) {
+    error = "its sound changes its sample format midway";
+    return false;
+  }
+  if (!resampler_) {
+    if (frame == nullptr) return true;
+    sound_in_rate_ = frame->sample_rate;
+    sound_in_format_ = frame->format;
+    sound_in_channels_ = frame->ch_layout.nb_channels;
+    SwrContext* raw = nullptr;
+    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO, layout{};
+    // A layout that names no channels is taken as the usual one for its channel count.
+    int r = frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC
+                ? (av_channel_layout_default(&layout, frame->ch_layout.nb_channels), 0)
+                : av_channel_layout_copy(&layout, &frame->ch_layout);
+    if (r >= 0)
+      r = swr_alloc_set_opts2(&raw, &mono, AV_SAMPLE_FMT_S16, sample_rate, &layout,
+                              AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&layout);
+    resampler_.reset(raw);
+    if (r >= 0) r = swr_init(raw);
+    if (r < 0) {
+      error = "cannot resample its sound: " + av_error_text(r);
+      return false;
+    }
+  }
+  std::vector<int16_t>& buffer = sound_buffer_;
+  const uint8_t** in = frame == nullptr ? nullptr : const_cast<const uint8_t**>(frame->extended_data);
+  int in_count = frame == nullptr ? 0 : frame->nb_samples;
+  for (;;) {
+    uint8_t* out[] = {reinterpret_cast<uint8_t*>(buffer.data())};
+    const int n = swr_convert(resampler_.get(), out, kSoundChunk, in, in_count);
+    if (n < 0) {
+      error = "cannot resample its sound: " + av_error_text(n);
+      return false;
+    }
+    if (n > 0 && !sound(std::span(buffer).first(size_t(n)), sound_time_)) {
+      stop = true;
+      return true;
+    }
+    in = nullptr;
+    in_count = 0;
+    if (n < kSoundChunk) break;
+  }
+  return true;
+}
+
+}  // namespace media

@@ -1,0 +1,68 @@
+// Reading a media file with the media libraries: the best picture stream decoded frame by
+// frame, and the best sound stream decoded, mixed to mono and resampled to a chosen rate.
+// Times are seconds from the start of the file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "av_handles.h"
+
+namespace media {
+
+struct MediaInfo {
+  bool has_video = false;
+  bool has_audio = false;
+  double duration = 0;      // seconds; 0 when the file does not say
+  double frame_rate = 0;    // the picture stream's frame rate; 0 when unknown
+  int width = 0, height = 0;
+  double pixel_aspect = 1;  // width over height of one source pixel on its screen
+};
+
+// Receives each decoded picture with its presentation time. Returns false to stop.
+using PictureSink = std::function<bool(const AVFrame& picture, double time)>;
+
+// Receives the sound as signed 16-bit mono samples at the chosen rate, in order and
+// without gaps; time is that of the first sample of the first call. Returns false to stop.
+using SoundSink = std::function<bool(std::span<const int16_t> samples, double time)>;
+
+class MediaReader {
+ public:
+  // Opens the file at path ("-": standard input) and finds its streams. False with a reason
+  // in error (no file name).
+  bool open(const std::string& path, std::string& error);
+
+  const MediaInfo& info() const { return info_; }
+
+  // Decodes from start seconds on (seeking back to the nearest point before it where the
+  // format allows; earlier frames still arrive and are for the sinks to drop) until the
+  // end or a sink stops it. Sound goes to sound at sample_rate; sample_rate 0 skips it.
+  // False with a reason in error on a read or decode failure.
+  bool decode(double start, int sample_rate, const PictureSink& picture, const SoundSink& sound,
+              std::string& error);
+
+ private:
+  bool open_decoder(int stream, Codec& codec, std::string& error);
+  bool send(AVCodecContext* codec, const AVPacket* packet, int stream, int sample_rate,
+            const PictureSink& picture, const SoundSink& sound, bool& stop, std::string& error);
+  bool resample(const AVFrame* frame, int sample_rate, const SoundSink& sound, bool& stop,
+                std::string& error);
+  double seconds(int64_t pts, int stream) const;
+
+  InputFormat format_;
+  Codec video_codec_, audio_codec_;
+  Resampler resampler_;
+  Frame frame_;
+  int video_stream_ = -1, audio_stream_ = -1;
+  int sound_in_rate_ = 0, sound_in_format_ = 0, sound_in_channels_ = 0;
+  std::vector<int16_t> sound_buffer_;
+  bool sound_started_ = false;
+  double origin_ = 0;  // seconds of the streams' clock that are time 0
+  double sound_time_ = 0;
+  MediaInfo info_;
+};
+
+}  // namespace media

@@ -1,0 +1,56 @@
+// Exporting a clip's grey frames, with its 4-bit sound, as a video file: MP4, WebM, MKV
+// or animated GIF by the name's extension (see media_writer.h for the encoders). Frames
+// are shown as on the screen the clips were made for, each pixel 5:4 wide, so a frame of
+// 96 x 92 becomes 120 x 92 square pixels, times the scale.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <span>
+#include <string>
+
+extern "C" {
+#include <libavutil/rational.h>
+}
+
+#include "formats/kom.h"
+
+namespace media {
+
+constexpr int kDefaultVideoScale = 4;
+constexpr int kMaxVideoScale = 8;
+constexpr int kGreyImageBytes = zaf::kFrameWidth * zaf::kFrameHeight;
+
+struct VideoExportSettings {
+  AVRational frame_rate = {0, 1};
+  int sample_rate = 0;  // of the 4-bit sound; 0: the clip has none
+  int scale = kDefaultVideoScale;
+};
+
+// The stored picture size for a scale: 120 x 92 times it.
+int video_width(int scale);
+int video_height(int scale);
+
+// Fills grey (96 x 92, one byte a pixel, rows top to bottom) with the next frame and
+// points sound at its sound block (4-bit samples, two a byte, the earlier in the high
+// nibble; empty without sound). False with a reason in error.
+using FrameSource = std::function<bool(std::span<uint8_t, kGreyImageBytes> grey,
+                                       std::span<const uint8_t>& sound, std::string& error)>;
+
+// What was written: the encoders used ("" for a stream left out) and the picture size.
+struct VideoExportResult {
+  std::string video_encoder, audio_encoder;
+  int width = 0, height = 0;
+};
+
+// Writes frame_count frames from next_frame to path (under a temporary name, renamed when
+// complete; "-" is standard output), with a progress bar on standard error when it is a
+// terminal. Encoders taken in place of missing ones, and sound that the format cannot
+// hold, are reported on notes as lines starting with "note: ". False with a reason in
+// error (path not included).
+bool export_video(const std::string& path, const VideoExportSettings& settings, int frame_count,
+                  const FrameSource& next_frame, std::FILE* notes, VideoExportResult& result,
+                  std::string& error);
+
+}  // namespace media

@@ -1,0 +1,102 @@
+// zafplay --video on clips built in code, the files read back with the media libraries.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "media/media_reader.h"
+#include "tests/support/process.h"
+#include "zafplay/tests/clips.h"
+
+namespace {
+
+using zafplay_test::Bytes;
+
+struct ReadBack {
+  int pictures = 0, width = 0, height = 0;
+  double duration = 0;
+  bool has_audio = false;
+};
+
+ReadBack read_back(const std::string& path) {
+  ReadBack b;
+  media::MediaReader reader;
+  std::string error;
+  EXPECT_TRUE(reader.open(path, error)) << path << ": " << error;
+  b.width = reader.info().width;
+  b.height = reader.info().height;
+  b.duration = reader.info().duration;
+  b.has_audio = reader.info().has_audio;
+  EXPECT_TRUE(reader.decode(0, 0, [&](const AVFrame&, double) { return ++b.pictures > 0; }, nullptr, error))
+      << error;
+  return b;
+}
+
+class ZafplayVideo : public testing::Test {
+ protected:
+  void SetUp() override {
+    // 20 frames at 10400 Hz with blocks of 346 bytes: 15.03 frames a second.
+    std::vector<Bytes> sounds, payloads;
+    for (int f = 0; f < 20; ++f) {
+      sounds.push_back(zafplay_test::times(346, uint8_t(f % 2 ? 0x3C : 0xC3)));
+      payloads.push_back(zafplay_test::literal_payload(zafplay_test::pattern_frame(f)));
+    }
+    zaftest::write_file(dir_.file("clip.zaf"), zafplay_test::make_zaf5(10400, 346, sounds, payloads));
+    zaftest::write_file(dir_.file("norate.zaf"),
+                        zafplay_test::make_zaf3(0, {zafplay_test::pattern_frame(1), zafplay_test::pattern_frame(2)}));
+  }
+  zaftest::RunResult run(const std::vector<std::string>& args) {
+    return zaftest::run_program("zafplay", args, dir_.path());
+  }
+  zaftest::TempDir dir_;
+};
+
+TEST_F(ZafplayVideo, WritesEachFormatWithTheSoundItCarries) {
+  struct Case {
+    const char* name;
+    const char* scale;
+    int width, height;
+    bool sound;
+  };
+  for (const Case& c : {Case{"clip.mp4", "--scale=2", 240, 184, true}, Case{"clip.webm", "--scale=1", 120, 92, true},
+                        Case{"clip.gif", "--scale=4", 480, 368, false}}) {
+    const zaftest::RunResult r = run({std::string("--video=") + c.name, c.scale, "clip.zaf"});
+    ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+    const std::string line = std::string("wrote video: ") + c.name + " (20 frames, " +
+                             std::to_string(c.width) + " x " + std::to_string(c.height) + " pixels, ";
+    EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("holds no sound") != std::string::npos, !c.sound) << r.err;
+    const ReadBack b = read_back(dir_.file(c.name));
+    EXPECT_EQ(b.pictures, 20) << c.name;
+    EXPECT_EQ(b.width, c.width) << c.name;
+    EXPECT_EQ(b.height, c.height) << c.name;
+    EXPECT_NEAR(b.duration, 20 * 692 / 10400.0, 0.1) << c.name;
+    EXPECT_EQ(b.has_audio, c.sound) << c.name;
+  }
+}
+
+TEST_F(ZafplayVideo, DefaultScaleAndAClipWithoutAFrameRate) {
+  zaftest::RunResult r = run({"--video=out.mkv", "clip.zaf"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const ReadBack b = read_back(dir_.file("out.mkv"));
+  EXPECT_EQ(b.width, 480);
+  EXPECT_EQ(b.height, 368);
+  EXPECT_TRUE(b.has_audio);
+
+  r = run({"--video=still.mp4", "norate.zaf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zafplay: still.mp4: the clip has no frame rate; give one with --fps\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("still.mp4")));
+  r = run({"--video=still.mp4", "--fps=2", "norate.zaf"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NEAR(read_back(dir_.file("still.mp4")).duration, 1.0, 0.05);
+
+  r = run({"--video=-", "clip.zaf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zafplay: -: a video cannot go to standard output here; name a file\n");
+
+  r = run({"--video=clip.avi", "clip.zaf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zafplay: clip.avi: cannot tell the format from the name; use .mp4, .mkv, .webm, .gif or .wav\n");
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "video_file.h"
+
+#include "clip_reader.h"
+#include "grey_image.h"
+#include "media/video_export.h"
+
+namespace zafplay {
+
+namespace {
+
+ClipReader video_reader;  // 80 KB of buffers, kept out of the stack
+
+constexpr int kFrameRateDenominator = 1000;  // for a --fps that is not whole
+
+}  // namespace
+
+bool export_video_file(std::FILE* in, const std::string& path, int scale, double frame_rate,
+                       std::FILE* report, std::string& error) {
+  if (path == "-") {  // the summary already went there
+    error = "a video cannot go to standard output here; name a file";
+    return false;
+  }
+  ClipReader& r = video_reader;
+  if (open_clip(in, r) != ClipStatus::ok) {
+    error = "the clip changed while it was read";
+    return false;
+  }
+  const ClipHeader& h = r.header;
+  media::VideoExportSettings s;
+  s.scale = scale > 0 ? scale : media::kDefaultVideoScale;
+  if (frame_rate > 0)
+    s.frame_rate = {int(frame_rate * kFrameRateDenominator + 0.5), kFrameRateDenominator};
+  else if (h.kind == ClipKind::zaf5)
+    s.frame_rate = {h.sample_rate, 2 * h.block_length};  // as clip_frame_rate works it out
+  else
+    s.frame_rate = {h.frame_rate, 1};
+  if (s.frame_rate.num <= 0 || s.frame_rate.den <= 0) {
+    error = "the clip has no frame rate; give one with --fps";
+    return false;
+  }
+  av_reduce(&s.frame_rate.num, &s.frame_rate.den, s.frame_rate.num, s.frame_rate.den, INT32_MAX);
+  if (h.kind == ClipKind::zaf5) s.sample_rate = h.sample_rate;
+
+  const auto next = [&](std::span<uint8_t, media::kGreyImageBytes> grey, std::span<const uint8_t>& sound,
+                        std::string& why) {
+    const ClipStatus status = read_frame(r);
+    if (status != ClipStatus::ok) {
+      why = describe(r, status);
+      return false;
+    }
+    GreyImage image{grey, zaf::kFrameWidth, zaf::kFrameHeight};
+    draw_frame(r.frame, 1, image, 0, 0);
+    sound = std::span(r.sound).first(h.kind == ClipKind::zaf5 ? h.block_length : 0);
+    return true;
+  };
+  media::VideoExportResult result;
+  if (!media::export_video(path, s, h.frame_count, next, stderr, result, error)) return false;
+  std::fprintf(report, "wrote video: %s (%d frames, %d x %d pixels, %s%s%s)\n", path.c_str(),
+               int(h.frame_count), result.width, result.height, result.video_encoder.c_str(),
+               result.audio_encoder.empty() ? "" : " + ", result.audio_encoder.c_str());
+  return true;
+}
+
+}  // namespace zafplay
