@@ -8,6 +8,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/streams.h"
 #include "zafmake/capture.h"
 
 namespace {
@@ -15,13 +16,10 @@ namespace {
 using zaftest::Bytes;
 using zafmake::CaptureInfo;
 
-// A stream over bytes, for the readers that take one.
+// A stream over bytes, closed at the end of the scope.
 struct MemoryFile {
-  explicit MemoryFile(const Bytes& bytes) : data(bytes) {
-    file = fmemopen(data.empty() ? nullptr : data.data(), data.size(), "rb");
-  }
+  explicit MemoryFile(const Bytes& bytes) : file(zaftest::stream_of(bytes)) {}
   ~MemoryFile() { std::fclose(file); }
-  Bytes data;
   std::FILE* file;
 };
 
