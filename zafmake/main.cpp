@@ -1,6 +1,7 @@
 // zafmake: one command from a KOM capture (or a folder of them, or a media file through
 // kommake) to a finished ZAF5 clip, running the toolkit's own programs.
 //   zafmake [options] INPUT...
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,17 @@
 namespace {
 
 constexpr const char* kTool = "zafmake";
+
+// Ctrl-C or a termination: no new step starts, and every input ends through its own clean-up
+// (scratch folder and temporary outputs removed), the programs running then stopping with it.
+extern "C" void on_stop_signal(int) { zafmake::request_stop(); }
+
+void catch_stop_signals() {
+  struct sigaction action {};
+  action.sa_handler = on_stop_signal;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+}
 
 }  // namespace
 
@@ -65,20 +77,26 @@ int main(int argc, char** argv) {
   zafmake::Progress progress(mode, stderr, names);
 
   // Workers take the inputs in order; each input's chain runs in its own scratch folder.
+  catch_stop_signals();
   std::vector<zafmake::Outcome> outcomes(jobs.size());
   const long processors = sysconf(_SC_NPROCESSORS_ONLN);
   const size_t workers = std::min(
       jobs.size(), size_t(settings.jobs > 0 ? settings.jobs : std::max(1L, processors)));
   std::atomic<size_t> next{0};
+  std::vector<char> started(jobs.size(), 0);
   auto work = [&] {
-    for (size_t i = next++; i < jobs.size(); i = next++)
+    for (size_t i = next++; i < jobs.size() && !zafmake::stop_requested(); i = next++) {
+      started[i] = 1;
       outcomes[i] = zafmake::make_one(settings, tools, jobs[i], int(i), progress);
+    }
   };
   std::vector<std::thread> threads;
   for (size_t w = 1; w < workers; ++w) threads.emplace_back(work);
   work();
   for (std::thread& t : threads) t.join();
   progress.close();
+  for (size_t i = 0; i < jobs.size(); ++i)
+    if (!started[i]) outcomes[i].message = "not started: interrupted";
 
   if (settings.json)
     zafmake::print_json(stdout, jobs, outcomes);
@@ -87,5 +105,6 @@ int main(int argc, char** argv) {
   const bool all_made = std::all_of(outcomes.begin(), outcomes.end(),
                                     [](const zafmake::Outcome& o) { return o.ok; });
   if (std::fflush(stdout) != 0) return 1;
+  if (zafmake::stop_requested()) return 130;  // as a shell reports a run stopped by Ctrl-C
   return all_made ? 0 : 1;
 }

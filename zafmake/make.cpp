@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -26,6 +27,8 @@ namespace fs = std::filesystem;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+std::atomic<bool> stop_flag{false};
 
 double seconds_since(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
@@ -126,6 +129,7 @@ class Maker {
   // Runs one program in the scratch folder. produced: the file it must leave there.
   bool run_step(const std::string& program, const std::vector<std::string>& args, long frames,
                 const std::string& produced) {
+    if (stop_requested()) return fail("zafmake", "interrupted");
     progress_.step_started(index_, program, ++step_, steps_, frames);
     const Clock::time_point started = Clock::now();
     const ToolRun r = run_tool(tools_.path(program), args, scratch_.path(),
@@ -329,6 +333,9 @@ class Maker {
 };
 
 }  // namespace
+
+void request_stop() { stop_flag = true; }
+bool stop_requested() { return stop_flag; }
 
 bool Tools::has(const std::string& program) const {
   return access(path(program).c_str(), X_OK) == 0;

@@ -35,6 +35,11 @@ struct Outcome {
   std::vector<std::string> kept;  // intermediate files kept beside the output
 };
 
+// Asks every input being made to stop before its next step (from a signal handler: it only
+// sets a flag), and whether that was asked.
+void request_stop();
+bool stop_requested();
+
 // Makes job (number index of the run) as settings say, reporting to progress.
 Outcome make_one(const Settings& settings, const Tools& tools, const Job& job, int index,
                  Progress& progress);

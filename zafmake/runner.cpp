@@ -96,6 +96,7 @@ ToolRun run_tool(const std::string& path, const std::vector<std::string>& args,
   // Both pipes are drained together, so a program that fills one cannot stall on it.
   CounterReader counters(on_counter);
   pollfd fds[2] = {{out.read, POLLIN, 0}, {err.read, POLLIN, 0}};
+  out.read = err.read = -1;  // from here on the poll list owns them
   std::string* sinks[2] = {&run.out, &run.err};
   int open_fds = 2;
   while (open_fds > 0) {
@@ -117,8 +118,10 @@ ToolRun run_tool(const std::string& path, const std::vector<std::string>& args,
       }
     }
   }
-  out.close_all();
-  err.close_all();
+  // Each read end is closed once (closing one twice could close another thread's
+  // descriptor that took the same number).
+  for (pollfd& p : fds)
+    if (p.fd >= 0) close(p.fd);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
