@@ -227,9 +227,14 @@ TEST(ZafmakeBatch, FailedInputsLeaveNothingAndTheOthersFinish) {
   EXPECT_EQ(read_file(dir.file("a.zaf")),
             run_by_hand(dir.file("a.kom"), {{}, {}, "adpdec", {"-I15.6", "-F10.4"}, "zafpls"}));
 
-  // --force (or -y) replaces it.
+  // --force (or -y) replaces it, but never the input itself.
   ASSERT_EQ(run_program("zafmake", {"-y", "-q", "old.kom"}, dir.path()).status, 0);
   EXPECT_EQ(read_file(dir.file("old.zaf")), read_file(dir.file("z.zaf")));
+  const Bytes input = read_file(dir.file("z.kom"));
+  const RunResult self = run_program("zafmake", {"-y", "-q", "-o", "z.kom", "z.kom"}, dir.path());
+  EXPECT_EQ(self.status, 1);
+  EXPECT_EQ(self.err, "zafmake: z.kom: z.kom is the input itself; name another output with -o\n");
+  EXPECT_EQ(read_file(dir.file("z.kom")), input);
 }
 
 TEST(ZafmakeBatch, ParallelRunsGiveTheSerialBytes) {
