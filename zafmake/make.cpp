@@ -135,6 +135,8 @@ class Maker {
     const ToolRun r = run_tool(tools_.path(program), args, scratch_.path(),
                                [&](long f) { progress_.frame(index_, f); });
     if (!r.started) return fail(program, "cannot run " + tools_.path(program) + ": " + r.start_error);
+    // Ctrl-C reaches the program too: its death is the interruption, not its own fault.
+    if (r.status != 0 && stop_requested()) return fail("zafmake", "interrupted");
     // adpdec and adpthin give their messages on standard output, the others on standard error.
     const bool on_stdout = program == "adpdec" || program == "adpthin";
     const std::string message = last_message(on_stdout ? r.out : r.err);
