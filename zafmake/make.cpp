@@ -149,7 +149,6 @@ class Maker {
     return true;
   }
 
-
   // Brings the input into the scratch folder under a plain relative name: a link to the
   // file, or a copy of standard input. Sets capture_ (or media_ for a media file).
   bool bring_input() {
@@ -164,9 +163,10 @@ class Maker {
     if (!in) return fail("zafmake", std::string("cannot open: ") +
                                         (fs::is_directory(source) ? "a folder" : std::strerror(errno)));
     char magic[3] = {};
-    const bool looks_kom = (std::fread(magic, 1, 3, in.get()) == 3 && magic[0] == 'K' &&
-                            magic[1] == 'O' && magic[2] == 'M') ||
-                           lower(fs::path(job_.input).extension().string()) == ".kom";
+    const std::string start(magic, std::fread(magic, 1, sizeof magic, in.get()));
+    if (start == "ZAF") return fail("zafmake", "a ZAF clip already, not a capture");
+    const bool looks_kom =
+        start == "KOM" || lower(fs::path(job_.input).extension().string()) == ".kom";
     const std::string name = looks_kom ? "in.kom" : media_name(job_.input);
     std::error_code ec;
     if (job_.input == "-")
@@ -181,20 +181,18 @@ class Maker {
   // The final files: (name in the scratch folder, final name), the output last.
   void plan_outputs() {
     const std::string stem = output_stem(job_.output);
-    auto add = [&](Stage stage, const std::string& scratch_name, const char* keep_ext) {
-      if (stage == s_.stage)
-        outputs_.push_back({scratch_name, job_.output});
-      else if (s_.keep && stage < s_.stage && !scratch_name.empty())
-        outputs_.insert(outputs_.begin(), {scratch_name, stem + keep_ext});
-    };
-    // The capture the chain read is worth keeping only when zafmake made it.
-    add(Stage::kom, (media_.empty() && !trim_) && s_.stage != Stage::kom ? "" : "chain.kom", ".kom");
-    add(Stage::zaf3, "chain.ZAF", ".zaf3");
-    add(Stage::zaf4, "chain4.ZAF", ".zaf4");
-    if (s_.stage == Stage::zaf5 && s_.keep) {
-      outputs_.insert(outputs_.begin(), {{"chain.adp", stem + ".adpcm"}, {"chain.pcm", stem + ".pcm"}});
+    if (s_.keep) {
+      // The capture is worth keeping only when zafmake wrote it (trimmed, or made by kommake).
+      if (s_.stage > Stage::kom && (trim_ || !media_.empty()))
+        outputs_.push_back({"chain.kom", stem + ".kom"});
+      if (s_.stage > Stage::zaf3) outputs_.push_back({"chain.ZAF", stem + ".zaf3"});
+      if (s_.stage > Stage::zaf4)
+        outputs_.insert(outputs_.end(), {{"chain4.ZAF", stem + ".zaf4"},
+                                         {"chain.adp", stem + ".adpcm"},
+                                         {"chain.pcm", stem + ".pcm"}});
     }
-    add(Stage::zaf5, "chain5.ZAF", ".zaf");
+    constexpr const char* kStageFile[] = {"chain.kom", "chain.ZAF", "chain4.ZAF", "chain5.ZAF"};
+    outputs_.push_back({kStageFile[int(s_.stage)], job_.output});
   }
 
   bool outputs_free() {

@@ -198,11 +198,12 @@ TEST(ZafmakeBatch, FailedInputsLeaveNothingAndTheOthersFinish) {
   zaftest::write_file(dir.file("code5.kom"), header_capture(520, 5));
   zaftest::write_file(dir.file("rate0.kom"), header_capture(0, 4));
   zaftest::write_file(dir.file("old.zaf"), zaftest::bytes_of("keep me"));
+  zaftest::write_file(dir.file("clip.zaf"), zaftest::bytes_of("ZAF5\x1a"));
   fs::copy_file(dir.file("z.kom"), dir.file("old.kom"));
 
   const RunResult r = run_program(
       "zafmake", {"-j", "2", "a.kom", "cut.kom", "code0.kom", "code1.kom", "code5.kom", "rate0.kom",
-                  "missing.kom", "old.kom", "z.kom"},
+                  "missing.kom", "old.kom", "clip.zaf", "z.kom"},
       dir.path());
   EXPECT_EQ(r.status, 1);
   for (const char* line : {
@@ -213,16 +214,17 @@ TEST(ZafmakeBatch, FailedInputsLeaveNothingAndTheOthersFinish) {
            "zafmake: rate0.kom: the clip frame rate is 0 (block size 0 at 15600 Hz)\n",
            "zafmake: missing.kom: No such file or directory\n",
            "zafmake: old.kom: old.zaf exists (--force replaces it)\n",
+           "zafmake: clip.zaf: a ZAF clip already, not a capture\n",
        })
     EXPECT_NE(r.err.find(line), std::string::npos) << line << r.err;
-  EXPECT_NE(r.out.find("2 of 9 made, 7 failed\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("2 of 10 made, 8 failed\n"), std::string::npos) << r.out;
 
   // Only the good inputs' clips, nothing under a failed input's name, no temporary file.
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir.path()))
     if (e.path().extension() != ".kom") names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"a.zaf", "old.zaf", "z.zaf"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"a.zaf", "clip.zaf", "old.zaf", "z.zaf"}));
   EXPECT_EQ(read_file(dir.file("old.zaf")), zaftest::bytes_of("keep me"));
   EXPECT_EQ(read_file(dir.file("a.zaf")),
             run_by_hand(dir.file("a.kom"), {{}, {}, "adpdec", {"-I15.6", "-F10.4"}, "zafpls"}));
