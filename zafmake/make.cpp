@@ -101,6 +101,16 @@ std::string joined(const std::string& program, const std::vector<std::string>& a
   return text;
 }
 
+// kommake reports as "kommake: <file>: reason", and its file is the scratch name: after the
+// program's name that zafmake puts first, the input's own name reads better.
+std::string with_input_name(std::string message, const std::string& program,
+                            const std::string& scratch_name, const std::string& shown) {
+  if (message.rfind(program + ": ", 0) == 0) message.erase(0, program.size() + 2);
+  if (message.rfind(scratch_name + ": ", 0) == 0)
+    message = shown + message.substr(scratch_name.size());
+  return message;
+}
+
 // One input's run, step by step.
 class Maker {
  public:
@@ -139,7 +149,8 @@ class Maker {
     if (r.status != 0 && stop_requested()) return fail("zafmake", "interrupted");
     // adpdec and adpthin give their messages on standard output, the others on standard error.
     const bool on_stdout = program == "adpdec" || program == "adpthin";
-    const std::string message = last_message(on_stdout ? r.out : r.err);
+    std::string message = last_message(on_stdout ? r.out : r.err);
+    if (program == "kommake") message = with_input_name(message, program, media_, job_.shown);
     if (r.status != 0)
       return fail(program, message.empty() ? "exit status " + std::to_string(r.status) : message);
     // Usage texts end with status 0 in some programs: what counts is the file made.

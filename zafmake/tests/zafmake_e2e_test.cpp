@@ -403,6 +403,13 @@ TEST(ZafmakeInputs, MediaFileThroughKommake) {
   run_ok("kommake", {"--rate", "10400", "movie.mp4", "movie.kom"}, dir.path());
   EXPECT_EQ(read_file(dir.file("movie.zaf")),
             run_by_hand(dir.file("movie.kom"), {{}, {}, "adpdec", {}, "zafpls"}));
+
+  // kommake's own message, naming the input as the user gave it.
+  zaftest::write_file(dir.file("bad.mp4"), zaftest::bytes_of("not a movie at all"));
+  const RunResult bad = run_program("zafmake", {"-q", "bad.mp4"}, dir.path());
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err.rfind("zafmake: bad.mp4: kommake: bad.mp4: ", 0), 0u) << bad.err;
+  EXPECT_FALSE(zaftest::file_exists(dir.file("bad.zaf")));
 }
 
 }  // namespace
