@@ -59,6 +59,11 @@ int main(int argc, char** argv) {
       if (job.error.empty() && job.input == "-") {
         std::fprintf(stderr, "%s: standard input cannot go into a job command\n", kTool);
         status = 1;
+      } else if (job.error.empty() && (job.input + job.output).find('\n') != std::string::npos) {
+        // Job lists hold one command a line.
+        std::fprintf(stderr, "%s: %s: a name with a line break cannot go into a job command\n",
+                     kTool, job.shown.c_str());
+        status = 1;
       } else if (!job.error.empty()) {
         std::fprintf(stderr, "%s: %s: %s\n", kTool, job.shown.c_str(), job.error.c_str());
         status = 1;

@@ -290,6 +290,21 @@ TEST(ZafmakeBatch, PrintedJobsRunThroughGnuParallel) {
   }
 }
 
+TEST(ZafmakeBatch, JobCommandsOnlyForWhatOneLineCanHold) {
+  TempDir dir;
+  make_capture(dir.path(), "one.kom", 20, 4, 520);
+  fs::copy_file(dir.file("one.kom"), dir.file("two\nlines.kom"));
+  const RunResult r =
+      run_program("zafmake", {"--print-jobs", "one.kom", "two\nlines.kom", "-", "gone.kom"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, zaftest::bin_dir() + "/zafmake -o " + dir.path() + "/one.zaf -- " + dir.path() +
+                       "/one.kom\n");
+  EXPECT_EQ(r.err,
+            "zafmake: two\nlines.kom: a name with a line break cannot go into a job command\n"
+            "zafmake: standard input: standard input needs -o FILE for its output\n"
+            "zafmake: gone.kom: No such file or directory\n");
+}
+
 TEST(ZafmakeReport, JsonAndLogLines) {
   TempDir dir;
   make_capture(dir.path(), "take.kom", 20, 4, 520);
