@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xfonts-base xdotool x11-apps
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libimagequant-dev
   clang libclang-rt-14-dev parallel time
+  python3
 )
 
 missing=()

@@ -1,0 +1,244 @@
+#include "command_line.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "cli/option_reader.h"
+
+namespace zafmake {
+
+namespace {
+
+enum Id {
+  rate, thin, filter, level, weights, black, white, volume, no_drift, start, end,
+  output, keep, stage, jobs, quiet, json, force, recursive, print_jobs, help, version,
+};
+
+struct Entry {
+  zaf::cli::OptionName name;
+  const char* value;  // the value's name in the help, "" for none
+  const char* help;
+};
+
+constexpr Entry kEntries[] = {
+    {{rate, 0, "rate", true}, "HZ", "sound rate of the clip: 10400 or 15600 (default 10400)"},
+    {{thin, 0, "thin", false}, "", "bring 15600 Hz sound to 10400 Hz with adpthin, not adpdec"},
+    {{filter, 0, "filter", true}, "F", "zafcv filter: none, flicker or average (default none)"},
+    {{level, 0, "level", true}, "N", "pixels of a byte that may differ under a filter, 1-4 (1)"},
+    {{weights, 0, "weights", true}, "G,R,B", "green, red, blue weights of the grey, 0-255 (16,16,16)"},
+    {{black, 0, "black", true}, "N", "black level, 0-15 (4)"},
+    {{white, 0, "white", true}, "N", "white level, 0-15 (4)"},
+    {{volume, 0, "volume", true}, "X", "volume factor of the sound, above 0 and below 128 (1)"},
+    {{no_drift, 0, "no-drift", false}, "", "turn the sound's centring drift off"},
+    {{start, 0, "start", true}, "N|Ts", "first frame kept: a frame number or a time (1.5s)"},
+    {{end, 0, "end", true}, "N|Ts", "last frame kept, or the time the clip ends (default: all)"},
+    {{output, 'o', "output", true}, "PATH", "output file (one input) or folder (default: beside each input)"},
+    {{keep, 0, "keep", false}, "", "keep the intermediate files beside the output"},
+    {{stage, 0, "stage", true}, "S", "stop after kom, zaf3, zaf4 or zaf5 (default zaf5)"},
+    {{jobs, 'j', "jobs", true}, "N", "inputs converted at once (default: one per processor)"},
+    {{quiet, 'q', "quiet", false}, "", "no progress and no summary, only errors"},
+    {{json, 0, "json", false}, "", "print the summary as JSON on standard output"},
+    {{force, 'y', "force", false}, "", "replace outputs that exist (-y too)"},
+    {{recursive, 'r', "recursive", false}, "", "take captures from folders inside folders too"},
+    {{print_jobs, 0, "print-jobs", false}, "", "print one shell command per input and convert nothing"},
+    {{help, 'h', "help", false}, "", "show this help and exit"},
+    {{version, 0, "version", false}, "", "show the version and exit"},
+};
+
+constexpr auto kOptions = [] {
+  std::array<zaf::cli::OptionName, std::size(kEntries)> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kEntries[i].name;
+  return names;
+}();
+
+// Plain decimal: digits with an optional fraction, nothing else (no sign, exponent or hex).
+bool read_decimal(std::string_view text, double& value) {
+  if (text.empty() || text == ".") return false;
+  bool dot = false;
+  for (char c : text) {
+    if (c == '.' && !dot) {
+      dot = true;
+    } else if (c < '0' || c > '9') {
+      return false;
+    }
+  }
+  value = std::strtod(std::string(text).c_str(), nullptr);
+  return true;
+}
+
+bool read_choice(const zaf::cli::Argument& a, std::initializer_list<const char*> names, int& value,
+                 std::string& error) {
+  int i = 0;
+  std::string list;
+  for (const char* n : names) {
+    if (std::strcmp(a.value, n) == 0) {
+      value = i;
+      return true;
+    }
+    list += (i == 0 ? "" : i + 1 == int(names.size()) ? " or " : ", ") + std::string(n);
+    ++i;
+  }
+  error = a.shown + ": '" + a.value + "' is not " + list;
+  return false;
+}
+
+bool read_weights(const zaf::cli::Argument& a, int (&w)[3], std::string& error) {
+  std::string text = a.value;
+  std::size_t at = 0;
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t comma = i < 2 ? text.find(',', at) : text.size();
+    if (comma == std::string::npos) break;
+    const std::string part = text.substr(at, comma - at);
+    if (!zaf::cli::read_int(a.shown, part.c_str(), 0, 255, w[i], error)) return false;
+    at = comma + 1;
+    if (i == 2) {
+      if (w[0] + w[1] + w[2] > 0) return true;
+      error = a.shown + ": the weights add up to 0";
+      return false;
+    }
+  }
+  error = a.shown + ": '" + text + "' is not three weights G,R,B";
+  return false;
+}
+
+}  // namespace
+
+bool read_position(const char* text, Position& p) {
+  const std::string_view t = text;
+  p = Position{};
+  if (!t.empty() && t.back() == 's') {
+    if (!read_decimal(t.substr(0, t.size() - 1), p.seconds)) return false;
+    p.is_time = true;
+  } else {
+    if (t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string_view::npos)
+      return false;
+    p.frame = std::atol(text);
+  }
+  p.set = true;
+  return true;
+}
+
+bool parse_command_line(std::span<const char* const> args, Settings& s, std::string& error) {
+  using zaf::cli::read_int;
+  zaf::cli::OptionReader reader(args, kOptions, zaf::cli::EmptyValues::refused);
+  zaf::cli::Argument a;
+  while (reader.next(a, error)) {
+    if (a.option == nullptr) {
+      s.inputs.push_back(a.value);
+      continue;
+    }
+    const Id id = Id(a.option->id);
+    if (id != output && id != jobs && id != recursive && id != print_jobs)
+      s.job_options.push_back("--" + std::string(a.option->long_name) +
+                              (a.value != nullptr ? "=" + std::string(a.value) : ""));
+    bool ok = true;
+    int choice = 0;
+    double x = 0;
+    switch (id) {
+      case rate:
+        ok = read_int(a.shown, a.value, 0, 99999, s.rate, error);
+        if (ok && s.rate != 10400 && s.rate != 15600) {
+          error = a.shown + ": '" + a.value + "' is not 10400 or 15600";
+          ok = false;
+        }
+        break;
+      case thin: s.thin = true; break;
+      case filter: ok = read_choice(a, {"none", "flicker", "average"}, s.filter, error); break;
+      case level: ok = read_int(a.shown, a.value, 1, 4, s.level, error); break;
+      case weights: ok = read_weights(a, s.weights, error); break;
+      case black: ok = read_int(a.shown, a.value, 0, 15, s.black, error); break;
+      case white: ok = read_int(a.shown, a.value, 0, 15, s.white, error); break;
+      case volume:
+        // adpdec keeps the factor x 256, truncated, in 16 bits: 1 to 32767 are usable.
+        ok = read_decimal(a.value, x) && std::trunc(x * 256) >= 1 && x < 128;
+        if (ok) s.volume = a.value;
+        else error = a.shown + ": '" + a.value + "' is not a number from 0.004 to below 128";
+        break;
+      case no_drift: s.no_drift = true; break;
+      case start:
+      case end:
+        ok = read_position(a.value, id == start ? s.start : s.end);
+        if (!ok) error = a.shown + ": '" + a.value + "' is not a frame number or a time like 1.5s";
+        break;
+      case output: s.output = a.value; break;
+      case keep: s.keep = true; break;
+      case stage:
+        ok = read_choice(a, {"kom", "zaf3", "zaf4", "zaf5"}, choice, error);
+        s.stage = Stage(choice);
+        break;
+      case jobs: ok = read_int(a.shown, a.value, 1, 1024, s.jobs, error); break;
+      case quiet: s.quiet = true; break;
+      case json: s.json = true; break;
+      case force: s.force = true; break;
+      case recursive: s.recursive = true; break;
+      case print_jobs: s.print_jobs = true; break;
+      case help: s.help = true; break;
+      case version: s.version = true; break;
+    }
+    if (!ok) return false;
+  }
+  if (reader.failed()) return false;
+  if (s.help || s.version) return true;
+
+  const int black_level = s.black < 0 ? 4 : s.black, white_level = s.white < 0 ? 4 : s.white;
+  if (black_level + white_level == 16) {
+    error = "black level + white level is 16: no grey would be left between them";
+    return false;
+  }
+  if (s.thin && s.rate != 10400) {
+    error = "--thin makes 10400 Hz sound; it does not go with --rate 15600";
+    return false;
+  }
+  if (s.thin && !s.volume.empty()) {
+    error = "--thin has no volume setting; --volume needs adpdec";
+    return false;
+  }
+  if (s.start.set && s.end.set && s.start.is_time == s.end.is_time &&
+      (s.start.is_time ? s.end.seconds <= s.start.seconds : s.end.frame < s.start.frame)) {
+    error = "--end comes before --start";
+    return false;
+  }
+  if (s.inputs.empty()) {
+    error = "no input given";
+    return false;
+  }
+  return true;
+}
+
+std::string help_text() {
+  std::string text =
+      "Usage: zafmake [options] INPUT...\n"
+      "Makes a finished ZAF5 clip from each KOM capture (or media file, through kommake),\n"
+      "running kom2zaf, zafcv, pcmlift, adpdec or adpthin, and zafpls. An INPUT is a\n"
+      "capture, a folder of captures (*.kom in any case) or '-' for standard input.\n"
+      "\n";
+  for (const Entry& e : kEntries) {
+    std::string left = e.name.short_name != 0 ? std::string("-") + e.name.short_name + ", "
+                                              : std::string("    ");
+    left += "--" + std::string(e.name.long_name);
+    if (*e.value != '\0') left += "=" + std::string(e.value);
+    text += "  " + left + std::string(left.size() < 22 ? 22 - left.size() : 1, ' ') + e.help +
+            "\n";
+  }
+  text +=
+      "\n"
+      "The sound route follows each capture's own rate: 7800 and 10400 Hz are brought up (or\n"
+      "kept) by adpdec's rate change, 15600 Hz is brought down by adpdec or adpthin (--thin).\n"
+      "Outputs appear only when the whole chain succeeded. Status 0 when every input was made.\n";
+  return text;
+}
+
+const char* stage_extension(Stage stage) {
+  switch (stage) {
+    case Stage::kom: return ".kom";
+    case Stage::zaf3: return ".zaf3";
+    case Stage::zaf4: return ".zaf4";
+    case Stage::zaf5: break;
+  }
+  return ".zaf";
+}
+
+}  // namespace zafmake

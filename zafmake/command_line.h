@@ -1,0 +1,59 @@
+// zafmake's command line: what to make from which inputs, read GNU-style (--name=value,
+// --name value, -x value, "--" ending the options). The option table carries each
+// option's help line, so --help and the parser cannot drift apart.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zafmake {
+
+// Where the chain stops: the capture it would read, or one of the clip stages.
+enum class Stage { kom, zaf3, zaf4, zaf5 };
+
+// A --start or --end: a frame number, or a time in seconds ("1.5s").
+struct Position {
+  bool set = false;
+  bool is_time = false;
+  long frame = 0;
+  double seconds = 0;
+};
+
+struct Settings {
+  int rate = 10400;  // the zafpls build: 10400 or 15600
+  bool thin = false;
+  int filter = -1;            // zafcv -M; -1: left to zafcv
+  int level = 0;              // zafcv -L; 0: left to zafcv
+  int weights[3] = {-1, -1, -1};  // kom2zaf -g -r -b; -1: left to kom2zaf
+  int black = -1, white = -1;     // kom2zaf -k -w; -1: left to kom2zaf
+  std::string volume;             // adpdec -V, a checked decimal text; "": left to adpdec
+  bool no_drift = false;
+  Position start, end;
+  std::string output;  // -o: a file for one input, a folder for many; "": beside each input
+  bool keep = false;
+  Stage stage = Stage::zaf5;
+  int jobs = 0;  // 0: one per processor
+  bool quiet = false, json = false, force = false, recursive = false;
+  bool print_jobs = false, help = false, version = false;
+  std::vector<std::string> inputs;
+  // The options as given, in their long form, for the commands --print-jobs writes (all
+  // but -o, -j, -r, --print-jobs and the inputs, which each command sets itself).
+  std::vector<std::string> job_options;
+};
+
+// Reads the arguments after the program name. On a mistake returns false with a one-line
+// description in error.
+bool parse_command_line(std::span<const char* const> args, Settings& settings,
+                        std::string& error);
+
+// Reads "N" (a frame number) or "Ts" (seconds, a decimal number). False when it is neither.
+bool read_position(const char* text, Position& position);
+
+// The help text: usage, then one line per option of the table.
+std::string help_text();
+
+// Default output extension of a stage: ".kom", ".zaf3", ".zaf4", ".zaf".
+const char* stage_extension(Stage stage);
+
+}  // namespace zafmake

@@ -1,0 +1,122 @@
+#include "inputs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+namespace zafmake {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Found {
+  std::string path;
+  std::string folder;  // where it lies below the folder it was found in ("" if named)
+  std::string error;
+};
+
+bool is_capture_name(const fs::path& p) {
+  std::string ext = p.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".kom";
+}
+
+// The captures in a folder, sorted by path; with recursive, those in its folders too.
+std::vector<Found> captures_in(const std::string& folder, bool recursive, std::string& error) {
+  std::vector<Found> found;
+  std::error_code ec;
+  auto add = [&](const fs::directory_entry& e) {
+    std::error_code type_ec;
+    if (!e.is_regular_file(type_ec) || !is_capture_name(e.path())) return;
+    const fs::path below = e.path().lexically_relative(folder).parent_path();
+    found.push_back({e.path().string(), below == "." ? "" : below.string(), ""});
+  };
+  if (recursive) {
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+      add(*it);
+  } else {
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) add(*it);
+  }
+  if (ec) error = "cannot read the folder: " + ec.message();
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.path < b.path; });
+  return found;
+}
+
+bool ends_with_slash(const std::string& s) { return !s.empty() && s.back() == '/'; }
+
+}  // namespace
+
+std::string stem_of(const std::string& path) { return fs::path(path).stem().string(); }
+
+std::string output_stem(const std::string& output) {
+  const fs::path p(output);
+  return (p.parent_path() / p.stem()).string();
+}
+
+bool list_jobs(const Settings& s, std::vector<Job>& jobs, std::string& error) {
+  std::vector<Found> found;
+  bool stdin_seen = false;
+  for (const std::string& operand : s.inputs) {
+    if (operand == "-") {
+      if (stdin_seen) {
+        error = "standard input ('-') is given more than once";
+        return false;
+      }
+      stdin_seen = true;
+      found.push_back({"-", "", ""});
+      continue;
+    }
+    std::error_code ec;
+    const fs::file_status st = fs::status(operand, ec);
+    if (ec || !fs::exists(st)) {
+      found.push_back({operand, "", ec ? ec.message() : "No such file or directory"});
+    } else if (fs::is_directory(st)) {
+      std::string folder_error;
+      std::vector<Found> inside = captures_in(operand, s.recursive, folder_error);
+      if (!folder_error.empty() || inside.empty())
+        found.push_back({operand, "", folder_error.empty() ? "no captures (*.kom) in this folder"
+                                                           : folder_error});
+      found.insert(found.end(), inside.begin(), inside.end());
+    } else {
+      found.push_back({operand, "", ""});
+    }
+  }
+
+  std::error_code ec;
+  const bool output_is_folder =
+      !s.output.empty() && (ends_with_slash(s.output) || fs::is_directory(s.output, ec));
+  if (!s.output.empty() && !output_is_folder && found.size() > 1) {
+    error = "-o " + s.output + ": with " + std::to_string(found.size()) +
+            " inputs the output must be a folder (one that exists, or a name ending in '/')";
+    return false;
+  }
+
+  const std::string extension = stage_extension(s.stage);
+  std::map<std::string, std::string> taken;  // output -> the input that writes it
+  for (const Found& f : found) {
+    Job job{f.path, f.path == "-" ? "standard input" : f.path, "", f.error};
+    const std::string stem = f.path == "-" ? "stdin" : stem_of(f.path);
+    if (output_is_folder) {
+      job.output = (fs::path(s.output) / f.folder / (stem + extension)).lexically_normal().string();
+      job.make_folders = true;
+    } else if (!s.output.empty()) {
+      job.output = s.output;
+    } else if (f.path == "-") {
+      if (job.error.empty()) job.error = "standard input needs -o FILE for its output";
+    } else {
+      job.output = (fs::path(f.path).parent_path() / (stem + extension)).string();
+    }
+    if (job.error.empty()) {
+      const std::string key = fs::path(job.output).lexically_normal().string();
+      auto [at, fresh] = taken.emplace(key, job.shown);
+      if (!fresh) job.error = job.output + " is the output of " + at->second + " already";
+    }
+    jobs.push_back(job);
+  }
+  return true;
+}
+
+}  // namespace zafmake

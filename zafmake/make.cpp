@@ -1,0 +1,366 @@
+#include "make.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "capture.h"
+#include "cli/output_file.h"
+#include "formats/files.h"
+#include "formats/zaf.h"
+#include "runner.h"
+
+namespace zafmake {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::atomic<bool> stop_flag{false};
+
+double seconds_since(Clock::time_point t) {
+  return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// A private folder for one input's intermediate files, removed with them at the end.
+class Scratch {
+ public:
+  bool create(std::string& error) {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "zafmake-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      error = "cannot make a scratch folder in " + base.string() + ": " + std::strerror(errno);
+      return false;
+    }
+    path_ = pattern;
+    return true;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Copies the whole of in to out; false on a read or write error.
+bool copy_stream(std::FILE* in, std::FILE* out) {
+  std::array<char, 65536> buffer;
+  size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
+    if (std::fwrite(buffer.data(), 1, n, out) != n) return false;
+  return std::ferror(in) == 0;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A media file keeps a plain extension in the scratch folder, for the libraries that guess
+// the container from it.
+std::string media_name(const std::string& input) {
+  std::string ext = lower(fs::path(input).extension().string());
+  if (ext.size() < 2 || ext.size() > 8) return "media";
+  for (size_t i = 1; i < ext.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(ext[i]))) return "media";
+  return "media" + ext;
+}
+
+std::string joined(const std::string& program, const std::vector<std::string>& args) {
+  std::string text = program;
+  for (const std::string& a : args) text += " " + a;
+  return text;
+}
+
+// kommake reports as "kommake: <file>: reason", and its file is the scratch name: after the
+// program's name that zafmake puts first, the input's own name reads better.
+std::string with_input_name(std::string message, const std::string& program,
+                            const std::string& scratch_name, const std::string& shown) {
+  if (message.rfind(program + ": ", 0) == 0) message.erase(0, program.size() + 2);
+  if (message.rfind(scratch_name + ": ", 0) == 0)
+    message = shown + message.substr(scratch_name.size());
+  return message;
+}
+
+// One input's run, step by step.
+class Maker {
+ public:
+  Maker(const Settings& s, const Tools& tools, const Job& job, int index, Progress& progress)
+      : s_(s), tools_(tools), job_(job), index_(index), progress_(progress) {}
+
+  Outcome run() {
+    const Clock::time_point started = Clock::now();
+    if (make()) {
+      outcome_.ok = true;
+      outcome_.seconds = seconds_since(started);
+    }
+    progress_.finished(index_);
+    return outcome_;
+  }
+
+ private:
+  bool fail(const std::string& program, const std::string& message) {
+    outcome_.program = program;
+    outcome_.message = message;
+    const bool own = program.empty() || program == "zafmake";
+    progress_.failed(index_, own ? message : program + ": " + message);
+    return false;
+  }
+
+  // Runs one program in the scratch folder. produced: the file it must leave there.
+  bool run_step(const std::string& program, const std::vector<std::string>& args, long frames,
+                const std::string& produced) {
+    if (stop_requested()) return fail("zafmake", "interrupted");
+    progress_.step_started(index_, program, ++step_, steps_, frames);
+    const Clock::time_point started = Clock::now();
+    const ToolRun r = run_tool(tools_.path(program), args, scratch_.path(),
+                               [&](long f) { progress_.frame(index_, f); });
+    if (!r.started) return fail(program, "cannot run " + tools_.path(program) + ": " + r.start_error);
+    // Ctrl-C reaches the program too: its death is the interruption, not its own fault.
+    if (r.status != 0 && stop_requested()) return fail("zafmake", "interrupted");
+    // adpdec and adpthin give their messages on standard output, the others on standard error.
+    const bool on_stdout = program == "adpdec" || program == "adpthin";
+    std::string message = last_message(on_stdout ? r.out : r.err);
+    if (program == "kommake") message = with_input_name(message, program, media_, job_.shown);
+    if (r.status != 0)
+      return fail(program, message.empty() ? "exit status " + std::to_string(r.status) : message);
+    // Usage texts end with status 0 in some programs: what counts is the file made.
+    if (!produced.empty() && !fs::exists(scratch_.file(produced)))
+      return fail(program, "made no output" + (message.empty() ? "" : ": " + message));
+    progress_.step_done(index_, joined(program, args), seconds_since(started));
+    return true;
+  }
+
+  // Brings the input into the scratch folder under a plain relative name: a link to the
+  // file, or a copy of standard input. Sets capture_ (or media_ for a media file).
+  bool bring_input() {
+    std::string source = job_.input;
+    if (job_.input == "-") {
+      source = scratch_.file("stdin");
+      File out(std::fopen(source.c_str(), "wb"));
+      if (!out || !copy_stream(stdin, out.get()) || std::fflush(out.get()) != 0)
+        return fail("zafmake", "cannot read standard input into the scratch folder");
+    }
+    File in(zaf::open_input_file(source.c_str()));
+    if (!in) return fail("zafmake", std::string("cannot open: ") +
+                                        (fs::is_directory(source) ? "a folder" : std::strerror(errno)));
+    char magic[3] = {};
+    const std::string start(magic, std::fread(magic, 1, sizeof magic, in.get()));
+    if (start == "ZAF") return fail("zafmake", "a ZAF clip already, not a capture");
+    const bool looks_kom =
+        start == "KOM" || lower(fs::path(job_.input).extension().string()) == ".kom";
+    const std::string name = looks_kom ? "in.kom" : media_name(job_.input);
+    std::error_code ec;
+    if (job_.input == "-")
+      fs::rename(source, scratch_.file(name), ec);
+    else
+      fs::create_symlink(fs::absolute(job_.input), scratch_.file(name), ec);
+    if (ec) return fail("zafmake", "cannot bring the input into the scratch folder: " + ec.message());
+    (looks_kom ? capture_ : media_) = name;
+    return true;
+  }
+
+  // The final files: (name in the scratch folder, final name), the output last.
+  void plan_outputs() {
+    const std::string stem = output_stem(job_.output);
+    if (s_.keep) {
+      // The capture is worth keeping only when zafmake wrote it (trimmed, or made by kommake).
+      if (s_.stage > Stage::kom && (trim_ || !media_.empty()))
+        outputs_.push_back({"chain.kom", stem + ".kom"});
+      if (s_.stage > Stage::zaf3) outputs_.push_back({"chain.ZAF", stem + ".zaf3"});
+      if (s_.stage > Stage::zaf4)
+        outputs_.insert(outputs_.end(), {{"chain4.ZAF", stem + ".zaf4"},
+                                         {"chain.adp", stem + ".adpcm"},
+                                         {"chain.pcm", stem + ".pcm"}});
+    }
+    constexpr const char* kStageFile[] = {"chain.kom", "chain.ZAF", "chain4.ZAF", "chain5.ZAF"};
+    outputs_.push_back({kStageFile[int(s_.stage)], job_.output});
+  }
+
+  bool outputs_free() {
+    for (const auto& [from, to] : outputs_) {
+      std::error_code ec;
+      if (job_.input != "-" && same_file(to, job_.input))
+        return fail("zafmake", to + " is the input itself; name another output with -o");
+      if (fs::exists(fs::symlink_status(to, ec)) && !s_.force)
+        return fail("zafmake", to + " exists (--force replaces it)");
+    }
+    return true;
+  }
+
+  bool write_outputs() {
+    progress_.step_started(index_, "output", ++step_, steps_, 0);
+    const Clock::time_point started = Clock::now();
+    std::vector<std::unique_ptr<zaf::cli::OutputFile>> files;
+    std::string error;
+    for (const auto& [from, to] : outputs_) {
+      if (job_.make_folders) {
+        std::error_code ec;
+        const fs::path folder = fs::path(to).parent_path();
+        if (!folder.empty()) fs::create_directories(folder, ec);
+      }
+      auto file = std::make_unique<zaf::cli::OutputFile>();
+      if (!file->open(to, error)) return fail("zafmake", to + ": " + error);
+      // From the scratch folder by copying: it may lie on another file system.
+      File in(std::fopen(scratch_.file(from).c_str(), "rb"));
+      if (!in || !copy_stream(in.get(), file->stream()))
+        return fail("zafmake", to + ": write error");
+      files.push_back(std::move(file));
+    }
+    for (auto& file : files)
+      if (!file->commit(error)) return fail("zafmake", file->name() + ": " + error);
+    std::error_code ec;
+    outcome_.bytes = (long long)fs::file_size(job_.output, ec);
+    for (size_t i = 0; i + 1 < outputs_.size(); ++i) outcome_.kept.push_back(outputs_[i].second);
+    progress_.step_done(index_, "output " + job_.output, seconds_since(started));
+    return true;
+  }
+
+  bool make() {
+    if (!job_.error.empty()) return fail("", job_.error);
+    std::string error;
+    if (!scratch_.create(error)) return fail("zafmake", error);
+    if (!bring_input()) return false;
+    trim_ = s_.start.set || s_.end.set;
+    plan_outputs();
+    if (!outputs_free()) return false;
+
+    // Steps: kommake, trimming, then the chain up to the stage, and the output.
+    const int chain_steps[] = {0, 1, 2, 5};
+    steps_ = (media_.empty() ? 0 : 1) + (trim_ ? 1 : 0) +
+             chain_steps[int(s_.stage)] + 1;
+
+    if (!media_.empty()) {
+      if (!tools_.has("kommake")) return fail("zafmake", "kommake is not installed");
+      if (!run_step("kommake", {"--rate", std::to_string(s_.rate), media_, "made.kom"}, 0,
+                    "made.kom"))
+        return false;
+      capture_ = "made.kom";
+    }
+
+    CaptureInfo info;
+    {
+      File in(std::fopen(scratch_.file(capture_).c_str(), "rb"));
+      if (!in) return fail("zafmake", std::string("cannot open the capture: ") + std::strerror(errno));
+      if (!check_capture(in.get(), info, error)) return fail("zafmake", error);
+    }
+    FrameRange range;
+    if (!pick_frames(s_.start, s_.end, info, range, error)) return fail("zafmake", error);
+    outcome_.frames = range.count();
+    outcome_.frame_rate = info.frame_rate;
+    outcome_.capture_rate = info.sample_rate;
+
+    // The chain reads chain.kom: the trimmed capture, or the input under that name.
+    if (trim_) {
+      progress_.step_started(index_, "trim", ++step_, steps_, 0);
+      const Clock::time_point started = Clock::now();
+      File in(std::fopen(scratch_.file(capture_).c_str(), "rb"));
+      File out(std::fopen(scratch_.file("chain.kom").c_str(), "wb"));
+      if (!in || !out) return fail("zafmake", "cannot write the trimmed capture");
+      if (!write_trimmed_capture(in.get(), out.get(), info, range, error))
+        return fail("zafmake", error);
+      progress_.step_done(index_, "trim to frames " + std::to_string(range.first) + "-" +
+                                      std::to_string(range.last), seconds_since(started));
+    } else {
+      std::error_code ec;
+      fs::rename(scratch_.file(capture_), scratch_.file("chain.kom"), ec);
+      if (ec) return fail("zafmake", "cannot rename in the scratch folder: " + ec.message());
+    }
+    if (s_.stage == Stage::kom) return write_outputs();
+
+    std::vector<std::string> picture;
+    if (s_.weights[0] >= 0)
+      picture = {"-g" + std::to_string(s_.weights[0]), "-r" + std::to_string(s_.weights[1]),
+                 "-b" + std::to_string(s_.weights[2])};
+    if (s_.black >= 0) picture.push_back("-k" + std::to_string(s_.black));
+    if (s_.white >= 0) picture.push_back("-w" + std::to_string(s_.white));
+    picture.push_back("chain.kom");
+    if (!run_step("kom2zaf", picture, range.count(), "chain.ZAF")) return false;
+    // kom2zaf stops with status 0 on its usage text or an early stop: the frames must all be there.
+    const auto zaf3_size = fs::file_size(scratch_.file("chain.ZAF"));
+    if (zaf3_size != uintmax_t(zaf::kZafHeaderBytes) + uintmax_t(range.count()) * zaf::kGreyFrameBytes)
+      return fail("kom2zaf", "made " + std::to_string(zaf3_size) + " bytes, not a whole clip of " +
+                                 std::to_string(range.count()) + " frames");
+    if (s_.stage == Stage::zaf3) return write_outputs();
+
+    std::vector<std::string> coder;
+    if (s_.filter >= 0) coder.push_back("-M" + std::to_string(s_.filter));
+    if (s_.level > 0) coder.push_back("-L" + std::to_string(s_.level));
+    coder.insert(coder.end(), {"chain.ZAF", "chain4.ZAF"});
+    if (!run_step("zafcv", coder, range.count(), "chain4.ZAF")) return false;
+    if (s_.stage == Stage::zaf4) return write_outputs();
+
+    if (!run_step("pcmlift", {"chain.kom", "chain.adp"}, 0, "chain.adp")) return false;
+    SoundRoute route = sound_route(info.sample_rate, s_);
+    route.options.insert(route.options.end(), {"chain.adp", "chain.pcm"});
+    if (!run_step(route.program, route.options, 0, "chain.pcm")) return false;
+    if (!run_step(muxer_for(s_.rate), {"chain4.ZAF", "chain.pcm", "chain5.ZAF"}, range.count(),
+                  "chain5.ZAF"))
+      return false;
+    outcome_.sound_rate = s_.rate;
+    return write_outputs();
+  }
+
+  const Settings& s_;
+  const Tools& tools_;
+  const Job& job_;
+  int index_;
+  Progress& progress_;
+  Scratch scratch_;
+  std::string capture_, media_;
+  bool trim_ = false;
+  int step_ = 0, steps_ = 0;
+  std::vector<std::pair<std::string, std::string>> outputs_;
+  Outcome outcome_;
+};
+
+}  // namespace
+
+void request_stop() { stop_flag = true; }
+bool stop_requested() { return stop_flag; }
+
+bool Tools::has(const std::string& program) const {
+  return access(path(program).c_str(), X_OK) == 0;
+}
+
+std::string own_folder() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
+}
+
+Outcome make_one(const Settings& settings, const Tools& tools, const Job& job, int index,
+                 Progress& progress) {
+  return Maker(settings, tools, job, index, progress).run();
+}
+
+}  // namespace zafmake

@@ -1,0 +1,47 @@
+// Making one input: a private scratch folder, the toolkit's programs run in it one after
+// another with relative names, and the finished file (with --keep the intermediate ones
+// too) written beside its final place and renamed into it only when every step succeeded.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "inputs.h"
+#include "progress.h"
+
+namespace zafmake {
+
+// The folder the toolkit's programs are found in: zafmake's own.
+struct Tools {
+  std::string folder;
+  std::string path(const std::string& program) const { return folder + "/" + program; }
+  bool has(const std::string& program) const;
+};
+
+// zafmake's own folder, from /proc/self/exe ("" when it cannot be read).
+std::string own_folder();
+
+struct Outcome {
+  bool ok = false;
+  std::string program;  // the program whose step failed ("zafmake" for its own checks)
+  std::string message;  // that step's own message
+  int frames = 0;
+  int frame_rate = 0;
+  int capture_rate = 0;  // the capture's sample rate
+  int sound_rate = 0;    // the clip's (0 when the chain stopped before the sound)
+  long long bytes = 0;   // of the output
+  double seconds = 0;    // the time it took
+  std::vector<std::string> kept;  // intermediate files kept beside the output
+};
+
+// Asks every input being made to stop before its next step (from a signal handler: it only
+// sets a flag), and whether that was asked.
+void request_stop();
+bool stop_requested();
+
+// Makes job (number index of the run) as settings say, reporting to progress.
+Outcome make_one(const Settings& settings, const Tools& tools, const Job& job, int index,
+                 Progress& progress);
+
+}  // namespace zafmake

@@ -1,0 +1,28 @@
+// Runs one program of the toolkit the way the chain needs it: no shell, in a given folder,
+// standard input from /dev/null (never a terminal, so kom2zaf opens no window), standard
+// output and error captured. Frame counters ("N\r") on standard output are reported as they
+// come, for the progress line.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zafmake {
+
+struct ToolRun {
+  bool started = false;
+  std::string start_error;  // why it could not be started (with started false)
+  int status = -1;          // exit status, or 128 + signal number
+  std::string out, err;
+};
+
+// Runs path with args (after the program name, which is the path's last element) in cwd.
+ToolRun run_tool(const std::string& path, const std::vector<std::string>& args,
+                 const std::string& cwd, const std::function<void(long)>& on_counter);
+
+// The last line of a program's message text, without its frame counters; "" when it
+// printed nothing.
+std::string last_message(const std::string& text);
+
+}  // namespace zafmake

@@ -1,0 +1,126 @@
+// zafmake's command line: what each option sets, the job options kept for --print-jobs,
+// and the mistakes it refuses before any input is touched.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "zafmake/command_line.h"
+
+namespace {
+
+using zafmake::Position;
+using zafmake::Settings;
+
+bool parse(std::vector<const char*> args, Settings& s, std::string& error) {
+  return zafmake::parse_command_line(args, s, error);
+}
+
+TEST(ZafmakeCommandLine, OptionsSetTheChain) {
+  Settings s;
+  std::string error;
+  ASSERT_TRUE(parse({"--rate", "15600", "--filter=average", "--level=3", "--weights=8,16,4",
+                     "--black", "3", "--white=5", "--volume=1.5", "--no-drift", "--start=2",
+                     "--end", "1.5s", "-o", "out", "--keep", "--stage=zaf4", "-j", "3", "-q",
+                     "--json", "-y", "-r", "--print-jobs", "a.kom", "--", "-b.kom"},
+                    s, error))
+      << error;
+  EXPECT_EQ(s.rate, 15600);
+  EXPECT_EQ(s.filter, 2);
+  EXPECT_EQ(s.level, 3);
+  EXPECT_EQ(s.weights[0], 8);
+  EXPECT_EQ(s.weights[1], 16);
+  EXPECT_EQ(s.weights[2], 4);
+  EXPECT_EQ(s.black, 3);
+  EXPECT_EQ(s.white, 5);
+  EXPECT_EQ(s.volume, "1.5");
+  EXPECT_TRUE(s.no_drift && s.keep && s.quiet && s.json && s.force && s.recursive && s.print_jobs);
+  EXPECT_TRUE(s.start.set && !s.start.is_time);
+  EXPECT_EQ(s.start.frame, 2);
+  EXPECT_TRUE(s.end.set && s.end.is_time);
+  EXPECT_DOUBLE_EQ(s.end.seconds, 1.5);
+  EXPECT_EQ(s.output, "out");
+  EXPECT_EQ(s.stage, zafmake::Stage::zaf4);
+  EXPECT_EQ(s.jobs, 3);
+  EXPECT_EQ(s.inputs, (std::vector<std::string>{"a.kom", "-b.kom"}));
+  // Everything but -o, -j, -r, --print-jobs and the inputs goes into each job's command.
+  EXPECT_EQ(s.job_options,
+            (std::vector<std::string>{"--rate=15600", "--filter=average", "--level=3",
+                                      "--weights=8,16,4", "--black=3", "--white=5",
+                                      "--volume=1.5", "--no-drift", "--start=2", "--end=1.5s",
+                                      "--keep", "--stage=zaf4", "--quiet", "--json",
+                                      "--force"}));
+}
+
+TEST(ZafmakeCommandLine, Mistakes) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{}, "no input given"},
+      {{"--rate=7800", "a"}, "--rate: '7800' is not 10400 or 15600"},
+      {{"--filter=blur", "a"}, "--filter: 'blur' is not none, flicker or average"},
+      {{"--stage=zaf6", "a"}, "--stage: 'zaf6' is not kom, zaf3, zaf4 or zaf5"},
+      {{"--level=5", "a"}, "--level: '5' is not a number from 1 to 4"},
+      {{"--weights=1,2", "a"}, "--weights: '1,2' is not three weights G,R,B"},
+      {{"--weights=0,0,0", "a"}, "--weights: the weights add up to 0"},
+      {{"--weights=1,2,300", "a"}, "--weights: '300' is not a number from 0 to 255"},
+      {{"--black=8", "--white=8", "a"},
+       "black level + white level is 16: no grey would be left between them"},
+      {{"--volume=0", "a"}, "--volume: '0' is not a number from 0.004 to below 128"},
+      {{"--volume=128", "a"}, "--volume: '128' is not a number from 0.004 to below 128"},
+      {{"--volume=0x2", "a"}, "--volume: '0x2' is not a number from 0.004 to below 128"},
+      {{"--volume=1e1", "a"}, "--volume: '1e1' is not a number from 0.004 to below 128"},
+      {{"--start=-1", "a"}, "--start: '-1' is not a frame number or a time like 1.5s"},
+      {{"--start=1.5", "a"}, "--start: '1.5' is not a frame number or a time like 1.5s"},
+      {{"--start=10", "--end=9", "a"}, "--end comes before --start"},
+      {{"--start=2s", "--end=2s", "a"}, "--end comes before --start"},
+      {{"--thin", "--rate=15600", "a"},
+       "--thin makes 10400 Hz sound; it does not go with --rate 15600"},
+      {{"--thin", "--volume=2", "a"}, "--thin has no volume setting; --volume needs adpdec"},
+      {{"-j", "0", "a"}, "-j: '0' is not a number from 1 to 1024"},
+      {{"-o", "", "a"}, "option '-o' needs a value"},
+      {{"--frames=3", "a"}, "unknown option '--frames=3'"},
+  };
+  for (const Case& c : cases) {
+    Settings s;
+    std::string error;
+    EXPECT_FALSE(parse(c.args, s, error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(ZafmakeCommandLine, Positions) {
+  struct Case {
+    const char* text;
+    bool ok, is_time;
+    long frame;
+    double seconds;
+  };
+  const Case cases[] = {
+      {"0", true, false, 0, 0},      {"125", true, false, 125, 0}, {"1.5s", true, true, 0, 1.5},
+      {"2s", true, true, 0, 2},      {".5s", true, true, 0, 0.5},  {"s", false, false, 0, 0},
+      {"1.5", false, false, 0, 0},   {"-3", false, false, 0, 0},   {"1e3s", false, false, 0, 0},
+      {"", false, false, 0, 0},      {"12ms", false, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Position p;
+    EXPECT_EQ(zafmake::read_position(c.text, p), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_EQ(p.is_time, c.is_time) << c.text;
+    EXPECT_EQ(p.frame, c.frame) << c.text;
+    EXPECT_DOUBLE_EQ(p.seconds, c.seconds) << c.text;
+  }
+}
+
+TEST(ZafmakeCommandLine, HelpListsEveryOption) {
+  const std::string help = zafmake::help_text();
+  for (const char* name : {"--rate", "--thin", "--filter", "--level", "--weights", "--black",
+                           "--white", "--volume", "--no-drift", "--start", "--end", "--output",
+                           "--keep", "--stage", "--jobs", "--quiet", "--json", "--force",
+                           "--recursive", "--print-jobs", "--help", "--version"})
+    EXPECT_NE(help.find(name), std::string::npos) << name;
+}
+
+}  // namespace

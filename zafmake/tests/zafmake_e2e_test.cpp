@@ -1,0 +1,430 @@
+// zafmake run as a user runs it, against the chain run by hand on the same captures: the
+// same bytes for every sound route, filter and option; trimmed clips of exactly the chosen
+// frames; refusals and failures that name the input and the program; batches whose good
+// inputs finish; parallel runs, GNU parallel and JSON.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "formats/kom.h"
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zaftest::Bytes;
+using zaftest::read_file;
+using zaftest::RunResult;
+using zaftest::run_program;
+using zaftest::TempDir;
+
+constexpr int kFrames = 24;
+
+void run_ok(const std::string& program, const std::vector<std::string>& args,
+            const std::string& cwd) {
+  const RunResult r = run_program(program, args, cwd);
+  ASSERT_EQ(r.status, 0) << program << ": " << r.out << r.err;
+}
+
+// komgen's capture in dir/name.
+void make_capture(const std::string& dir, const std::string& name, int frames, int rate_code,
+                  int block_size) {
+  run_ok("komgen", {"-n", std::to_string(frames), "-r", std::to_string(rate_code), "-b",
+                    std::to_string(block_size), "-o", name},
+         dir);
+}
+
+struct HandChain {
+  std::vector<std::string> kom2zaf, zafcv;
+  std::string decoder;
+  std::vector<std::string> decoder_options;
+  std::string muxer;
+};
+
+// The chain typed by hand in a folder of its own, on a copy of the capture: the ZAF5 bytes.
+Bytes run_by_hand(const std::string& capture, const HandChain& c) {
+  TempDir dir;
+  fs::copy_file(capture, dir.file("take.kom"));
+  std::vector<std::string> args = c.kom2zaf;
+  args.push_back("take.kom");
+  run_ok("kom2zaf", args, dir.path());
+  args = c.zafcv;
+  args.insert(args.end(), {"take", "clip4"});
+  run_ok("zafcv", args, dir.path());
+  run_ok("pcmlift", {"take.kom"}, dir.path());
+  args = c.decoder_options;
+  args.insert(args.end(), {"take.PCM", "take.raw"});
+  run_ok(c.decoder, args, dir.path());
+  run_ok(c.muxer, {"clip4.ZAF", "take.raw", "final"}, dir.path());
+  return read_file(dir.file("final.ZAF"));
+}
+
+unsigned le16(const Bytes& b, size_t at) { return b[at] | (b[at + 1] << 8); }
+
+struct Route {
+  const char* name;
+  int rate_code, block_size;
+  std::vector<std::string> options;
+  HandChain hand;
+  unsigned clip_rate;
+};
+
+class ZafmakeRoute : public testing::TestWithParam<Route> {};
+
+// 15 frames a second at each rate: 260 bytes at 7800 Hz, 347 at 10400, 520 at 15600.
+INSTANTIATE_TEST_SUITE_P(
+    Routes, ZafmakeRoute,
+    testing::Values(
+        Route{"r7800_to_10400", 2, 260, {}, {{}, {}, "adpdec", {"-I7.8", "-F10.4"}, "zafpls"}, 10400},
+        Route{"r7800_to_15600_flicker", 2, 260, {"--rate", "15600", "--filter", "flicker"},
+              {{}, {"-M1"}, "adpdec", {"-I7.8", "-F15.6"}, "zafpls-15600"}, 15600},
+        Route{"r10400_kept_average", 3, 347, {"--filter=average"},
+              {{}, {"-M2"}, "adpdec", {}, "zafpls"}, 10400},
+        Route{"r10400_to_15600", 3, 347, {"--rate=15600"},
+              {{}, {}, "adpdec", {"-I10.4", "-F15.6"}, "zafpls-15600"}, 15600},
+        Route{"r15600_to_10400_flicker", 4, 520, {"--filter=flicker"},
+              {{}, {"-M1"}, "adpdec", {"-I15.6", "-F10.4"}, "zafpls"}, 10400},
+        Route{"r15600_thinned_average", 4, 520, {"--thin", "--filter=average"},
+              {{}, {"-M2"}, "adpthin", {}, "zafpls"}, 10400},
+        Route{"r15600_kept", 4, 520, {"--rate=15600", "--filter=none"},
+              {{}, {}, "adpdec", {}, "zafpls-15600"}, 15600},
+        // 540-byte blocks: 14.4 frames a second, taken as 14; every setting passed on.
+        Route{"r15600_every_option", 4, 540,
+              {"--weights=8,16,4", "--black=3", "--white=5", "--filter=flicker", "--level=2",
+               "--volume=1.5", "--no-drift"},
+              {{"-g8", "-r16", "-b4", "-k3", "-w5"}, {"-M1", "-L2"}, "adpdec",
+               {"-I15.6", "-F10.4", "-V1.5", "-C"}, "zafpls"}, 10400}),
+    [](const testing::TestParamInfo<Route>& info) { return std::string(info.param.name); });
+
+TEST_P(ZafmakeRoute, SameBytesAsTheChainByHand) {
+  const Route& route = GetParam();
+  TempDir dir;
+  make_capture(dir.path(), "take.kom", kFrames, route.rate_code, route.block_size);
+  std::vector<std::string> args = route.options;
+  args.insert(args.end(), {"-q", "take.kom"});
+  const RunResult r = run_program("zafmake", args, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  const Bytes made = read_file(dir.file("take.zaf"));
+  ASSERT_GE(made.size(), 19u);
+  EXPECT_EQ(made, run_by_hand(dir.file("take.kom"), route.hand));
+  // The clip carries the rate its sound was made for: no mismatch can slip through.
+  const unsigned fps = (route.block_size + zaf::kom_sample_rate(int16_t(route.rate_code))) / (2 * route.block_size);
+  EXPECT_EQ(le16(made, 14), route.clip_rate);
+  EXPECT_EQ(le16(made, 16), route.clip_rate / fps / 2);
+}
+
+// The capture of frames first..last of a komgen capture, laid out by hand: a header with the
+// kept count, those frames, their sound blocks.
+Bytes trimmed_by_hand(const Bytes& kom, int first, int last) {
+  size_t e = 4;
+  while (kom[e] != 0x1A) ++e;
+  ++e;  // count(2) block(2) rate(1) reserved(1), then the frames
+  const int count = (kom[e] << 8) | kom[e + 1], block = (kom[e + 2] << 8) | kom[e + 3];
+  const int kept = last - first + 1;
+  Bytes cut = {'K', 'O', 'M', '3', 0x1A, uint8_t(kept >> 8), uint8_t(kept), kom[e + 2], kom[e + 3],
+               kom[e + 4], 0x00};
+  const size_t frames_at = e + 6, sound_at = frames_at + size_t(count) * 9216;
+  cut.insert(cut.end(), kom.begin() + long(frames_at + size_t(first) * 9216),
+             kom.begin() + long(frames_at + size_t(last + 1) * 9216));
+  cut.insert(cut.end(), kom.begin() + long(sound_at + size_t(first) * block),
+             kom.begin() + long(sound_at + size_t(last + 1) * block));
+  return cut;
+}
+
+TEST(ZafmakeTrim, ClipOfExactlyTheChosenFramesAndTheirSound) {
+  TempDir dir;
+  make_capture(dir.path(), "take.kom", 40, 4, 520);
+  const RunResult r =
+      run_program("zafmake", {"--start", "5", "--end", "14", "-o", "cut.zaf", "take.kom"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Bytes cut = read_file(dir.file("cut.zaf"));
+  zaftest::write_file(dir.file("hand.kom"), trimmed_by_hand(read_file(dir.file("take.kom")), 5, 14));
+  EXPECT_EQ(cut, run_by_hand(dir.file("hand.kom"), {{}, {}, "adpdec", {"-I15.6", "-F10.4"}, "zafpls"}));
+  EXPECT_EQ(le16(cut, 5), 10u);
+
+  const RunResult play = run_program("zafplay", {"cut.zaf"}, dir.path());
+  EXPECT_EQ(play.status, 0) << play.err;
+  EXPECT_NE(play.out.find("frames: 10\n"), std::string::npos) << play.out;
+
+  // Times pick the same frames as their numbers: one second from 1s at 15 frames a second.
+  ASSERT_EQ(run_program("zafmake", {"--start=1s", "--end=2s", "-o", "t.zaf", "take.kom"}, dir.path()).status, 0);
+  ASSERT_EQ(run_program("zafmake", {"--start=15", "--end=29", "-o", "n.zaf", "take.kom"}, dir.path()).status, 0);
+  EXPECT_EQ(read_file(dir.file("t.zaf")), read_file(dir.file("n.zaf")));
+  EXPECT_EQ(le16(read_file(dir.file("t.zaf")), 5), 15u);
+
+  // --stage kom writes the trimmed capture itself; --keep leaves every step's file.
+  ASSERT_EQ(run_program("zafmake", {"--start=5", "--end=14", "--stage=kom", "-o", "cut.kom", "take.kom"}, dir.path()).status, 0);
+  EXPECT_EQ(read_file(dir.file("cut.kom")), trimmed_by_hand(read_file(dir.file("take.kom")), 5, 14));
+  ASSERT_EQ(run_program("zafmake", {"--start=5", "--end=14", "--keep", "-o", "k/kept.zaf", "take.kom"}, dir.path()).status, 1);
+  fs::create_directory(dir.file("k"));
+  const RunResult kept = run_program("zafmake", {"--start=5", "--end=14", "--keep", "--json", "-o", "k/kept.zaf", "take.kom"}, dir.path());
+  ASSERT_EQ(kept.status, 0) << kept.err;
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.file("k"))) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"kept.adpcm", "kept.kom", "kept.pcm", "kept.zaf",
+                                             "kept.zaf3", "kept.zaf4"}));
+  EXPECT_EQ(read_file(dir.file("k/kept.zaf")), cut);
+}
+
+// A capture laid out in code, with a header that the chain cannot make a clip of.
+Bytes header_capture(uint16_t block, uint8_t rate_code) {
+  zaftest::KomCapture c;
+  c.frame_count = 2;
+  c.block_size = block;
+  c.rate_code = rate_code;
+  c.frames.resize(2);
+  c.sound.resize(size_t(2) * block);
+  return zaftest::make_kom(c);
+}
+
+TEST(ZafmakeBatch, FailedInputsLeaveNothingAndTheOthersFinish) {
+  TempDir dir;
+  make_capture(dir.path(), "a.kom", 20, 4, 520);
+  make_capture(dir.path(), "z.kom", 20, 3, 347);
+  Bytes cut = read_file(dir.file("a.kom"));
+  cut.resize(cut.size() / 2);  // ends inside the frames
+  zaftest::write_file(dir.file("cut.kom"), cut);
+  zaftest::write_file(dir.file("code0.kom"), header_capture(520, 0));
+  zaftest::write_file(dir.file("code1.kom"), header_capture(520, 1));
+  zaftest::write_file(dir.file("code5.kom"), header_capture(520, 5));
+  zaftest::write_file(dir.file("rate0.kom"), header_capture(0, 4));
+  zaftest::write_file(dir.file("old.zaf"), zaftest::bytes_of("keep me"));
+  zaftest::write_file(dir.file("clip.zaf"), zaftest::bytes_of("ZAF5\x1a"));
+  fs::copy_file(dir.file("z.kom"), dir.file("old.kom"));
+
+  const RunResult r = run_program(
+      "zafmake", {"-j", "2", "a.kom", "cut.kom", "code0.kom", "code1.kom", "code5.kom", "rate0.kom",
+                  "missing.kom", "old.kom", "clip.zaf", "z.kom"},
+      dir.path());
+  EXPECT_EQ(r.status, 1);
+  for (const char* line : {
+           "zafmake: cut.kom: kom2zaf: input file too short.\n",
+           "zafmake: code0.kom: rate code 0 gives no sample rate (2, 3 and 4 are 7800, 10400 and 15600 Hz)\n",
+           "zafmake: code1.kom: rate code 1 gives no sample rate (2, 3 and 4 are 7800, 10400 and 15600 Hz)\n",
+           "zafmake: code5.kom: rate code 5 gives no sample rate (2, 3 and 4 are 7800, 10400 and 15600 Hz)\n",
+           "zafmake: rate0.kom: the clip frame rate is 0 (block size 0 at 15600 Hz)\n",
+           "zafmake: missing.kom: No such file or directory\n",
+           "zafmake: old.kom: old.zaf exists (--force replaces it)\n",
+           "zafmake: clip.zaf: a ZAF clip already, not a capture\n",
+       })
+    EXPECT_NE(r.err.find(line), std::string::npos) << line << r.err;
+  EXPECT_NE(r.out.find("2 of 10 made, 8 failed\n"), std::string::npos) << r.out;
+
+  // Only the good inputs' clips, nothing under a failed input's name, no temporary file.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    if (e.path().extension() != ".kom") names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.zaf", "clip.zaf", "old.zaf", "z.zaf"}));
+  EXPECT_EQ(read_file(dir.file("old.zaf")), zaftest::bytes_of("keep me"));
+  EXPECT_EQ(read_file(dir.file("a.zaf")),
+            run_by_hand(dir.file("a.kom"), {{}, {}, "adpdec", {"-I15.6", "-F10.4"}, "zafpls"}));
+
+  // --force (or -y) replaces it, but never the input itself.
+  ASSERT_EQ(run_program("zafmake", {"-y", "-q", "old.kom"}, dir.path()).status, 0);
+  EXPECT_EQ(read_file(dir.file("old.zaf")), read_file(dir.file("z.zaf")));
+  const Bytes input = read_file(dir.file("z.kom"));
+  const RunResult self = run_program("zafmake", {"-y", "-q", "-o", "z.kom", "z.kom"}, dir.path());
+  EXPECT_EQ(self.status, 1);
+  EXPECT_EQ(self.err, "zafmake: z.kom: z.kom is the input itself; name another output with -o\n");
+  EXPECT_EQ(read_file(dir.file("z.kom")), input);
+}
+
+TEST(ZafmakeBatch, ParallelRunsGiveTheSerialBytes) {
+  TempDir dir;
+  const int frames[] = {20, 24, 28, 32, 22};
+  const int codes[] = {2, 3, 4, 4, 3};
+  const int blocks[] = {260, 347, 520, 540, 650};
+  std::vector<std::string> inputs;
+  for (int i = 0; i < 5; ++i) {
+    const std::string name = "c" + std::to_string(i) + ".kom";
+    make_capture(dir.path(), name, frames[i], codes[i], blocks[i]);
+    inputs.push_back(name);
+  }
+  for (const char* jobs : {"1", "4"}) {
+    std::vector<std::string> args = {"-q", "--filter=average", "-j", jobs, "-o", std::string("j") + jobs + "/"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    ASSERT_EQ(run_program("zafmake", args, dir.path()).status, 0);
+  }
+  for (int i = 0; i < 5; ++i) {
+    const std::string name = "c" + std::to_string(i) + ".zaf";
+    EXPECT_FALSE(read_file(dir.file("j1/" + name)).empty()) << name;
+    EXPECT_EQ(read_file(dir.file("j1/" + name)), read_file(dir.file("j4/" + name))) << name;
+  }
+}
+
+TEST(ZafmakeBatch, PrintedJobsRunThroughGnuParallel) {
+  const std::string parallel = zaftest::find_program("parallel");
+  if (parallel.empty()) GTEST_SKIP() << "GNU parallel is not installed";
+  TempDir dir;
+  make_capture(dir.path(), "one.kom", 20, 4, 520);
+  make_capture(dir.path(), "it's two.kom", 24, 3, 347);
+  const RunResult jobs =
+      run_program("zafmake", {"--print-jobs", "--rate=15600", "-o", "out/", "one.kom", "it's two.kom"}, dir.path());
+  ASSERT_EQ(jobs.status, 0) << jobs.err;
+  const std::string bin = zaftest::bin_dir();
+  EXPECT_EQ(jobs.out, bin + "/zafmake --rate=15600 -o " + dir.path() + "/out/ -- " + dir.path() +
+                          "/one.kom\n" + bin + "/zafmake --rate=15600 -o " + dir.path() +
+                          "/out/ -- '" + dir.path() + "/it'\\''s two.kom'\n");
+  zaftest::write_file(dir.file("jobs.txt"), zaftest::bytes_of(jobs.out));
+  int status = -1;
+  zaftest::shell_output("cd /tmp && " + parallel + " --will-cite -j 2 < '" + dir.file("jobs.txt") +
+                            "' >/dev/null 2>&1",
+                        &status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(run_program("zafmake", {"-q", "--rate=15600", "-o", "direct/", "one.kom", "it's two.kom"}, dir.path()).status, 0);
+  for (const char* name : {"one.zaf", "it's two.zaf"}) {
+    EXPECT_FALSE(read_file(dir.file(std::string("out/") + name)).empty()) << name;
+    EXPECT_EQ(read_file(dir.file(std::string("out/") + name)),
+              read_file(dir.file(std::string("direct/") + name)))
+        << name;
+  }
+}
+
+TEST(ZafmakeBatch, JobCommandsOnlyForWhatOneLineCanHold) {
+  TempDir dir;
+  make_capture(dir.path(), "one.kom", 20, 4, 520);
+  fs::copy_file(dir.file("one.kom"), dir.file("two\nlines.kom"));
+  const RunResult r =
+      run_program("zafmake", {"--print-jobs", "one.kom", "two\nlines.kom", "-", "gone.kom"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, zaftest::bin_dir() + "/zafmake -o " + dir.path() + "/one.zaf -- " + dir.path() +
+                       "/one.kom\n");
+  EXPECT_EQ(r.err,
+            "zafmake: two\nlines.kom: a name with a line break cannot go into a job command\n"
+            "zafmake: standard input: standard input needs -o FILE for its output\n"
+            "zafmake: gone.kom: No such file or directory\n");
+}
+
+TEST(ZafmakeReport, JsonAndLogLines) {
+  TempDir dir;
+  make_capture(dir.path(), "take.kom", 20, 4, 520);
+  // A name that is not UTF-8 (Shift_JIS) must still give valid JSON.
+  const RunResult r = run_program("zafmake", {"--json", "take.kom", "\x82\xa0.kom"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  zaftest::write_file(dir.file("summary.json"), zaftest::bytes_of(r.out));
+  const std::string python = zaftest::find_program("python3");
+  if (!python.empty()) {
+    int status = -1;
+    zaftest::shell_output(python + " -m json.tool '" + dir.file("summary.json") + "' >/dev/null 2>&1", &status);
+    EXPECT_EQ(status, 0) << r.out;
+  }
+  EXPECT_NE(r.out.find("{\"input\": \"take.kom\", \"output\": \"take.zaf\", \"ok\": true, "
+                       "\"frames\": 20, \"frame_rate\": 15, \"sound_rate\": 10400, "
+                       "\"capture_rate\": 15600, \"duration\": 1.333, \"bytes\": "),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\"ok\": false, \"program\": \"zafmake\", \"message\": "
+                       "\"No such file or directory\"}"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("], \"made\": 1, \"failed\": 1}\n"), std::string::npos) << r.out;
+
+  // Not on a terminal: one line per finished step on standard error, a summary on standard output.
+  const RunResult log = run_program("zafmake", {"-y", "take.kom"}, dir.path());
+  ASSERT_EQ(log.status, 0);
+  for (const char* step : {"take.kom: step 1/6: kom2zaf chain.kom: ok (",
+                           "take.kom: step 2/6: zafcv chain.ZAF chain4.ZAF: ok (",
+                           "take.kom: step 3/6: pcmlift chain.kom chain.adp: ok (",
+                           "take.kom: step 4/6: adpdec -I15.6 -F10.4 chain.adp chain.pcm: ok (",
+                           "take.kom: step 5/6: zafpls chain4.ZAF chain.pcm chain5.ZAF: ok (",
+                           "take.kom: step 6/6: output take.zaf: ok ("})
+    EXPECT_NE(log.err.find(step), std::string::npos) << step << log.err;
+  const std::string summary = "take.kom -> take.zaf: 20 frames, 15 fps, 10400 Hz sound (from 15600 Hz), 1.33 s, ";
+  EXPECT_EQ(log.out.substr(0, summary.size()), summary);
+  EXPECT_NE(log.out.find("\n1 of 1 made\n"), std::string::npos) << log.out;
+}
+
+TEST(ZafmakeInputs, StandardInputFoldersAndAbsolutePaths) {
+  TempDir dir;
+  fs::create_directories(dir.file("caps/sub"));
+  make_capture(dir.path(), "caps/A.KOM", 20, 4, 520);
+  make_capture(dir.path(), "caps/sub/b.kom", 20, 3, 347);
+  zaftest::write_file(dir.file("caps/notes.txt"), zaftest::bytes_of("not a capture"));
+
+  ASSERT_EQ(run_program("zafmake", {"-q", "caps", "-o", "flat/"}, dir.path()).status, 0);
+  EXPECT_TRUE(zaftest::file_exists(dir.file("flat/A.zaf")));
+  EXPECT_FALSE(zaftest::file_exists(dir.file("flat/b.zaf")));
+  ASSERT_EQ(run_program("zafmake", {"-q", "-r", dir.file("caps"), "-o", dir.file("tree")}, "/").status, 1)
+      << "two inputs need an -o folder that exists or ends in '/'";
+  ASSERT_EQ(run_program("zafmake", {"-q", "-r", dir.file("caps"), "-o", dir.file("tree/")}, "/").status, 0);
+  EXPECT_EQ(read_file(dir.file("tree/A.zaf")), read_file(dir.file("flat/A.zaf")));
+  EXPECT_FALSE(read_file(dir.file("tree/sub/b.zaf")).empty());
+
+  // Absolute paths that begin with '/' (an option to the converters) and a name with '-'.
+  fs::copy_file(dir.file("caps/A.KOM"), dir.file("-take.kom"));
+  ASSERT_EQ(run_program("zafmake", {"-q", "--", dir.file("-take.kom")}, "/").status, 0);
+  EXPECT_EQ(read_file(dir.file("-take.zaf")), read_file(dir.file("flat/A.zaf")));
+
+  int status = -1;
+  zaftest::shell_output("cd '" + dir.path() + "' && '" + zaftest::bin_dir() +
+                            "/zafmake' -q -o piped.zaf - < caps/A.KOM",
+                        &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(read_file(dir.file("piped.zaf")), read_file(dir.file("flat/A.zaf")));
+  const RunResult no_output = run_program("zafmake", {"-"}, dir.path());
+  EXPECT_EQ(no_output.status, 1);
+  EXPECT_NE(no_output.err.find("zafmake: standard input: standard input needs -o FILE for its output\n"),
+            std::string::npos);
+}
+
+// zafmake runs the programs that lie beside it, and says which one is missing.
+TEST(ZafmakeInputs, MissingProgramsAreNamed) {
+  TempDir dir;
+  fs::create_directory(dir.file("bin"));
+  for (const char* program : {"zafmake", "kom2zaf"})
+    fs::copy_file(zaftest::bin_dir() + "/" + program, dir.file(std::string("bin/") + program));
+  fs::permissions(dir.file("bin/zafmake"), fs::perms::owner_all, fs::perm_options::add);
+  make_capture(dir.path(), "take.kom", 20, 4, 520);
+  zaftest::write_file(dir.file("movie.mp4"), zaftest::bytes_of("....ftypisom not a capture"));
+  zaftest::ChildSetup setup;
+  setup.path = dir.file("bin/zafmake");
+  setup.args = {"take.kom", "movie.mp4"};
+  setup.cwd = dir.path();
+  const zaftest::ChildResult r = zaftest::run_child(setup, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("zafmake: take.kom: zafcv: cannot run " + dir.file("bin/zafcv") +
+                       ": No such file or directory\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("zafmake: movie.mp4: kommake is not installed\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(zaftest::file_exists(dir.file("take.zaf")));
+  EXPECT_FALSE(zaftest::file_exists(dir.file("movie.zaf")));
+}
+
+// A media file goes through kommake first, at the clip's rate; tested where kommake is built.
+TEST(ZafmakeInputs, MediaFileThroughKommake) {
+  // The test movie comes from the media unit's own maker, built beside the tests.
+  const std::string maker = zaftest::bin_dir() + "/../tests/make_synthetic_media";
+  if (!zaftest::file_exists(zaftest::bin_dir() + "/kommake") || !zaftest::file_exists(maker))
+    GTEST_SKIP() << "kommake (or the test movie maker) is not built";
+  TempDir dir;
+  int status = -1;
+  zaftest::shell_output("cd '" + dir.path() + "' && '" + maker +
+                            "' --seconds=1.5 --fps=15 --size=160x120 --tone=440 movie.mp4",
+                        &status);
+  ASSERT_EQ(status, 0);
+  const RunResult r = run_program("zafmake", {"-q", "movie.mp4"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  run_ok("kommake", {"--rate", "10400", "movie.mp4", "movie.kom"}, dir.path());
+  EXPECT_EQ(read_file(dir.file("movie.zaf")),
+            run_by_hand(dir.file("movie.kom"), {{}, {}, "adpdec", {}, "zafpls"}));
+
+  // kommake's own message, naming the input as the user gave it.
+  zaftest::write_file(dir.file("bad.mp4"), zaftest::bytes_of("not a movie at all"));
+  const RunResult bad = run_program("zafmake", {"-q", "bad.mp4"}, dir.path());
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err.rfind("zafmake: bad.mp4: kommake: bad.mp4: ", 0), 0u) << bad.err;
+  EXPECT_FALSE(zaftest::file_exists(dir.file("bad.zaf")));
+}
+
+}  // namespace
