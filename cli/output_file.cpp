@@ -18,6 +18,14 @@ std::string folder_of(const std::string& name) {
   return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
+// Whether name is standard output under another name (/dev/stdout, /proc/self/fd/1), which
+// must be written in place even when standard output is a regular file.
+bool names_standard_output(const std::string& name) {
+  struct stat named {}, out {};
+  return stat(name.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
+         named.st_dev == out.st_dev && named.st_ino == out.st_ino;
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() { discard(); }
@@ -25,12 +33,23 @@ OutputFile::~OutputFile() { discard(); }
 bool OutputFile::open(const std::string& final_name, std::string& error) {
   discard();
   final_name_ = final_name;
-  if (final_name == "-") {
+  if (final_name == "-" || names_standard_output(final_name)) {
     to_stdout_ = true;
     stream_ = stdout;
     return true;
   }
   to_stdout_ = false;
+  direct_ = false;
+  struct stat st {};
+  if (stat(final_name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    stream_ = std::fopen(final_name.c_str(), "wb");
+    if (stream_ == nullptr) {
+      error = "cannot create: " + reason();
+      return false;
+    }
+    direct_ = true;
+    return true;
+  }
   // Hidden and beside the final place, so the rename stays on one file system.
   std::string base = final_name.substr(folder_of(final_name).size());
   std::string temp = folder_of(final_name) + "." + base + ".tmp-XXXXXX";
@@ -69,6 +88,13 @@ bool OutputFile::commit(std::string& error) {
   const int saved = errno;
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
+  if (direct_) {
+    if (failed || !closed) {
+      errno = failed ? saved : errno;
+      error = "write error: " + reason();
+    }
+    return !failed && closed;
+  }
   if (failed || !closed) {
     errno = failed ? saved : errno;
     error = "write error: " + reason();
