@@ -18,22 +18,23 @@ std::string folder_of(const std::string& name) {
   return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
-// Whether name is standard output under another name (/dev/stdout, /proc/self/fd/1), which
-// must be written in place even when standard output is a regular file.
-bool names_standard_output(const std::string& name) {
+}  // namespace
+
+// Another name for standard output must be written in place even when standard output is a
+// regular file.
+bool is_standard_output(const std::string& name) {
+  if (name == "-") return true;
   struct stat named {}, out {};
   return stat(name.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
          named.st_dev == out.st_dev && named.st_ino == out.st_ino;
 }
-
-}  // namespace
 
 OutputFile::~OutputFile() { discard(); }
 
 bool OutputFile::open(const std::string& final_name, std::string& error) {
   discard();
   final_name_ = final_name;
-  if (final_name == "-" || names_standard_output(final_name)) {
+  if (is_standard_output(final_name)) {
     to_stdout_ = true;
     stream_ = stdout;
     return true;

@@ -11,6 +11,10 @@
 
 namespace zaf::cli {
 
+// Whether name is "-" or another name for the file standard output is open on
+// (/dev/stdout, /proc/self/fd/1): data written to it goes to standard output.
+bool is_standard_output(const std::string& name);
+
 class OutputFile {
  public:
   OutputFile() = default;

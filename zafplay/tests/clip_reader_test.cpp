@@ -126,11 +126,11 @@ TEST(ClipReader, ReportsEveryFault) {
     std::string text;
   };
   const Case cases[] = {
-      {"empty file", {}, ClipStatus::bad_magic, "not a ZAF3, ZAF4 or ZAF5 clip"},
-      {"three bytes", {'Z', 'A', 'F'}, ClipStatus::bad_magic, "not a ZAF3, ZAF4 or ZAF5 clip"},
+      {"empty file", {}, ClipStatus::bad_magic, "not a KOM capture or a ZAF3, ZAF4 or ZAF5 clip"},
+      {"three bytes", {'Z', 'A', 'F'}, ClipStatus::bad_magic, "not a KOM capture or a ZAF3, ZAF4 or ZAF5 clip"},
       {"lower case magic", zaf_header("zaf4", 0, 15), ClipStatus::bad_magic,
-       "not a ZAF3, ZAF4 or ZAF5 clip"},
-      {"ZAF6", zaf_header("ZAF6", 0, 15), ClipStatus::bad_magic, "not a ZAF3, ZAF4 or ZAF5 clip"},
+       "not a KOM capture or a ZAF3, ZAF4 or ZAF5 clip"},
+      {"ZAF6", zaf_header("ZAF6", 0, 15), ClipStatus::bad_magic, "not a KOM capture or a ZAF3, ZAF4 or ZAF5 clip"},
       {"no end-of-text mark", {'Z', 'A', 'F', '4', 'x', 'y'}, ClipStatus::short_header,
        "the header is cut short"},
       {"ZAF4 header cut in the count", {'Z', 'A', 'F', '4', 0x1A, 1}, ClipStatus::short_header,

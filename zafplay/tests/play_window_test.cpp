@@ -78,7 +78,7 @@ class ZafplayWindow : public ::testing::Test {
   // The id of zafplay's window, waiting for it while zafplay runs; "" when none came.
   std::string find_window(Background& run, const std::string& title) {
     for (int waited = 0; waited < 20000 && run.running(); waited += 50) {
-      const std::string ids = server_.tool("xdotool search --onlyvisible --name '^" + title + "$'");
+      const std::string ids = server_.tool("xdotool search --onlyvisible --name '^" + title + "'");
       if (!ids.empty()) return ids.substr(0, ids.find('\n'));
       sleep_ms(50);
     }
@@ -105,8 +105,8 @@ TEST_F(ZafplayWindow, ShowsTheFirstFramePausesOnSpaceAndStopsOnEscape) {
                       make_zaf5(10400, 6, sounds,
                                 {literal_payload(a), copy_payload(), copy_payload(),
                                  literal_payload(b)}));
-  Background run = start_zafplay({"--play", "--fps=1", "clip.zaf"});
-  const std::string window = find_window(run, "zafplay - clip\\.zaf");
+  Background run = start_zafplay({"--play", "--fps=1", "--aspect=square", "clip.zaf"});
+  const std::string window = find_window(run, "zafplay - clip\\.zaf - frame 1 / 4$");
   ASSERT_NE(window, "") << "no window came up";
 
   // The first frame, each pixel a square of four, in the export's greys.
@@ -143,6 +143,7 @@ TEST_F(ZafplayWindow, ShowsTheFirstFramePausesOnSpaceAndStopsOnEscape) {
             "frames: 4\n"
             "frame rate: 866.67 per second (from the sound)\n"
             "sound: 10400 Hz, 6-byte blocks (12 samples of 4 bits)\n"
+            "duration: 0.00 s\n"
             "bytes per frame: 1148.0 on average, 44 to 2252\n");
 }
 
@@ -153,8 +154,8 @@ TEST_F(ZafplayWindow, HoldsTheLastFrameForItsTimeThenEnds) {
   const std::vector<Bytes> sounds = {times(6, 0x88), times(6, 0x77)};
   zaftest::write_file(dir_.file("two frames"),
                       make_zaf5(10400, 6, sounds, {literal_payload(a), literal_payload(b)}));
-  Background run = start_zafplay({"-p", "two frames", "--fps=1"});
-  const std::string window = find_window(run, "zafplay - two frames");
+  Background run = start_zafplay({"-p", "two frames", "--fps=1", "--aspect=square"});
+  const std::string window = find_window(run, "zafplay - two frames - frame");
   ASSERT_NE(window, "") << "no window came up";
 
   Picture p;
@@ -182,6 +183,7 @@ TEST_F(ZafplayWindow, HoldsTheLastFrameForItsTimeThenEnds) {
             "frames: 2\n"
             "frame rate: 866.67 per second (from the sound)\n"
             "sound: 10400 Hz, 6-byte blocks (12 samples of 4 bits)\n"
+            "duration: 0.00 s\n"
             "bytes per frame: 2252\n");
 }
 

@@ -30,12 +30,14 @@ TEST(ZafplayRun, SummaryOfEachKind) {
        "frames: 3\n"
        "frame rate: 866.67 per second (from the sound)\n"
        "sound: 10400 Hz, 6-byte blocks (12 samples of 4 bits)\n"
+       "duration: 0.00 s\n"
        "bytes per frame: 1516.0 on average, 44 to 2252\n"},
       {"ZAF4", make_zaf4(15, {literal_payload(sample.frames[0]), copy_payload()}),
        "kind: ZAF4 (run-coded frames)\n"
        "frames: 2\n"
        "frame rate: 15 per second\n"
        "sound: none\n"
+       "duration: 0.13 s\n"
        "bytes per frame: 1142.0 on average, 38 to 2246\n"},
       {"ZAF3", make_zaf3(0, sample.frames),
        "kind: ZAF3 (plain frames)\n"
@@ -48,6 +50,7 @@ TEST(ZafplayRun, SummaryOfEachKind) {
        "frames: 0\n"
        "frame rate: 8 per second\n"
        "sound: none\n"
+       "duration: 0.00 s\n"
        "bytes per frame: none (no frames)\n"},
   };
   TempDir dir;
@@ -72,7 +75,7 @@ TEST(ZafplayRun, BrokenClipsAreRejected) {
   };
   const Case cases[] = {
       {"bad magic", Bytes{'R', 'I', 'F', 'F', 0x1A, 0, 0, 0, 0},
-       "zafplay: clip: not a ZAF3, ZAF4 or ZAF5 clip\n"},
+       "zafplay: clip: not a KOM capture or a ZAF3, ZAF4 or ZAF5 clip\n"},
       {"truncated header", Bytes(sample.bytes.begin(), sample.bytes.begin() + 12),
        "zafplay: clip: the header is cut short\n"},
       {"record past the end", Bytes(sample.bytes.begin(), sample.bytes.end() - 1),
@@ -135,6 +138,7 @@ TEST(ZafplayRun, ExportsWithTheSummary) {
             "frames: 3\n"
             "frame rate: 866.67 per second (from the sound)\n"
             "sound: 10400 Hz, 6-byte blocks (12 samples of 4 bits)\n"
+            "duration: 0.00 s\n"
             "bytes per frame: 1516.0 on average, 44 to 2252\n"
             "wrote 3 frame PNGs: frames/frame-0000.png to frames/frame-0002.png\n"
             "wrote contact sheet: sheet.png (3 frames, every 1, 204 x 196 pixels)\n"
@@ -188,8 +192,10 @@ TEST(ZafplayRun, ExportThatCannotBeWritten) {
     std::string err;
   };
   const Case cases[] = {
-      {{"--sheet=no/such/s.png", "clip"}, "zafplay: no/such/s.png: No such file or directory\n"},
-      {{"--wav=no/such/s.wav", "clip"}, "zafplay: no/such/s.wav: System error : No such file or directory.\n"},
+      {{"--sheet=no/such/s.png", "clip"},
+       "zafplay: no/such/s.png: cannot create: No such file or directory\n"},
+      {{"--wav=no/such/s.wav", "clip"},
+       "zafplay: no/such/s.wav: cannot create: No such file or directory\n"},
       {{"--frames-dir=clip", "clip"}, "zafplay: clip: cannot make the folder (Not a directory)\n"},
   };
   for (const Case& c : cases) {
