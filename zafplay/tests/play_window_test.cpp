@@ -13,6 +13,7 @@
 #include "background.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/x_session.h"
 #include "tests/support/xwd_image.h"
 
@@ -285,6 +286,37 @@ TEST_F(ZafplayWindow, ScreenShapeAndNoSoundDevice) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, c.err);
   }
+}
+
+// A capture plays in colour, with its sound decoded beside the frames.
+TEST_F(ZafplayWindow, PlaysACaptureInColour) {
+  zaftest::KomCapture c;
+  c.frame_count = 2;
+  c.block_size = 650;
+  c.rate_code = 3;  // 10400 Hz: 8 frames a second
+  for (int i = 0; i < 2; ++i) {
+    zaftest::KomFrame f;
+    zaftest::set_colour(f.palette, 0, 15, 3, 9);  // green 15, red 3, blue 9
+    c.frames.push_back(f);
+  }
+  c.sound = zaftest::varied_bytes(2 * 650);
+  zaftest::write_file(dir_.file("take.kom"), zaftest::make_kom(c));
+  Background run = start_zafplay({"--play", "--fps=1", "--aspect=square", "take.kom"});
+  const std::string window = find_window(run, "zafplay - take\\.kom - frame");
+  ASSERT_NE(window, "") << "no window came up";
+  Picture p;
+  bool coloured = false;
+  for (int tries = 0; tries < 100 && !coloured; ++tries) {
+    if (tries > 0) sleep_ms(50);
+    coloured = screenshot(window, p) && p.width == kWidth * kScale &&
+               p.at(10, 10) == 0x33FF99u && p.at(p.width - 1, p.height - 1) == 0x33FF99u;
+  }
+  EXPECT_TRUE(coloured) << "the window shows " << std::hex << p.at(10, 10);
+  bool timed_out = false;
+  const zaftest::RunResult r = run.finish(10000, timed_out);
+  ASSERT_FALSE(timed_out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace
