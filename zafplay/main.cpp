@@ -77,7 +77,9 @@ int main(int argc, char** argv) {
     // What can be refused before anything is written or shown (one clip only).
     if (report.problem.empty() && exporting) {
       if (!zafplay::check_export(options.exports, header, error)) fail(name + ": " + error);
-      if (!zafplay::outputs_spare_the_clip(in, options.exports, header.frame_count, error))
+      // Standard input redirected from a file is that file, though it was read into memory.
+      std::FILE* clip_file = name == "-" ? stdin : in;
+      if (!zafplay::outputs_spare_the_clip(clip_file, options.exports, header.frame_count, error))
         fail(error);
     }
     if (in != nullptr) std::fclose(in);

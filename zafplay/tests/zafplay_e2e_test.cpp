@@ -403,6 +403,10 @@ TEST(ZafplayClips, OutputsThatAreTheClipAreRefused) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.err);
   }
+  int status = -1;
+  const std::string err = shell(dir, "\"$Z\" --wav=c.zaf - < c.zaf 2>&1", status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(err, "zafplay: c.zaf: this output is the clip itself; nothing written\n");
   EXPECT_EQ(zaftest::read_file(dir.file("c.zaf")), clip);
   EXPECT_FALSE(zaftest::file_exists(dir.file("s.png")));
   EXPECT_FALSE(zaftest::file_exists(dir.file("frames/frame-0000.png")));
