@@ -161,11 +161,13 @@ struct Controls {
   bool home = false;
 };
 
-// Takes every waiting event; with wait_ms > 0 first waits up to that long for one.
+// Takes every waiting event; with wait_ms > 0 first sleeps that long. (Not SDL's own wait
+// for an event: on X it wakes itself through the window, which fails once the window is
+// gone and ends the program.)
 void poll_events(Controls& c, uint32_t wait_ms) {
+  if (wait_ms > 0) SDL_Delay(wait_ms);
   SDL_Event e;
-  bool got = wait_ms > 0 ? SDL_WaitEventTimeout(&e, int(wait_ms)) != 0 : SDL_PollEvent(&e) != 0;
-  while (got) {
+  while (SDL_PollEvent(&e) != 0) {
     if (e.type == SDL_QUIT) c.stop = true;
     if (e.type == SDL_KEYDOWN) {
       const SDL_Keycode k = e.key.keysym.sym;
@@ -178,7 +180,6 @@ void poll_events(Controls& c, uint32_t wait_ms) {
       if (c.paused && k == SDLK_RIGHT) c.step = +1;
     }
     if (e.type == SDL_WINDOWEVENT) c.redraw = true;
-    got = SDL_PollEvent(&e) != 0;
   }
 }
 
@@ -210,6 +211,10 @@ bool play_clip(const ClipSource& source, const PlaySettings& s, std::FILE* repor
   const bool wants_sound = !s.mute && has_sound(header);
 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // A frame is small: SDL's own drawing into the window is quick enough, and no graphics
+  // driver (with its own threads and memory kept until exit) is loaded for it.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return sdl_failed("cannot open a window", error);
   Sdl sdl;
@@ -224,7 +229,7 @@ bool play_clip(const ClipSource& source, const PlaySettings& s, std::FILE* repor
                                 logical_width * s.scale, zaf::kFrameHeight * s.scale,
                                 SDL_WINDOW_RESIZABLE);
   if (sdl.window == nullptr) return sdl_failed("cannot open a window", error);
-  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
+  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
   if (sdl.renderer == nullptr) return sdl_failed("cannot draw in the window", error);
   SDL_RenderSetLogicalSize(sdl.renderer, logical_width, zaf::kFrameHeight);
   sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB24,

@@ -440,7 +440,9 @@ TEST(ZafplayClips, VersionAndPlayWithoutADisplay) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    if (r.err.find("built without SDL2") == std::string::npos) EXPECT_EQ(r.err, c.err);
+    if (r.err.find("built without SDL2") == std::string::npos) {
+      EXPECT_EQ(r.err, c.err);
+    }
   }
 }
 
