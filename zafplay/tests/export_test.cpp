@@ -163,6 +163,12 @@ TEST(Export, RefusedBeforeAnythingIsWritten) {
   sheet.sheet = "x.png";
   zafplay::ExportSettings huge = sheet;
   huge.every = 1;
+  zafplay::ExportSettings both_to_stdout;
+  both_to_stdout.sheet = both_to_stdout.wav = "-";
+  zafplay::ExportSettings frames_to_stdout;
+  frames_to_stdout.frames_dir = "-";
+  zafplay::ClipHeader no_rate = header(zafplay::ClipKind::kom, 3, 0);
+  no_rate.rate_code = 1;
   struct Case {
     zafplay::ExportSettings settings;
     zafplay::ClipHeader header;
@@ -181,6 +187,12 @@ TEST(Export, RefusedBeforeAnythingIsWritten) {
        "a contact sheet of 1025 frames at scale 1 is too large (at most 1024 frames and 64 M "
        "pixels); use --every"},
       {huge, header(zafplay::ClipKind::zaf4, 1024, 0), ""},
+      {wav, header(zafplay::ClipKind::kom, 3, 15600), ""},
+      {wav, no_rate, "the capture's rate code 1 gives no sample rate; no WAV written"},
+      {both_to_stdout, header(zafplay::ClipKind::zaf5, 3, 10400),
+       "the contact sheet and the WAV cannot both go to standard output"},
+      {frames_to_stdout, header(zafplay::ClipKind::zaf5, 3, 10400),
+       "frame PNGs go into a folder, not to standard output; give --frames-dir a folder"},
   };
   for (const Case& c : cases) {
     std::string error;
