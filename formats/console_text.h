@@ -16,7 +16,7 @@ bool names_utf8_charset(std::string_view locale);
 // number reading included) is not touched.
 bool locale_is_utf8();
 
-// text as UTF-8 in out, converted from Shift_JIS (Microsoft's code page, which also has
+// text as UTF-8 in out, converted from Shift_JIS (code page 932, which also has
 // the marks some texts use). False, leaving out unspecified, when text does not convert.
 bool sjis_to_utf8(std::string_view text, std::string& out);
 

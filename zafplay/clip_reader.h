@@ -40,7 +40,7 @@ struct ClipHeader {
 
 enum class ClipStatus {
   ok,
-  bad_magic,         // not "KOM2", "KOM3", "ZAF3", "ZAF4" or "ZAF5" (a file under four bytes included)
+  bad_magic,         // not "KOM2", "KOM3", "ZAF3", "ZAF4" or "ZAF5" (nor under four bytes)
   short_header,      // the file ends inside the header
   bad_geometry,      // a ZAF5 header that is not 96 x 92 pixels at 2 bits
   frame_cut_short,   // ZAF3: the file ends inside a frame

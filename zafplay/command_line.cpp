@@ -60,7 +60,9 @@ bool read_fps(const std::string& name, const char* text, double& value, std::str
   return true;
 }
 
-enum Id { sheet, columns, every, frames_dir, scale, aspect, wav, play, mute, fps, json, help, version };
+enum Id {
+  sheet, columns, every, frames_dir, scale, aspect, wav, play, mute, fps, json, help, version
+};
 
 constexpr zaf::cli::OptionName kOptions[] = {
     {sheet, 's', "sheet", true},        {columns, 0, "columns", true},

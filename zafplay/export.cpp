@@ -42,8 +42,7 @@ bool wants_export(const ExportSettings& s) {
 }
 
 bool exports_to_stdout(const ExportSettings& s) {
-  return is_stdout_name(s.sheet) || is_stdout_name(s.wav) || zaf::cli::is_standard_output(s.sheet) ||
-         zaf::cli::is_standard_output(s.wav);
+  return zaf::cli::is_standard_output(s.sheet) || zaf::cli::is_standard_output(s.wav);
 }
 
 int sheet_step(const ExportSettings& s, int frame_count) {

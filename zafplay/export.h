@@ -48,8 +48,9 @@ bool outputs_spare_the_clip(std::FILE* in, const ExportSettings& settings, int f
 std::string frame_png_path(const std::string& dir, int frame, int frame_count);
 
 // Reads the clip from in (at its start) and writes what settings ask for, printing each
-// file written to report. Each file appears under its name only when complete. The clip is expected to have passed check_clip; a fault or a
-// failed write stops the run with false and a reason in error.
+// file written to report; each file appears under its name only when complete. The clip is
+// expected to have passed check_clip; a fault or a failed write stops the run with false
+// and a reason in error.
 bool export_clip(std::FILE* in, const ExportSettings& settings, std::FILE* report,
                  std::string& error);
 

@@ -19,7 +19,8 @@ uint8_t next_sample(KomSoundState& s, uint8_t code) {
 
 }  // namespace
 
-void decode_kom_sound(KomSoundState& s, std::span<const uint8_t> block, std::span<uint8_t> samples) {
+void decode_kom_sound(KomSoundState& s, std::span<const uint8_t> block,
+                      std::span<uint8_t> samples) {
   for (size_t i = 0; i < block.size(); ++i) {
     samples[2 * i] = next_sample(s, uint8_t(block[i] & 0x0F));
     samples[2 * i + 1] = next_sample(s, uint8_t(block[i] >> 4));

@@ -32,7 +32,9 @@ constexpr uint32_t kEventWaitMs = 5;  // how often the clock is looked at while 
 constexpr const char* kNoSoundDevice = "no sound device; playing without sound";
 
 // SDL drivers that draw nowhere anyone can see.
-bool invisible_driver(std::string_view driver) { return driver == "dummy" || driver == "offscreen"; }
+bool invisible_driver(std::string_view driver) {
+  return driver == "dummy" || driver == "offscreen";
+}
 
 // Runs f with standard error sent to /dev/null: the sound libraries SDL loads print their
 // own complaints there when no device is found, and zafplay says it once in its own words.
@@ -310,7 +312,8 @@ bool play_clip(const ClipSource& source, const PlaySettings& s, std::FILE* repor
         origin += clock() - paused_at;
         if (!pending && !prepare()) return changed();
       }
-      if (shown >= 0) SDL_SetWindowTitle(sdl.window, window_title(s.name, shown, count, c.paused).c_str());
+      if (shown >= 0)
+        SDL_SetWindowTitle(sdl.window, window_title(s.name, shown, count, c.paused).c_str());
     }
     if (c.home && count > 0 && !jump(0)) return changed();
     c.home = false;

@@ -20,11 +20,15 @@ struct MemoryFile {
   sf_count_t position = 0;
 };
 
-sf_count_t memory_length(void* user) { return sf_count_t(static_cast<MemoryFile*>(user)->bytes.size()); }
+sf_count_t memory_length(void* user) {
+  return sf_count_t(static_cast<MemoryFile*>(user)->bytes.size());
+}
 
 sf_count_t memory_seek(sf_count_t offset, int whence, void* user) {
   auto* m = static_cast<MemoryFile*>(user);
-  const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m->position : sf_count_t(m->bytes.size());
+  const sf_count_t base = whence == SEEK_SET   ? 0
+                          : whence == SEEK_CUR ? m->position
+                                               : sf_count_t(m->bytes.size());
   if (base + offset < 0) return -1;
   m->position = base + offset;
   return m->position;

@@ -74,7 +74,8 @@ TEST(ConverterMessagesOnATerminal, Utf8LocalesGetUtf8AndOthersTheShiftJisBytes) 
       {"zafpls", {"junk.bin", "junk.bin", "out5"}, 1, not_in + "ZAF4" + format},
       {"adpdec", {"missing.adp", "out.raw"}, 1, cannot_read},
       {"adpthin", {"missing.adp", "out.raw"}, 1, cannot_read},
-      {"adpdec", {"-V"}, 0, "使い方：adpdec [switch] <source file> <dest file>\n"},  // first line
+      // The usage text's first line.
+      {"adpdec", {"-V"}, 0, "使い方：adpdec [switch] <source file> <dest file>\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
