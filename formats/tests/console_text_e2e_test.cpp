@@ -77,8 +77,11 @@ TEST(ConverterMessagesOnATerminal, Utf8LocalesGetUtf8AndOthersTheShiftJisBytes) 
       // The usage text's first line.
       {"adpdec", {"-V"}, 0, "使い方：adpdec [switch] <source file> <dest file>\n"},
   };
+  int run = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
+    if (!zaftest::file_exists(zaftest::bin_dir() + "/" + c.program)) continue;  // not built
+    ++run;
     const TerminalRun utf8 = run_on_terminal(c.program, c.args, dir.path(), "ja_JP.UTF-8");
     EXPECT_EQ(utf8.status, c.status);
     EXPECT_EQ(utf8.shown.substr(0, c.utf8.size()), c.utf8);
@@ -87,6 +90,7 @@ TEST(ConverterMessagesOnATerminal, Utf8LocalesGetUtf8AndOthersTheShiftJisBytes) 
     EXPECT_EQ(plain.shown.substr(0, zaftest::sjis(c.utf8).size()), zaftest::sjis(c.utf8));
     EXPECT_EQ(plain.shown.size() > zaftest::sjis(c.utf8).size(), c.status == 0);
   }
+  if (run == 0) GTEST_SKIP() << "none of the converters is part of this build";
 }
 
 }  // namespace
