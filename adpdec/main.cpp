@@ -6,20 +6,21 @@
 
 #include "command_line.h"
 #include "convert.h"
+#include "formats/console_text.h"
 #include "messages.h"
 
 namespace {
 
 // The usage text; the run ends with status 0.
 [[noreturn]] void usage() {
-  std::fputs(adpdec::kUsage, stdout);
+  zaf::write_console_text(stdout, adpdec::kUsage);
   std::exit(0);
 }
 
 // Shows text and a newline on standard output and ends the run with status 1. Streams are
 // closed by exit, so whatever was written stays on disk.
 [[noreturn]] void fatal(const char* text) {
-  std::fputs(text, stdout);
+  zaf::write_console_text(stdout, text);
   std::fputc('\n', stdout);
   std::exit(1);
 }

@@ -7,6 +7,7 @@
 
 #include "command_line.h"
 #include "decode.h"
+#include "formats/console_text.h"
 #include "messages.h"
 
 #ifndef ADPTHIN_THINNING
@@ -20,14 +21,14 @@ constexpr adpthin::Variant kVariant =
 
 // The usage text; the run ends with status 0.
 [[noreturn]] void usage() {
-  std::fputs(adpthin::kUsage, stdout);
+  zaf::write_console_text(stdout, adpthin::kUsage);
   std::exit(0);
 }
 
 // Shows text and a newline on standard output and ends the run with status 1. Streams are
 // closed by exit, so whatever was written stays on disk.
 [[noreturn]] void fatal(const char* text) {
-  std::fputs(text, stdout);
+  zaf::write_console_text(stdout, text);
   std::fputc('\n', stdout);
   std::exit(1);
 }

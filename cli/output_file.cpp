@@ -20,17 +20,37 @@ std::string folder_of(const std::string& name) {
 
 }  // namespace
 
+// Another name for standard output must be written in place even when standard output is a
+// regular file.
+bool is_standard_output(const std::string& name) {
+  if (name == "-") return true;
+  struct stat named {}, out {};
+  return stat(name.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
+         named.st_dev == out.st_dev && named.st_ino == out.st_ino;
+}
+
 OutputFile::~OutputFile() { discard(); }
 
 bool OutputFile::open(const std::string& final_name, std::string& error) {
   discard();
   final_name_ = final_name;
-  if (final_name == "-") {
+  if (is_standard_output(final_name)) {
     to_stdout_ = true;
     stream_ = stdout;
     return true;
   }
   to_stdout_ = false;
+  direct_ = false;
+  struct stat st {};
+  if (stat(final_name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+    stream_ = std::fopen(final_name.c_str(), "wb");
+    if (stream_ == nullptr) {
+      error = "cannot create: " + reason();
+      return false;
+    }
+    direct_ = true;
+    return true;
+  }
   // Hidden and beside the final place, so the rename stays on one file system.
   std::string base = final_name.substr(folder_of(final_name).size());
   std::string temp = folder_of(final_name) + "." + base + ".tmp-XXXXXX";
@@ -69,6 +89,13 @@ bool OutputFile::commit(std::string& error) {
   const int saved = errno;
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
+  if (direct_) {
+    if (failed || !closed) {
+      errno = failed ? saved : errno;
+      error = "write error: " + reason();
+    }
+    return !failed && closed;
+  }
   if (failed || !closed) {
     errno = failed ? saved : errno;
     error = "write error: " + reason();

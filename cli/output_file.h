@@ -1,13 +1,19 @@
 // An output that appears under its final name only when it is complete: the data goes to a
 // temporary file beside the final place, renamed over it by commit(). Without a commit (a
-// failure, an early return) the temporary file is removed. The name "-" is standard output,
-// written directly.
+// failure, an early return) the temporary file is removed. The name "-" is standard output
+// (so is any name for the file standard output is open on, such as /dev/stdout), and a name
+// that exists as something other than a regular file or a folder (a device, a FIFO) is
+// opened and written directly: neither can be renamed onto.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
 namespace zaf::cli {
+
+// Whether name is "-" or another name for the file standard output is open on
+// (/dev/stdout, /proc/self/fd/1): data written to it goes to standard output.
+bool is_standard_output(const std::string& name);
 
 class OutputFile {
  public:
@@ -22,6 +28,9 @@ class OutputFile {
 
   std::FILE* stream() const { return stream_; }
   bool is_stdout() const { return to_stdout_; }
+  // Standard output or a device or FIFO written directly: the data leaves as it is written,
+  // so a tool's summary belongs on standard error.
+  bool is_stream() const { return to_stdout_ || direct_; }
   const std::string& name() const { return final_name_; }
 
   // Flushes and closes, then renames onto the final name. False with "write error: <reason>"
@@ -36,6 +45,7 @@ class OutputFile {
   std::string temp_name_;
   std::FILE* stream_ = nullptr;
   bool to_stdout_ = false;
+  bool direct_ = false;
 };
 
 }  // namespace zaf::cli

@@ -8,6 +8,7 @@
 
 #include "command_line.h"
 #include "convert.h"
+#include "formats/console_text.h"
 #include "formats/arguments.h"
 #include "formats/files.h"
 #include "formats/names.h"
@@ -18,7 +19,7 @@
 namespace {
 
 void write_text(std::string_view text, std::FILE* stream) {
-  std::fwrite(text.data(), 1, text.size(), stream);
+  zaf::write_console_text(stream, text);
 }
 
 // Standard output is buffered when it is not a terminal; it goes out before any text on

@@ -12,11 +12,13 @@ const char* const kHelpText =
     "Usage: komgen [options] [output]\n"
     "Writes a sample KOM capture: an animated picture with a melody in 4-bit ADPCM.\n"
     "\n"
-    "  -o, --output=FILE      the capture to write (default sample.kom)\n"
+    "  -o, --output=FILE      the capture to write (default sample.kom; - for standard\n"
+    "                         output, the summary then goes to standard error)\n"
     "  -n, --frames=N         frames in the clip, 1 to 32767 (default 60)\n"
     "  -b, --block-size=N     sound bytes per frame (default 520)\n"
     "  -r, --rate-code=N      sound rate: 2 = 7800 Hz, 3 = 10400 Hz, 4 = 15600 Hz (default 4)\n"
     "  -h, --help             show this help and exit\n"
+    "      --version          show the version and exit\n"
     "\n"
     "The clip's frame rate is the sound rate over 2 x block size, rounded: 520-byte blocks\n"
     "at 15600 Hz make 15 frames per second. Block sizes that would make fewer than 1 or\n"
@@ -27,12 +29,12 @@ namespace {
 constexpr int kMinRateCode = 2, kMaxRateCode = 4;  // codes 0 and 1 carry no sample rate
 constexpr int kMaxFrameRate = 255;                 // the clip header holds the rate in a byte
 
-enum Id { output, frames, block_size, rate_code, help };
+enum Id { output, frames, block_size, rate_code, help, version };
 
 constexpr zaf::cli::OptionName kOptions[] = {
     {output, 'o', "output", true},         {frames, 'n', "frames", true},
     {block_size, 'b', "block-size", true}, {rate_code, 'r', "rate-code", true},
-    {help, 'h', "help", false},
+    {help, 'h', "help", false},            {version, 0, "version", false},
 };
 
 // Block sizes whose frame rate lies within 1..255 at a sample rate.
@@ -70,11 +72,12 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
         ok = read_int(a.shown, a.value, kMinRateCode, kMaxRateCode, o.capture.rate_code, error);
         break;
       case help: o.help = true; break;
+      case version: o.version = true; break;
     }
     if (!ok) return false;
   }
   if (reader.failed()) return false;
-  if (o.help) return true;
+  if (o.help || o.version) return true;
 
   if (o.output.empty()) {
     error = "the output name is empty";

@@ -1,5 +1,5 @@
 // komgen's command line: [options] [output], with --name=value, --name value, -x value
-// and -xvalue all accepted, and "--" ending the options.
+// and -xvalue all accepted, and "--" ending the options. The output "-" is standard output.
 #pragma once
 
 #include <span>
@@ -15,6 +15,7 @@ struct Options {
   CaptureSettings capture;
   std::string output = kDefaultOutput;
   bool help = false;
+  bool version = false;
 };
 
 // Reads the arguments after the program name. On a mistake returns false with a one-line

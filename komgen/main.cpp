@@ -1,12 +1,15 @@
 // komgen: writes a sample KOM capture from a built-in scene, for trying the tools out.
 //   komgen [-o FILE] [--frames=N] [--block-size=N] [--rate-code=N] [FILE]
-#include <cerrno>
+// The capture goes under a temporary name and is renamed into place when complete; "-" (or
+// a device such as /dev/stdout) takes it directly, and the summary then goes to standard
+// error so that it stays out of the data.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "capture.h"
+#include "cli/output_file.h"
 #include "cli/report.h"
+#include "cli/version.h"
 #include "command_line.h"
 #include "formats/arguments.h"
 #include "formats/kom.h"
@@ -28,18 +31,22 @@ int main(int argc, char** argv) {
     std::fputs(komgen::kHelpText, stdout);
     return 0;
   }
+  if (options.version) return zaf::cli::print_version(stdout, kTool);
 
-  std::FILE* out = std::fopen(options.output.c_str(), "wb");
-  if (out == nullptr) fail(options.output + ": cannot create (" + std::strerror(errno) + ")");
-  const bool written = komgen::write_capture(out, options.capture);
-  const bool write_failed = std::ferror(out) != 0;
-  if ((std::fclose(out) != 0) || !written || write_failed)
+  zaf::cli::OutputFile out;
+  if (!out.open(options.output, error)) fail(options.output + ": " + error);
+  const bool written = komgen::write_capture(out.stream(), options.capture);
+  if (!written) {
+    out.discard();
     fail(options.output + ": write error");
+  }
+  if (!out.commit(error)) fail(options.output + ": write error");
 
   const komgen::CaptureSettings& c = options.capture;
   const int rate = zaf::kom_sample_rate(int16_t(c.rate_code));
-  std::printf("%s: %d frames, %d sound bytes per frame at %d Hz (%d frames per second)\n",
-              options.output.c_str(), c.frame_count, c.block_size, rate,
-              komgen::capture_frame_rate(c.block_size, rate));
+  std::fprintf(out.is_stream() ? stderr : stdout,
+               "%s: %d %s, %d sound bytes per frame at %d Hz (%d frames per second)\n",
+               options.output.c_str(), c.frame_count, c.frame_count == 1 ? "frame" : "frames",
+               c.block_size, rate, komgen::capture_frame_rate(c.block_size, rate));
   return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "command_line.h"
 #include "formats/arguments.h"
+#include "formats/console_text.h"
 #include "formats/files.h"
 #include "formats/names.h"
 #include "lift.h"
@@ -19,7 +20,7 @@ namespace {
 // so that a console log shows the lines in the order they were printed.
 [[noreturn]] void fatal(const char* text) {
   std::fflush(stdout);
-  std::fputs(text, stderr);
+  zaf::write_console_text(stderr, text);
   std::fputc('\n', stderr);
   std::exit(1);
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the tools and runs the whole chain on a sample capture that komgen makes:
+# Builds the programs (only those, into build-demo/) and runs the whole chain on a sample capture that komgen makes:
 #   komgen -> kom2zaf -> zafcv ........................... picture
 #          -> pcmlift -> adpdec -I15.6 -F10.4 ............ sound
 #          -> zafpls (10400 Hz) -> ZAF5 clip -> zafplay: contact sheet PNG and WAV
@@ -8,11 +8,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-tools/install-deps.sh
-cmake --preset default
-cmake --build --preset default
+# Only the programs the demo runs, in a build folder of their own: no tests, no benchmarks.
+tools/install-deps.sh --demo
+cmake --preset demo
+cmake --build --preset demo
 
-bin=$root/build/bin
+bin=$root/build-demo/bin
 out=$root/demo-out
 log=$out/demo.log
 mkdir -p "$out"
@@ -60,5 +61,5 @@ Files in $out:
   sample.wav        its sound (zafplay)
   demo.log          what the tools printed
 
-Watch and hear it (needs a display): build/bin/zafplay --play demo-out/sample5.zaf
+Watch and hear it (needs a display): build-demo/bin/zafplay --play demo-out/sample5.zaf
 TEXT

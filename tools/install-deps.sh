@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, when it is missing (Debian, apt-get).
 # Runs apt-get through sudo when not root; does nothing when everything is present.
+#   tools/install-deps.sh          everything: the programs, the tests, the benchmarks
+#   tools/install-deps.sh --demo   only what building and running the programs needs
 set -euo pipefail
 
-packages=(
+# The programs.
+program_packages=(
   g++ cmake make pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev libsndfile1-dev
+)
+# The tests, benchmarks and fuzzing.
+packages=(
+  "${program_packages[@]}"
+  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base xdotool x11-apps
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libimagequant-dev
   clang libclang-rt-14-dev parallel time
   python3
 )
+
+[ "${1:-}" = --demo ] && packages=("${program_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "convert.h"
 #include "formats/arguments.h"
+#include "formats/console_text.h"
 #include "formats/files.h"
 #include "messages.h"
 
@@ -16,7 +17,7 @@ namespace {
 // closed by exit, so whatever was written stays on disk.
 [[noreturn]] void fatal(std::string_view text) {
   std::fflush(stdout);  // what standard output shows comes first, also on a shared console
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  zaf::write_console_text(stderr, text);
   std::fputc('\n', stderr);
   std::exit(1);
 }

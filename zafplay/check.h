@@ -10,7 +10,7 @@ namespace zafplay {
 // Sizes of the frames in the file, gathered while checking.
 struct ClipStats {
   int frames = 0;
-  long total_bytes = 0;  // of the frame area
+  long total_bytes = 0;  // of the frame area (KOM: frames and sound area)
   int min_bytes = 0;
   int max_bytes = 0;
   long trailing_bytes = 0;  // after the last frame
@@ -20,7 +20,10 @@ struct ClipStats {
 // returns it; reader then tells where (describe).
 ClipStatus check_clip(std::FILE* in, ClipReader& reader, ClipStats& stats);
 
-// The summary lines: kind, frames, frame rate, sound, bytes per frame.
+// Seconds the clip lasts at its frame rate; 0 when it has none.
+double clip_duration(const ClipHeader& header);
+
+// The summary lines: kind, frames, frame rate, sound, duration, bytes per frame.
 void print_summary(std::FILE* out, const ClipHeader& header, const ClipStats& stats);
 
 }  // namespace zafplay

@@ -3,6 +3,8 @@
 #include <span>
 
 #include "formats/bytes.h"
+#include "formats/kom.h"
+#include "kom2zaf/frame_rate.h"
 
 namespace zafplay {
 
@@ -22,6 +24,28 @@ uint16_t le16_at(std::span<const uint8_t> b, size_t at) {
   return zaf::get_le16(std::span<const uint8_t, 2>(b.subspan(at, 2)));
 }
 
+// The KOM header, with the reserved byte that ends it; the frame area follows.
+ClipStatus open_capture(ClipReader& r) {
+  zaf::KomHeader kom;
+  switch (zaf::read_kom_header(r.in, kom)) {
+    case zaf::KomStatus::ok: break;
+    case zaf::KomStatus::bad_magic: return ClipStatus::bad_magic;
+    case zaf::KomStatus::short_header: return ClipStatus::short_header;
+  }
+  ClipHeader& h = r.header;
+  h.kind = ClipKind::kom;
+  h.frame_count = uint16_t(kom.frame_count);
+  h.block_length = uint16_t(kom.block_size);
+  h.rate_code = uint8_t(kom.rate_code);
+  h.sample_rate = uint16_t(zaf::kom_sample_rate(kom.rate_code));
+  h.kom_frame_rate = kom2zaf::derive_frame_rate(int16_t(h.sample_rate), kom.block_size);
+  if (h.kom_frame_rate <= 0) h.kom_frame_rate = 0;
+  if (std::getc(r.in) == EOF && h.frame_count > 0) return ClipStatus::short_header;
+  h.frame_area_offset = std::ftell(r.in);
+  if (h.frame_count > kMaxKomFrames) return ClipStatus::count_too_large;
+  return ClipStatus::ok;
+}
+
 }  // namespace
 
 const char* kind_name(ClipKind kind) {
@@ -29,14 +53,21 @@ const char* kind_name(ClipKind kind) {
     case ClipKind::zaf3: return "ZAF3";
     case ClipKind::zaf4: return "ZAF4";
     case ClipKind::zaf5: return "ZAF5";
+    case ClipKind::kom: return "KOM";
   }
   return "ZAF?";
 }
 
 double clip_frame_rate(const ClipHeader& h) {
-  if (h.kind != ClipKind::zaf5) return h.frame_rate;
+  if (h.kind == ClipKind::kom && h.kom_frame_rate == 0) return 0;
+  if (h.kind != ClipKind::zaf5 && h.kind != ClipKind::kom) return h.frame_rate;
   if (h.block_length == 0) return 0;
   return double(h.sample_rate) / (2.0 * h.block_length);
+}
+
+bool has_sound(const ClipHeader& h) {
+  return (h.kind == ClipKind::zaf5 || h.kind == ClipKind::kom) && h.sample_rate > 0 &&
+         h.block_length > 0;
 }
 
 ClipStatus open_clip(std::FILE* in, ClipReader& r) {
@@ -48,6 +79,11 @@ ClipStatus open_clip(std::FILE* in, ClipReader& r) {
   r.previous.fill(0);
   r.payload_length = 0;
   r.payload_status = zaf::PayloadStatus::ok;
+  r.sound_blocks_read = 0;
+
+  const int first = std::getc(in);  // a capture's header has a reader of its own
+  if (first == 'K' && std::ungetc(first, in) == first) return open_capture(r);
+  if (first != EOF && std::ungetc(first, in) != first) return ClipStatus::bad_magic;
 
   std::array<uint8_t, kMagicBytes> magic{};
   if (!read_exactly(in, magic)) return ClipStatus::bad_magic;
@@ -91,6 +127,11 @@ ClipStatus open_clip(std::FILE* in, ClipReader& r) {
 }
 
 ClipStatus read_frame(ClipReader& r) {
+  if (r.header.kind == ClipKind::kom) {
+    if (!read_exactly(r.in, r.kom_frame)) return ClipStatus::frame_cut_short;
+    ++r.frames_read;
+    return ClipStatus::ok;
+  }
   if (r.frames_read > 0) r.previous = r.frame;
 
   if (r.header.kind == ClipKind::zaf3) {
@@ -116,8 +157,16 @@ ClipStatus read_frame(ClipReader& r) {
   return ClipStatus::ok;
 }
 
+ClipStatus read_sound_block(ClipReader& r) {
+  if (!read_exactly(r.in, std::span(r.sound).first(r.header.block_length)))
+    return ClipStatus::sound_area_cut_short;
+  ++r.sound_blocks_read;
+  return ClipStatus::ok;
+}
+
 int frame_bytes(const ClipReader& r) {
   switch (r.header.kind) {
+    case ClipKind::kom: return zaf::kKomFrameBytes + r.header.block_length;
     case ClipKind::zaf3: return zaf::kGreyFrameBytes;
     case ClipKind::zaf4: return zaf::kRecordLengthBytes + r.payload_length;
     case ClipKind::zaf5: return r.header.block_length + zaf::kRecordLengthBytes + r.payload_length;
@@ -140,7 +189,14 @@ std::string describe(const ClipReader& r, ClipStatus status) {
       "; the header says " + std::to_string(n) + (n == 1 ? " frame" : " frames");
   switch (status) {
     case ClipStatus::ok: return "no fault";
-    case ClipStatus::bad_magic: return "not a ZAF3, ZAF4 or ZAF5 clip";
+    case ClipStatus::bad_magic: return "not a KOM capture or a ZAF3, ZAF4 or ZAF5 clip";
+    case ClipStatus::count_too_large:
+      return "the frame count " + std::to_string(n) + " is over " + std::to_string(kMaxKomFrames) +
+             ", the most the converters read";
+    case ClipStatus::sound_area_cut_short:
+      return "the sound area ends inside the block of frame " +
+             std::to_string(r.sound_blocks_read) + count + " of " +
+             std::to_string(r.header.block_length) + " bytes";
     case ClipStatus::short_header: return "the header is cut short";
     case ClipStatus::bad_geometry:
       return "frames of " + std::to_string(r.header.width) + " x " +

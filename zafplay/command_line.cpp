@@ -9,29 +9,41 @@
 namespace zafplay {
 
 const char* const kHelpText =
-    "Usage: zafplay [options] CLIP\n"
-    "Checks a ZAF3, ZAF4 or ZAF5 clip, decoding every frame, and prints a summary.\n"
-    "It can also export the frames and the sound, and play the clip.\n"
+    "Usage: zafplay [options] CLIP...\n"
+    "Checks KOM captures and ZAF3, ZAF4 or ZAF5 clips (known by their first bytes, whatever\n"
+    "the name), decoding every frame, and prints a summary of each. It can also export the\n"
+    "frames and the sound of one clip, and play it. CLIP - reads standard input.\n"
     "\n"
-    "  -s, --sheet=FILE       write a contact sheet of the frames as one PNG\n"
+    "  -s, --sheet=FILE       write a contact sheet of the frames as one PNG (- for\n"
+    "                         standard output)\n"
     "      --columns=N        frames in a row of the sheet, 1 to 64 (default 10)\n"
     "      --every=N          put every Nth frame on the sheet (default 1, or more so that\n"
     "                         the sheet holds at most 60 frames)\n"
     "      --frames-dir=DIR   write every frame as DIR/frame-0000.png, ... (DIR is made)\n"
     "      --scale=N          pixel size in the PNGs (default 1) and in the window\n"
     "                         (default 4), 1 to 8\n"
-    "  -w, --wav=FILE         write the sound of a ZAF5 clip as an 8-bit WAV file\n"
-    "      --video=FILE       write the clip as a video: .mp4, .webm, .mkv or .gif, pixels\n"
-    "                         5:4 wide as on the screen, --scale default 4\n"
+    "      --aspect=SHAPE     pixel shape: screen (5:4 wide, as on the screen the clips\n"
+    "                         were made for; the window's default) or square (the PNGs'\n"
+    "                         default, one PNG pixel a frame pixel)\n"
+    "  -w, --wav=FILE         write the sound of a ZAF5 clip or capture as an 8-bit WAV\n"
+    "                         file (- for standard output)\n"
+    "      --video=FILE       write a ZAF3/4/5 clip as a video: .mp4, .webm, .mkv or .gif,\n"
+    "                         pixels 5:4 wide as on the screen, --scale default 4\n"
     "  -p, --play             play the clip in a window with its sound: space pauses,\n"
-    "                         Escape stops\n"
+    "                         left and right step a frame while paused, Home goes back\n"
+    "                         to the start, Escape stops\n"
+    "      --mute             play without sound\n"
     "      --fps=N            frame rate to play at, for a clip that has none or to\n"
     "                         override it (0.1 to 1000)\n"
+    "      --json             print each summary as one line of JSON\n"
     "  -h, --help             show this help and exit\n"
+    "      --version          show the version and exit\n"
     "\n"
     "A broken clip is reported with what is wrong and where, with exit status 1; nothing\n"
     "is exported or played from it. Grey levels 0 to 3 become 0, 85, 170 and 255 in the\n"
-    "PNGs; a 4-bit sample n becomes the 8-bit sample n x 16.\n";
+    "PNGs; a 4-bit sample n becomes the 8-bit sample n x 16; a capture's frames are in\n"
+    "colour and its sound is decoded as adpdec decodes it by default. When an export goes\n"
+    "to standard output, the summary goes to standard error.\n";
 
 namespace {
 
@@ -50,15 +62,29 @@ bool read_fps(const std::string& name, const char* text, double& value, std::str
   return true;
 }
 
-enum Id { sheet, columns, every, frames_dir, scale, wav, play, fps, help, video };
+enum Id {
+  sheet, columns, every, frames_dir, scale, aspect, wav, play, mute, fps, json, help, version,
+  video
+};
 
 constexpr zaf::cli::OptionName kOptions[] = {
     {sheet, 's', "sheet", true},        {columns, 0, "columns", true},
     {every, 0, "every", true},          {frames_dir, 0, "frames-dir", true},
     {scale, 0, "scale", true},          {wav, 'w', "wav", true},
-    {play, 'p', "play", false},         {fps, 0, "fps", true},
-    {help, 'h', "help", false},         {video, 0, "video", true},
+    {aspect, 0, "aspect", true},        {play, 'p', "play", false},
+    {mute, 0, "mute", false},           {fps, 0, "fps", true},
+    {json, 0, "json", false},           {help, 'h', "help", false},
+    {version, 0, "version", false},     {video, 0, "video", true},
 };
+
+bool read_aspect(const std::string& name, const std::string& text, Options& o, std::string& error) {
+  if (text == "screen" || text == "square") {
+    o.window_aspect = o.exports.aspect = text == "screen" ? Aspect::screen : Aspect::square;
+    return true;
+  }
+  error = name + ": '" + text + "' is not screen or square";
+  return false;
+}
 
 }  // namespace
 
@@ -69,11 +95,8 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
   zaf::cli::Argument a;
   while (reader.next(a, error)) {
     if (a.option == nullptr) {
-      if (have_clip) {
-        error = "one clip at a time ('" + o.clip + "' and '" + a.value + "')";
-        return false;
-      }
-      o.clip = a.value;
+      if (!have_clip) o.clip = a.value;
+      o.clips.push_back(a.value);
       have_clip = true;
       continue;
     }
@@ -91,16 +114,29 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
         ok = read_int(shown, value, 1, kMaxScale, o.exports.scale, error);
         o.window_scale = o.exports.scale;
         break;
+      case aspect: ok = read_aspect(shown, value, o, error); break;
       case fps: ok = read_fps(shown, value, o.frame_rate, error); break;
       case play: o.play = true; break;
+      case mute: o.mute = true; break;
+      case json: o.json = true; break;
       case help: o.help = true; break;
+      case version: o.version = true; break;
     }
     if (!ok) return false;
   }
   if (reader.failed()) return false;
-  if (o.help) return true;
+  if (o.help || o.version) return true;
   if (!have_clip) {
     error = "no clip named";
+    return false;
+  }
+  if (o.clips.size() > 1 && (o.play || wants_export(o.exports) || !o.video.empty())) {
+    error = "--sheet, --frames-dir, --wav, --video and --play take one clip ('" + o.clips[0] + "' and '" +
+            o.clips[1] + "')";
+    return false;
+  }
+  if (o.json && exports_to_stdout(o.exports)) {
+    error = "--json and an export to standard output cannot share it";
     return false;
   }
   return true;

@@ -1,22 +1,28 @@
-// zafplay's command line: [options] CLIP, with --name=value, --name value, -x value and
+// zafplay's command line: [options] CLIP..., with --name=value, --name value, -x value and
 // -xvalue all accepted, and "--" ending the options.
 #pragma once
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "export.h"
 
 namespace zafplay {
 
 struct Options {
-  std::string clip;
+  std::string clip;                // the first clip
+  std::vector<std::string> clips;  // every clip, in order ("-": standard input)
   ExportSettings exports;
   std::string video;      // --video: the clip as a video file; empty: none
   bool play = false;
+  bool mute = false;      // play without sound
+  bool json = false;      // the summaries as JSON, one object a line
   int window_scale = 0;   // 0: the player's default
+  Aspect window_aspect = Aspect::screen;
   double frame_rate = 0;  // --fps; 0: the clip's own
   bool help = false;
+  bool version = false;
 };
 
 // Reads the arguments after the program name. On a mistake returns false with a one-line

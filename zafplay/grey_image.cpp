@@ -17,19 +17,20 @@ void draw_frame(std::span<const uint8_t, zaf::kGreyFrameBytes> frame, int scale,
   }
 }
 
-SheetLayout sheet_layout(int tiles, int columns, int scale) {
+SheetLayout sheet_layout(int tiles, int columns, int scale, Aspect aspect) {
   SheetLayout l;
   l.tiles = tiles;
   l.scale = scale;
   l.columns = std::max(1, std::min(columns, tiles));
   l.rows = (tiles + l.columns - 1) / l.columns;
-  l.width = kSheetGap + l.columns * (zaf::kFrameWidth * scale + kSheetGap);
+  l.tile_width = frame_width(scale, aspect);
+  l.width = kSheetGap + l.columns * (l.tile_width + kSheetGap);
   l.height = kSheetGap + l.rows * (zaf::kFrameHeight * scale + kSheetGap);
   return l;
 }
 
 void tile_origin(const SheetLayout& l, int tile, int& left, int& top) {
-  left = kSheetGap + (tile % l.columns) * (zaf::kFrameWidth * l.scale + kSheetGap);
+  left = kSheetGap + (tile % l.columns) * (l.tile_width + kSheetGap);
   top = kSheetGap + (tile / l.columns) * (zaf::kFrameHeight * l.scale + kSheetGap);
 }
 

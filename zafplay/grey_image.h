@@ -20,12 +20,25 @@ inline int grey_level(std::span<const uint8_t, zaf::kGreyFrameBytes> frame, int 
   return (b >> (zaf::kGreyPixelBits * (kPerByte - 1 - x % kPerByte))) & 3;
 }
 
-// An 8-bit grey image in a caller's buffer, rows top to bottom.
+// An 8-bit image in a caller's buffer, rows top to bottom: grey (one byte a pixel) or, for
+// the colour frames of a capture, RGB (three).
 struct GreyImage {
   std::span<uint8_t> pixels;
   int width = 0;
   int height = 0;
+  int channels = 1;
 };
+
+// How a frame's pixels are shaped: square, or as on the 320 x 200 screen the clips were
+// made for, where each pixel was 5:4 wide (the preview's 3/2 stretch, on a 4:3 monitor
+// that showed the screen's pixels tall), so that a frame is about 4:3.
+enum class Aspect { square, screen };
+constexpr int kScreenFrameWidth = zaf::kFrameWidth * 5 / 4;  // 120 columns for 96 pixels
+
+// Pixels a frame takes across at scale.
+inline int frame_width(int scale, Aspect aspect) {
+  return (aspect == Aspect::screen ? kScreenFrameWidth : zaf::kFrameWidth) * scale;
+}
 
 // Draws frame into image with its top left corner at (left, top), each pixel as a
 // scale x scale square. The frame must fit.
@@ -38,11 +51,12 @@ constexpr uint8_t kSheetBackground = 0x40;  // between black and the darkest gre
 
 struct SheetLayout {
   int tiles = 0, columns = 0, rows = 0, scale = 1;
+  int tile_width = 0;         // pixels of a frame across
   int width = 0, height = 0;  // pixels of the whole sheet
 };
 
 // The layout for tiles frames; columns is cut down to tiles when there are fewer.
-SheetLayout sheet_layout(int tiles, int columns, int scale);
+SheetLayout sheet_layout(int tiles, int columns, int scale, Aspect aspect = Aspect::square);
 
 // Top left corner of tile number tile (row by row).
 void tile_origin(const SheetLayout& layout, int tile, int& left, int& top);

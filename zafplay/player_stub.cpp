@@ -16,7 +16,7 @@ bool playback_available(std::string& why) {
   return false;
 }
 
-bool play_clip(std::FILE*, const PlaySettings&, std::string& error) {
+bool play_clip(const ClipSource&, const PlaySettings&, std::FILE*, std::string& error) {
   error = kNoPlayback;
   return false;
 }

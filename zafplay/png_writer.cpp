@@ -2,10 +2,8 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 
 namespace zafplay {
 
@@ -31,35 +29,26 @@ bool encode(PngJob& job, const GreyImage& image) {
   if (setjmp(png_jmpbuf(job.png))) return false;
   png_init_io(job.png, job.file);
   png_set_IHDR(job.png, job.info, png_uint_32(image.width), png_uint_32(image.height), 8,
-               PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+               image.channels == 3 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(job.png, job.info);
   for (int y = 0; y < image.height; ++y)
-    png_write_row(job.png, image.pixels.data() + size_t(y) * size_t(image.width));
+    png_write_row(job.png, image.pixels.data() +
+                               size_t(y) * size_t(image.width) * size_t(image.channels));
   png_write_end(job.png, nullptr);
   return true;
 }
 
 }  // namespace
 
-bool write_grey_png(const std::string& path, const GreyImage& image, std::string& error) {
+bool write_png(std::FILE* file, const GreyImage& image, std::string& error) {
   PngJob job;
-  job.file = std::fopen(path.c_str(), "wb");
-  if (job.file == nullptr) {
-    error = std::strerror(errno);
-    return false;
-  }
+  job.file = file;
   job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
   if (job.png != nullptr) job.info = png_create_info_struct(job.png);
-  bool ok = job.png != nullptr && job.info != nullptr && encode(job, image);
+  const bool ok = job.png != nullptr && job.info != nullptr && encode(job, image);
   if (job.png == nullptr || job.info == nullptr) error = "out of memory";
   png_destroy_write_struct(&job.png, &job.info);
-
-  const bool write_failed = std::ferror(job.file) != 0;
-  if (std::fclose(job.file) != 0 || write_failed) {
-    if (ok) error = "write error";
-    ok = false;
-  }
   return ok;
 }
 

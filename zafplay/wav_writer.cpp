@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 namespace zafplay {
 
@@ -11,10 +14,54 @@ namespace {
 
 constexpr size_t kPieceBytes = 4096;  // a block is unpacked and written in pieces of this size
 
+// A growing file in memory for libsndfile's virtual I/O.
+struct MemoryFile {
+  std::vector<uint8_t> bytes;
+  sf_count_t position = 0;
+};
+
+sf_count_t memory_length(void* user) {
+  return sf_count_t(static_cast<MemoryFile*>(user)->bytes.size());
+}
+
+sf_count_t memory_seek(sf_count_t offset, int whence, void* user) {
+  auto* m = static_cast<MemoryFile*>(user);
+  const sf_count_t base = whence == SEEK_SET   ? 0
+                          : whence == SEEK_CUR ? m->position
+                                               : sf_count_t(m->bytes.size());
+  if (base + offset < 0) return -1;
+  m->position = base + offset;
+  return m->position;
+}
+
+sf_count_t memory_read(void* data, sf_count_t count, void* user) {
+  auto* m = static_cast<MemoryFile*>(user);
+  const sf_count_t size = sf_count_t(m->bytes.size());
+  const sf_count_t n = std::max<sf_count_t>(0, std::min(count, size - m->position));
+  std::memcpy(data, m->bytes.data() + m->position, size_t(n));
+  m->position += n;
+  return n;
+}
+
+sf_count_t memory_write(const void* data, sf_count_t count, void* user) {
+  auto* m = static_cast<MemoryFile*>(user);
+  if (size_t(m->position + count) > m->bytes.size()) m->bytes.resize(size_t(m->position + count));
+  std::memcpy(m->bytes.data() + m->position, data, size_t(count));
+  m->position += count;
+  return count;
+}
+
+sf_count_t memory_tell(void* user) { return static_cast<MemoryFile*>(user)->position; }
+
+SF_VIRTUAL_IO memory_io = {memory_length, memory_seek, memory_read, memory_write, memory_tell};
+
 }  // namespace
 
 struct WavFile {
   SNDFILE* file = nullptr;
+  std::FILE* stream = nullptr;
+  bool in_memory = false;
+  MemoryFile memory;
   std::array<uint8_t, 2 * kPieceBytes> samples;  // one piece, two samples a byte
 };
 
@@ -31,17 +78,33 @@ void unpack_sound(std::span<const uint8_t> block, std::span<uint8_t> samples) {
   }
 }
 
-WavFile* create_wav(const std::string& path, int sample_rate, std::string& error) {
+WavFile* create_wav(std::FILE* stream, bool seekable, int sample_rate, std::string& error) {
   SF_INFO info{};
   info.samplerate = sample_rate;
   info.channels = 1;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
-  wav_state.file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (wav_state.file == nullptr) {
+  WavFile& w = wav_state;
+  w.stream = stream;
+  w.in_memory = !seekable;
+  w.memory = MemoryFile{};
+  std::fflush(stream);
+  w.file = seekable ? sf_open_fd(fileno(stream), SFM_WRITE, &info, SF_FALSE)
+                    : sf_open_virtual(&memory_io, SFM_WRITE, &info, &w.memory);
+  if (w.file == nullptr) {
     error = sf_strerror(nullptr);
     return nullptr;
   }
-  return &wav_state;
+  return &w;
+}
+
+bool append_samples(WavFile* wav, std::span<const uint8_t> samples, std::string& error) {
+  // In the file's own 8-bit unsigned form, so no conversion touches the values.
+  if (sf_write_raw(wav->file, samples.data(), sf_count_t(samples.size())) !=
+      sf_count_t(samples.size())) {
+    error = sf_strerror(wav->file);
+    return false;
+  }
+  return true;
 }
 
 bool append_sound(WavFile* wav, std::span<const uint8_t> block, std::string& error) {
@@ -49,12 +112,7 @@ bool append_sound(WavFile* wav, std::span<const uint8_t> block, std::string& err
     const auto piece = block.subspan(at, std::min(kPieceBytes, block.size() - at));
     const auto samples = std::span(wav->samples).first(2 * piece.size());
     unpack_sound(piece, samples);
-    // In the file's own 8-bit unsigned form, so no conversion touches the values.
-    if (sf_write_raw(wav->file, samples.data(), sf_count_t(samples.size())) !=
-        sf_count_t(samples.size())) {
-      error = sf_strerror(wav->file);
-      return false;
-    }
+    if (!append_samples(wav, samples, error)) return false;
   }
   return true;
 }
@@ -65,6 +123,14 @@ bool close_wav(WavFile* wav, std::string& error) {
   if (result != 0) {
     error = sf_error_number(result);
     return false;
+  }
+  if (wav->in_memory) {
+    const std::vector<uint8_t>& b = wav->memory.bytes;
+    if (std::fwrite(b.data(), 1, b.size(), wav->stream) != b.size()) {
+      error = std::string("write error: ") + std::strerror(errno);
+      return false;
+    }
+    wav->memory = MemoryFile{};
   }
   return true;
 }

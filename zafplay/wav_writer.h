@@ -1,11 +1,13 @@
-// Writing a clip's 4-bit sound as an 8-bit unsigned mono WAV file.
+// Writing a clip's sound as an 8-bit unsigned mono WAV file.
 //
-// A sound block holds two samples a byte, the earlier in the high nibble. Each 4-bit sample
-// is the top half of an 8-bit sample, so nibble n is written as the 8-bit value n << 4:
-// the centre line 8 stays at 128.
+// A ZAF5 sound block holds two samples a byte, the earlier in the high nibble. Each 4-bit
+// sample is the top half of an 8-bit sample, so nibble n is written as the 8-bit value
+// n << 4: the centre line 8 stays at 128. A capture's sound is decoded to 8-bit samples
+// before it comes here.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 
@@ -16,13 +18,19 @@ void unpack_sound(std::span<const uint8_t> block, std::span<uint8_t> samples);
 
 struct WavFile;  // an open WAV file being written
 
-// Creates path as a WAV file at sample_rate; nullptr with a reason in error on failure.
-WavFile* create_wav(const std::string& path, int sample_rate, std::string& error);
+// Starts a WAV file at sample_rate on stream. The WAV header is completed at the end, which
+// needs a stream that can seek back; for any other (a pipe) the file is made in memory and
+// written out whole by close_wav. nullptr with a reason in error on failure.
+WavFile* create_wav(std::FILE* stream, bool seekable, int sample_rate, std::string& error);
 
-// Appends one sound block. Returns false with a reason in error on failure.
+// Appends one 4-bit sound block. Returns false with a reason in error on failure.
 bool append_sound(WavFile* wav, std::span<const uint8_t> block, std::string& error);
 
-// Finishes the header and closes the file; false with a reason in error on failure.
+// Appends 8-bit unsigned samples. Returns false with a reason in error on failure.
+bool append_samples(WavFile* wav, std::span<const uint8_t> samples, std::string& error);
+
+// Finishes the header (and writes a file made in memory to its stream); the stream stays
+// open for the caller. False with a reason in error on failure.
 bool close_wav(WavFile* wav, std::string& error);
 
 }  // namespace zafplay

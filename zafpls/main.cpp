@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "formats/arguments.h"
+#include "formats/console_text.h"
 #include "formats/files.h"
 #include "zafpls/command_line.h"
 #include "zafpls/messages.h"
@@ -20,7 +21,7 @@ namespace {
 // Exit closes the streams, so whatever was written stays on disk.
 [[noreturn]] void fatal(const char* text) {
   std::fflush(stdout);  // what standard output shows comes first, also on a shared console
-  std::fputs(text, stderr);
+  zaf::write_console_text(stderr, text);
   std::fputc('\n', stderr);
   std::exit(1);
 }

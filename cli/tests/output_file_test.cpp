@@ -62,4 +62,26 @@ TEST(OutputFile, DashIsStandardOutput) {
   EXPECT_TRUE(out.commit(error));
 }
 
+TEST(OutputFile, DevicesAreWrittenDirectly) {
+  std::string error;
+  {
+    zaf::cli::OutputFile out;
+    ASSERT_TRUE(out.open("/dev/null", error)) << error;
+    EXPECT_TRUE(out.is_stream());
+    EXPECT_FALSE(out.is_stdout());
+    std::fputs("gone", out.stream());
+    EXPECT_TRUE(out.commit(error)) << error;
+  }
+  zaf::cli::OutputFile full;
+  ASSERT_TRUE(full.open("/dev/full", error)) << error;
+  std::fputs("no room", full.stream());
+  EXPECT_FALSE(full.commit(error));
+  EXPECT_EQ(error, "write error: No space left on device");
+
+  zaftest::TempDir dir;
+  zaf::cli::OutputFile file;
+  ASSERT_TRUE(file.open(dir.file("plain"), error));
+  EXPECT_FALSE(file.is_stream());
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 #include "platform.h"
 #include "sdl_loader.h"
@@ -90,8 +91,16 @@ bool start_video() {
   return false;
 }
 
+// KOM2ZAF_PREVIEW=0 turns the window off, so a conversion from a terminal runs unpaced.
+constexpr char kPreviewVariable[] = "KOM2ZAF_PREVIEW";
+
+bool preview_turned_off() {
+  const char* v = std::getenv(kPreviewVariable);
+  return v != nullptr && std::string_view(v) == "0";
+}
+
 bool open_window() {
-  if (!isatty(0) || !display_named()) return false;
+  if (preview_turned_off() || !isatty(0) || !display_named()) return false;
   sdl = sdl_functions();
   if (!sdl) return false;
   // Ctrl-C in the terminal keeps ending the program as it always has.

@@ -167,4 +167,24 @@ TEST(ChainRoundTrip, FullChainIntoZaf5AndItsExports) {
   EXPECT_EQ(sheet.height, 4 + 2 * 96);
 }
 
+// zafplay exports a capture's own sound: its sound area decoded as adpdec decodes it by
+// default. pcmlift's copy starts a byte early, on the last pixel byte (0x80: +1, then 0, and
+// the decoder as before), so adpdec's output is the same samples two places later.
+TEST(ChainRoundTrip, CaptureSoundAsAdpdecDecodesIt) {
+  REQUIRE_PROGRAMS("komgen", "pcmlift", "adpdec", "zafplay");
+  TempDir dir;
+  constexpr int kFrames = 12, kBlock = 520;
+  run(dir, "komgen", {"-n12", "sample.kom"});
+  run(dir, "pcmlift", {"sample.kom", "sample.adp"});
+  run(dir, "adpdec", {"sample.adp", "sample.pcm"});
+  run(dir, "zafplay", {"--wav=sound.wav", "sample.kom"});
+  const Bytes pcm = zaftest::read_file(dir.file("sample.pcm"));
+  const zafplay_test::WavSound wav = zafplay_test::read_wav(dir.file("sound.wav"));
+  ASSERT_TRUE(wav.ok);
+  EXPECT_EQ(wav.sample_rate, 15600);
+  ASSERT_EQ(wav.samples.size(), size_t(2 * kFrames * kBlock));
+  ASSERT_EQ(pcm.size(), wav.samples.size());
+  EXPECT_EQ(Bytes(wav.samples.begin(), wav.samples.end() - 2), Bytes(pcm.begin() + 2, pcm.end()));
+}
+
 }  // namespace

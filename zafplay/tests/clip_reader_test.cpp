@@ -9,6 +9,7 @@
 
 #include "zafplay/check.h"
 #include "clips.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -126,11 +127,11 @@ TEST(ClipReader, ReportsEveryFault) {
     std::string text;
   };
   const Case cases[] = {
-      {"empty file", {}, ClipStatus::bad_magic, "not a ZAF3, ZAF4 or ZAF5 clip"},
-      {"three bytes", {'Z', 'A', 'F'}, ClipStatus::bad_magic, "not a ZAF3, ZAF4 or ZAF5 clip"},
+      {"empty file", {}, ClipStatus::bad_magic, "not a KOM capture or a ZAF3, ZAF4 or ZAF5 clip"},
+      {"three bytes", {'Z', 'A', 'F'}, ClipStatus::bad_magic, "not a KOM capture or a ZAF3, ZAF4 or ZAF5 clip"},
       {"lower case magic", zaf_header("zaf4", 0, 15), ClipStatus::bad_magic,
-       "not a ZAF3, ZAF4 or ZAF5 clip"},
-      {"ZAF6", zaf_header("ZAF6", 0, 15), ClipStatus::bad_magic, "not a ZAF3, ZAF4 or ZAF5 clip"},
+       "not a KOM capture or a ZAF3, ZAF4 or ZAF5 clip"},
+      {"ZAF6", zaf_header("ZAF6", 0, 15), ClipStatus::bad_magic, "not a KOM capture or a ZAF3, ZAF4 or ZAF5 clip"},
       {"no end-of-text mark", {'Z', 'A', 'F', '4', 'x', 'y'}, ClipStatus::short_header,
        "the header is cut short"},
       {"ZAF4 header cut in the count", {'Z', 'A', 'F', '4', 0x1A, 1}, ClipStatus::short_header,
@@ -229,6 +230,91 @@ TEST(ClipReader, StatsOfFrameSizes) {
   EXPECT_EQ(c.stats.max_bytes, 6 + 2 + 2244);
   EXPECT_EQ(c.stats.total_bytes, 3 * 8 + 2244 + 36 + 2244);
   EXPECT_EQ(c.stats.trailing_bytes, 0);
+}
+
+// A capture of n frames (frame i: colour numbers all i, palette byte 0 = i) and blocks of
+// block bytes, the sound area every byte value in turn.
+Bytes capture(uint16_t count, int frames, uint16_t block, uint8_t rate_code = 4,
+              size_t sound_bytes = size_t(-1)) {
+  zaftest::KomCapture c;
+  c.frame_count = count;
+  c.block_size = block;
+  c.rate_code = rate_code;
+  c.skipped = "text";
+  for (int i = 0; i < frames; ++i) {
+    zaftest::KomFrame f;
+    f.palette[0] = uint8_t(i);
+    f.pixels.assign(f.pixels.size(), uint8_t(i));
+    c.frames.push_back(f);
+  }
+  c.sound = zaftest::varied_bytes(sound_bytes == size_t(-1) ? size_t(frames) * block : sound_bytes);
+  return zaftest::make_kom(c);
+}
+
+TEST(ClipReader, ReadsACaptureFrameByFrameThenItsSound) {
+  const Bytes clip = capture(3, 3, 520);
+  auto reader = std::make_unique<zafplay::ClipReader>();
+  MemoryFile f(clip);
+  ASSERT_EQ(zafplay::open_clip(f.file, *reader), ClipStatus::ok);
+  const zafplay::ClipHeader& h = reader->header;
+  EXPECT_STREQ(zafplay::kind_name(h.kind), "KOM");
+  EXPECT_EQ(h.frame_count, 3);
+  EXPECT_EQ(h.block_length, 520);
+  EXPECT_EQ(h.sample_rate, 15600);
+  EXPECT_EQ(h.kom_frame_rate, 15);
+  EXPECT_DOUBLE_EQ(zafplay::clip_frame_rate(h), 15.0);
+  EXPECT_EQ(h.frame_area_offset, long(4 + 4 + 7));
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(zafplay::read_frame(*reader), ClipStatus::ok);
+    EXPECT_EQ(reader->kom_frame[0], i);
+    EXPECT_EQ(reader->kom_frame[384 + 8831], i);
+  }
+  const Bytes sound = zaftest::varied_bytes(3 * 520);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(zafplay::read_sound_block(*reader), ClipStatus::ok);
+    EXPECT_EQ(bytes_of(std::span(reader->sound).first(520)),
+              Bytes(sound.begin() + i * 520, sound.begin() + (i + 1) * 520));
+  }
+}
+
+TEST(ClipReader, CaptureRatesAndFaults) {
+  struct Case {
+    const char* name;
+    Bytes clip;
+    ClipStatus status;
+    std::string text;
+    int kom_frame_rate;
+  };
+  const Case cases[] = {
+      {"10400 Hz, 650-byte blocks", capture(2, 2, 650, 3), ClipStatus::ok, "no fault", 8},
+      {"rate code 1: no sound rate", capture(1, 1, 520, 1), ClipStatus::ok, "no fault", 0},
+      {"rate code 7: no sound rate", capture(1, 1, 520, 7), ClipStatus::ok, "no fault", 0},
+      {"block size 0", capture(1, 1, 0), ClipStatus::ok, "no fault", 0},
+      {"no frames", capture(0, 0, 520), ClipStatus::ok, "no fault", 15},
+      {"header cut in the block size", Bytes{'K', 'O', 'M', '3', 0x1A, 0, 1, 2},
+       ClipStatus::short_header, "the header is cut short", 0},
+      {"KOM4", Bytes{'K', 'O', 'M', '4', 0x1A, 0, 0, 0, 0, 4, 0}, ClipStatus::bad_magic,
+       "not a KOM capture or a ZAF3, ZAF4 or ZAF5 clip", 0},
+      {"count 32768", capture(32768, 0, 520), ClipStatus::count_too_large,
+       "the frame count 32768 is over 32767, the most the converters read", 15},
+      {"a frame missing", capture(3, 2, 520, 4, 0), ClipStatus::frame_cut_short,
+       "the clip ends inside frame 2; the header says 3 frames", 15},
+      {"sound area cut short", capture(2, 2, 520, 4, 700), ClipStatus::sound_area_cut_short,
+       "the sound area ends inside the block of frame 1; the header says 2 frames of 520 bytes",
+       15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Checked got = check(c.clip);
+    EXPECT_EQ(got.status, c.status);
+    EXPECT_EQ(got.text, c.text);
+    auto reader = std::make_unique<zafplay::ClipReader>();
+    MemoryFile f(c.clip);
+    zafplay::open_clip(f.file, *reader);
+    EXPECT_EQ(reader->header.kom_frame_rate, c.kom_frame_rate);
+  }
+  const Checked cut = check(capture(1, 1, 520));
+  EXPECT_EQ(cut.stats.total_bytes, 9216 + 520);
 }
 
 }  // namespace

@@ -75,7 +75,10 @@ TEST(ZafplayCommandLine, Mistakes) {
   };
   const Case cases[] = {
       {{}, "no clip named"},
-      {{"a", "b"}, "one clip at a time ('a' and 'b')"},
+      {{"--play", "a", "b"}, "--sheet, --frames-dir, --wav, --video and --play take one clip ('a' and 'b')"},
+      {{"--video=v.mp4", "a", "b"}, "--sheet, --frames-dir, --wav, --video and --play take one clip ('a' and 'b')"},
+      {{"--aspect=round", "a"}, "--aspect: 'round' is not screen or square"},
+      {{"--json", "--wav=-", "a"}, "--json and an export to standard output cannot share it"},
       {{"--bogus", "a"}, "unknown option '--bogus'"},
       {{"-x", "a"}, "unknown option '-x'"},
       {{"a", "--sheet"}, "option '--sheet' needs a value"},

@@ -10,6 +10,8 @@
 #include "clips.h"
 #include "zafplay/grey_image.h"
 #include "media.h"
+#include "tests/support/fixtures.h"
+#include "zafplay/kom_sound.h"
 #include "zafplay/wav_writer.h"
 
 namespace {
@@ -161,6 +163,12 @@ TEST(Export, RefusedBeforeAnythingIsWritten) {
   sheet.sheet = "x.png";
   zafplay::ExportSettings huge = sheet;
   huge.every = 1;
+  zafplay::ExportSettings both_to_stdout;
+  both_to_stdout.sheet = both_to_stdout.wav = "-";
+  zafplay::ExportSettings frames_to_stdout;
+  frames_to_stdout.frames_dir = "-";
+  zafplay::ClipHeader no_rate = header(zafplay::ClipKind::kom, 3, 0);
+  no_rate.rate_code = 1;
   struct Case {
     zafplay::ExportSettings settings;
     zafplay::ClipHeader header;
@@ -179,6 +187,12 @@ TEST(Export, RefusedBeforeAnythingIsWritten) {
        "a contact sheet of 1025 frames at scale 1 is too large (at most 1024 frames and 64 M "
        "pixels); use --every"},
       {huge, header(zafplay::ClipKind::zaf4, 1024, 0), ""},
+      {wav, header(zafplay::ClipKind::kom, 3, 15600), ""},
+      {wav, no_rate, "the capture's rate code 1 gives no sample rate; no WAV written"},
+      {both_to_stdout, header(zafplay::ClipKind::zaf5, 3, 10400),
+       "the contact sheet and the WAV cannot both go to standard output"},
+      {frames_to_stdout, header(zafplay::ClipKind::zaf5, 3, 10400),
+       "frame PNGs go into a folder, not to standard output; give --frames-dir a folder"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -186,6 +200,65 @@ TEST(Export, RefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(ok, c.error.empty()) << c.error;
     EXPECT_EQ(error, c.error);
   }
+}
+
+// A capture's frames come out in colour, each colour number through the frame's own
+// palette (intensity n as n x 17); --aspect=screen widens each pixel to 5:4.
+TEST(Export, CaptureFramesInColourAndAtTheScreensAspect) {
+  zaftest::TempDir dir;
+  zaftest::KomCapture c;
+  c.frame_count = 2;
+  c.block_size = 520;
+  for (int i = 0; i < 2; ++i) {
+    zaftest::KomFrame f;
+    zaftest::set_colour(f.palette, 1, uint8_t(15 - i), 5, 0);   // green, red, blue
+    zaftest::set_colour(f.palette, 200, 1, 2, uint8_t(3 + i));
+    for (size_t p = 0; p < f.pixels.size(); ++p) f.pixels[p] = (p % 96) < 48 ? 1 : 200;
+    c.frames.push_back(f);
+  }
+  c.sound = zaftest::varied_bytes(2 * 520);
+  zafplay::ExportSettings s;
+  s.frames_dir = dir.file("frames");
+  s.sheet = dir.file("sheet.png");
+  s.aspect = zafplay::Aspect::screen;
+  std::string report, error;
+  ASSERT_TRUE(run_export(dir, zaftest::make_kom(c), s, report, error)) << error;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const PngImage png = read_png(zafplay::frame_png_path(s.frames_dir, i, 2));
+    ASSERT_TRUE(png.ok);
+    ASSERT_EQ(png.channels, 3);
+    ASSERT_EQ(png.width, 120);
+    ASSERT_EQ(png.height, 92);
+    // Columns 0..59 show colour 1 (frame pixels 0..47), 60..119 colour 200.
+    for (int x : {0, 59}) {
+      EXPECT_EQ(png.at(x, 10, 0), 5 * 17);
+      EXPECT_EQ(png.at(x, 10, 1), (15 - i) * 17);
+      EXPECT_EQ(png.at(x, 10, 2), 0);
+    }
+    for (int x : {60, 119}) {
+      EXPECT_EQ(png.at(x, 91, 0), 2 * 17);
+      EXPECT_EQ(png.at(x, 91, 1), 1 * 17);
+      EXPECT_EQ(png.at(x, 91, 2), (3 + i) * 17);
+    }
+  }
+  const PngImage sheet = read_png(s.sheet);
+  ASSERT_TRUE(sheet.ok);
+  EXPECT_EQ(sheet.channels, 3);
+  EXPECT_EQ(sheet.width, 4 + 2 * (120 + 4));
+  EXPECT_EQ(sheet.at(4 + 124, 4, 1), 14 * 17);  // the second tile, frame 1's green
+  EXPECT_EQ(sheet.at(0, 0, 2), zafplay::kSheetBackground);
+}
+
+// The sound of a capture is the ADPCM of its sound area decoded as adpdec does by default.
+TEST(Export, CaptureSoundDecoded) {
+  // Low nibble first. Four codes 7 (steps 16, 34, 73, 157, each value one nearer 0, then
+  // held at 127), code 8 (step 337: -42) and code 0 (step 307: +38).
+  const Bytes block = {0x77, 0x77, 0x08};
+  Bytes samples(6);
+  zafplay::KomSoundState state;
+  zafplay::decode_kom_sound(state, block, samples);
+  EXPECT_EQ(samples, (Bytes{128 + 15, 128 + 48, 128 + 120, 128 + 127, 128 + 84, 128 + 121}));
 }
 
 }  // namespace

@@ -18,10 +18,15 @@ bool decode_png(png_structp png, png_infop info, PngImage& image) {
   image.height = int(png_get_image_height(png, info));
   image.bit_depth = png_get_bit_depth(png, info);
   image.colour_type = png_get_color_type(png, info);
-  if (image.bit_depth != 8 || image.colour_type != PNG_COLOR_TYPE_GRAY) return false;
-  image.pixels.resize(size_t(image.width) * size_t(image.height));
+  if (image.bit_depth != 8) return false;
+  if (image.colour_type == PNG_COLOR_TYPE_RGB)
+    image.channels = 3;
+  else if (image.colour_type != PNG_COLOR_TYPE_GRAY)
+    return false;
+  const size_t row = size_t(image.width) * size_t(image.channels);
+  image.pixels.resize(row * size_t(image.height));
   for (int y = 0; y < image.height; ++y)
-    png_read_row(png, image.pixels.data() + size_t(y) * size_t(image.width), nullptr);
+    png_read_row(png, image.pixels.data() + size_t(y) * row, nullptr);
   png_read_end(png, nullptr);
   return true;
 }

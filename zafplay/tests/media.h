@@ -11,8 +11,11 @@ struct PngImage {
   bool ok = false;
   int width = 0, height = 0;
   int bit_depth = 0, colour_type = -1;
-  std::vector<uint8_t> pixels;  // rows top to bottom, one byte a pixel (8-bit grey)
-  uint8_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+  int channels = 1;             // 1: 8-bit grey, 3: 8-bit RGB
+  std::vector<uint8_t> pixels;  // rows top to bottom, channels bytes a pixel
+  uint8_t at(int x, int y, int channel = 0) const {
+    return pixels[(size_t(y) * size_t(width) + size_t(x)) * size_t(channels) + size_t(channel)];
+  }
 };
 PngImage read_png(const std::string& path);
 

@@ -13,6 +13,7 @@
 #include "background.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/x_session.h"
 #include "tests/support/xwd_image.h"
 
@@ -64,21 +65,45 @@ class ZafplayWindow : public ::testing::Test {
     ASSERT_EQ(server_.start(), "");
   }
 
-  // zafplay in dir_ with the server as its display and no sound device.
-  Background start_zafplay(const std::vector<std::string>& args) {
+  // zafplay in dir_ with the server as its display and SDL's silent sound driver (or
+  // another one named). A sanitizer build's leak checker is told, by the suppressions the
+  // test run sets, to pass over what the window and sound libraries keep until exit.
+  Background start_zafplay(const std::vector<std::string>& args,
+                           const std::string& audio_driver = "dummy") {
     return Background("zafplay", args, dir_.path(),
-                      {"DISPLAY=" + server_.display(), "SDL_AUDIODRIVER=dummy",
-                       "SDL_VIDEODRIVER", "WAYLAND_DISPLAY",
-                       // The X and D-Bus libraries keep memory until the process ends, which
-                       // a sanitizer build's leak checker would blame on zafplay.
-                       "ASAN_OPTIONS=detect_leaks=0"},
+                      {"DISPLAY=" + server_.display(), "SDL_AUDIODRIVER=" + audio_driver,
+                       "SDL_VIDEODRIVER", "WAYLAND_DISPLAY"},
                       scratch_.path());
+  }
+
+  // Waits up to five seconds for the window's title to become title; the last one seen.
+  std::string wait_title(const std::string& window, const std::string& title) {
+    std::string seen;
+    for (int waited = 0; waited < 5000; waited += 20) {
+      seen = server_.tool("xdotool getwindowname " + window);
+      if (!seen.empty() && seen.back() == '\n') seen.pop_back();
+      if (seen == title) break;
+      sleep_ms(20);
+    }
+    return seen;
+  }
+
+  // Waits up to five seconds for the window to show frame (at kScale, square pixels).
+  std::string wait_picture(const std::string& window, const Bytes& frame) {
+    std::string wrong = "no screenshot";
+    Picture p;
+    for (int tries = 0; tries < 100 && !wrong.empty(); ++tries) {
+      if (tries > 0) sleep_ms(50);
+      int counted[4] = {};
+      if (screenshot(window, p)) wrong = differences(p, frame, counted);
+    }
+    return wrong;
   }
 
   // The id of zafplay's window, waiting for it while zafplay runs; "" when none came.
   std::string find_window(Background& run, const std::string& title) {
     for (int waited = 0; waited < 20000 && run.running(); waited += 50) {
-      const std::string ids = server_.tool("xdotool search --onlyvisible --name '^" + title + "$'");
+      const std::string ids = server_.tool("xdotool search --onlyvisible --name '^" + title + "'");
       if (!ids.empty()) return ids.substr(0, ids.find('\n'));
       sleep_ms(50);
     }
@@ -105,8 +130,8 @@ TEST_F(ZafplayWindow, ShowsTheFirstFramePausesOnSpaceAndStopsOnEscape) {
                       make_zaf5(10400, 6, sounds,
                                 {literal_payload(a), copy_payload(), copy_payload(),
                                  literal_payload(b)}));
-  Background run = start_zafplay({"--play", "--fps=1", "clip.zaf"});
-  const std::string window = find_window(run, "zafplay - clip\\.zaf");
+  Background run = start_zafplay({"--play", "--fps=1", "--aspect=square", "clip.zaf"});
+  const std::string window = find_window(run, "zafplay - clip\\.zaf - frame 1 / 4$");
   ASSERT_NE(window, "") << "no window came up";
 
   // The first frame, each pixel a square of four, in the export's greys.
@@ -143,6 +168,7 @@ TEST_F(ZafplayWindow, ShowsTheFirstFramePausesOnSpaceAndStopsOnEscape) {
             "frames: 4\n"
             "frame rate: 866.67 per second (from the sound)\n"
             "sound: 10400 Hz, 6-byte blocks (12 samples of 4 bits)\n"
+            "duration: 0.00 s\n"
             "bytes per frame: 1148.0 on average, 44 to 2252\n");
 }
 
@@ -153,8 +179,8 @@ TEST_F(ZafplayWindow, HoldsTheLastFrameForItsTimeThenEnds) {
   const std::vector<Bytes> sounds = {times(6, 0x88), times(6, 0x77)};
   zaftest::write_file(dir_.file("two frames"),
                       make_zaf5(10400, 6, sounds, {literal_payload(a), literal_payload(b)}));
-  Background run = start_zafplay({"-p", "two frames", "--fps=1"});
-  const std::string window = find_window(run, "zafplay - two frames");
+  Background run = start_zafplay({"-p", "two frames", "--fps=1", "--aspect=square"});
+  const std::string window = find_window(run, "zafplay - two frames - frame");
   ASSERT_NE(window, "") << "no window came up";
 
   Picture p;
@@ -182,7 +208,115 @@ TEST_F(ZafplayWindow, HoldsTheLastFrameForItsTimeThenEnds) {
             "frames: 2\n"
             "frame rate: 866.67 per second (from the sound)\n"
             "sound: 10400 Hz, 6-byte blocks (12 samples of 4 bits)\n"
+            "duration: 0.00 s\n"
             "bytes per frame: 2252\n");
+}
+
+// Paused, the arrows step a frame back and forth and Home goes to the start; the title
+// shows the frame and the pause all along.
+TEST_F(ZafplayWindow, StepsWhilePausedAndGoesHome) {
+  const Bytes a = pattern_frame(5), b = pattern_frame(6), c = pattern_frame(7);
+  zaftest::write_file(dir_.file("abc.zaf"),
+                      make_zaf4(0, {literal_payload(a), literal_payload(b), literal_payload(c)}));
+  Background run = start_zafplay({"--play", "--fps=0.2", "--aspect=square", "abc.zaf"});
+  const std::string window = find_window(run, "zafplay - abc\\.zaf - frame 1 / 3$");
+  ASSERT_NE(window, "") << "no window came up";
+  ASSERT_EQ(wait_picture(window, a), "");
+
+  server_.tool("xdotool key --window " + window + " space");
+  EXPECT_EQ(wait_title(window, "zafplay - abc.zaf - frame 1 / 3 (paused)"),
+            "zafplay - abc.zaf - frame 1 / 3 (paused)");
+  struct Step {
+    const char* key;
+    const Bytes* frame;
+    const char* title;
+  };
+  const Step steps[] = {
+      {"Right", &b, "zafplay - abc.zaf - frame 2 / 3 (paused)"},
+      {"Right", &c, "zafplay - abc.zaf - frame 3 / 3 (paused)"},
+      {"Right", &c, "zafplay - abc.zaf - frame 3 / 3 (paused)"},  // the last frame stays
+      {"Left", &b, "zafplay - abc.zaf - frame 2 / 3 (paused)"},
+      {"Home", &a, "zafplay - abc.zaf - frame 1 / 3 (paused)"},
+      {"Left", &a, "zafplay - abc.zaf - frame 1 / 3 (paused)"},  // the first frame stays
+      {"Right", &b, "zafplay - abc.zaf - frame 2 / 3 (paused)"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.title);
+    server_.tool("xdotool key --window " + window + " " + step.key);
+    EXPECT_EQ(wait_title(window, step.title), step.title);
+    EXPECT_EQ(wait_picture(window, *step.frame), "");
+  }
+  server_.tool("xdotool key --window " + window + " space");
+  EXPECT_EQ(wait_title(window, "zafplay - abc.zaf - frame 2 / 3"), "zafplay - abc.zaf - frame 2 / 3");
+  server_.tool("xdotool key --window " + window + " Escape");
+  bool timed_out = false;
+  const zaftest::RunResult r = run.finish(10000, timed_out);
+  ASSERT_FALSE(timed_out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+}
+
+// By default the window has the shape of the screen the clips were made for: each pixel
+// 5:4 wide. Without a sound device the picture plays alone, said once; --mute asks for no
+// sound device at all.
+TEST_F(ZafplayWindow, ScreenShapeAndNoSoundDevice) {
+  zaftest::write_file(dir_.file("clip.zaf"),
+                      make_zaf5(10400, 6, {times(6, 0x88), times(6, 0x99)},
+                                {literal_payload(pattern_frame(8)), copy_payload()}));
+  struct Case {
+    std::vector<std::string> args;
+    std::string audio_driver, err;
+  };
+  const Case cases[] = {
+      {{"--play", "--fps=2", "clip.zaf"}, "no-such-driver",
+       "zafplay: no sound device; playing without sound\n"},
+      {{"--play", "--fps=2", "--mute", "clip.zaf"}, "no-such-driver", ""},
+  };
+  for (const Case& c : cases) {
+    Background run = start_zafplay(c.args, c.audio_driver);
+    const std::string window = find_window(run, "zafplay - clip\\.zaf - frame");
+    ASSERT_NE(window, "") << "no window came up";
+    Picture p;
+    ASSERT_TRUE(screenshot(window, p));
+    EXPECT_EQ(p.width, 120 * kScale);
+    EXPECT_EQ(p.height, kHeight * kScale);
+    bool timed_out = false;
+    const zaftest::RunResult r = run.finish(10000, timed_out);
+    ASSERT_FALSE(timed_out) << "the clip did not play to its end";
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// A capture plays in colour, with its sound decoded beside the frames.
+TEST_F(ZafplayWindow, PlaysACaptureInColour) {
+  zaftest::KomCapture c;
+  c.frame_count = 2;
+  c.block_size = 650;
+  c.rate_code = 3;  // 10400 Hz: 8 frames a second
+  for (int i = 0; i < 2; ++i) {
+    zaftest::KomFrame f;
+    zaftest::set_colour(f.palette, 0, 15, 3, 9);  // green 15, red 3, blue 9
+    c.frames.push_back(f);
+  }
+  c.sound = zaftest::varied_bytes(2 * 650);
+  zaftest::write_file(dir_.file("take.kom"), zaftest::make_kom(c));
+  Background run = start_zafplay({"--play", "--fps=1", "--aspect=square", "take.kom"});
+  const std::string window = find_window(run, "zafplay - take\\.kom - frame");
+  ASSERT_NE(window, "") << "no window came up";
+  Picture p;
+  bool coloured = false;
+  for (int tries = 0; tries < 100 && !coloured; ++tries) {
+    if (tries > 0) sleep_ms(50);
+    coloured = screenshot(window, p) && p.width == kWidth * kScale &&
+               p.at(10, 10) == 0x33FF99u && p.at(p.width - 1, p.height - 1) == 0x33FF99u;
+  }
+  EXPECT_TRUE(coloured) << "the window shows " << std::hex << p.at(10, 10);
+  bool timed_out = false;
+  const zaftest::RunResult r = run.finish(10000, timed_out);
+  ASSERT_FALSE(timed_out);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

@@ -99,4 +99,24 @@ TEST_F(ZafplayVideo, DefaultScaleAndAClipWithoutAFrameRate) {
   EXPECT_EQ(r.err, "zafplay: clip.avi: cannot tell the format from the name; use .mp4, .mkv, .webm, .gif or .wav\n");
 }
 
+// Refused before anything is written: a capture (its frames are not grey yet) and an output
+// that is the clip itself under any name.
+TEST_F(ZafplayVideo, RefusesACaptureAndTheClipItself) {
+  zaftest::RunResult r = zaftest::run_program("komgen", {"-n", "2", "take.kom"}, dir_.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = run({"--video=take.mp4", "take.kom"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zafplay: take.kom: --video takes a ZAF3, ZAF4 or ZAF5 clip; convert the capture first\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("take.mp4")));
+
+  const Bytes clip = zaftest::read_file(dir_.file("clip.zaf"));
+  std::filesystem::create_symlink("clip.zaf", dir_.file("link.mp4"));
+  for (const char* output : {"clip.zaf", "link.mp4"}) {
+    r = run({std::string("--video=") + output, "clip.zaf"});
+    EXPECT_EQ(r.status, 1) << output;
+    EXPECT_EQ(r.err, std::string("zafplay: ") + output + ": this output is the clip itself; nothing written\n");
+    EXPECT_EQ(zaftest::read_file(dir_.file("clip.zaf")), clip) << output;
+  }
+}
+
 }  // namespace

@@ -36,6 +36,8 @@ TEST(SdlLoadingTest, LoadsSdlOnlyWithATerminalAndADisplayAndGoesOnWithoutAWindow
       {"terminal, Wayland display", true, {"WAYLAND_DISPLAY=wayland-97"}, true},
       {"terminal, driver picked", true, {"SDL_VIDEODRIVER=x11"}, true},
       {"terminal, no display", true, {}, false},
+      {"terminal, X display, preview off", true, {"DISPLAY=:97", "KOM2ZAF_PREVIEW=0"}, false},
+      {"terminal, X display, preview on", true, {"DISPLAY=:97", "KOM2ZAF_PREVIEW=1"}, true},
       {"no terminal, X display", false, {"DISPLAY=:97"}, false},
       {"no terminal, driver picked", false, {"SDL_VIDEODRIVER=x11"}, false},
   };
@@ -47,7 +49,7 @@ TEST(SdlLoadingTest, LoadsSdlOnlyWithATerminalAndADisplayAndGoesOnWithoutAWindow
     setup.args = args;
     setup.cwd = dir.path();
     setup.terminal_input = c.terminal_input;
-    setup.env_unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    setup.env_unset = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "KOM2ZAF_PREVIEW"};
     setup.env_set = c.env;
     setup.env_set.push_back(std::string("LD_LIBRARY_PATH=") + KOM2ZAF_FAKE_SDL_DIR);
     const zaftest::ChildResult result = zaftest::run_child(setup, scratch.path());
