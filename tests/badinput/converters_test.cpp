@@ -60,6 +60,8 @@ TEST(BadInput, Kom2zaf) {
        "good.kom"},
       {"input is /dev/zero", {"zero"}, 1, kNotKom3, {"zero.ZAF", Holds::empty}},
       {"output is a folder", {"good.kom"}, 1, kOutputOpen, {}, {}, {}, "", {"good.ZAF"}},
+      {"output in a folder that cannot be written", {"good.kom"}, 1, kOutputOpen,
+       {"good.ZAF", Holds::nothing}, {}, {}, "", {}, true},
       {"output on a full disk", {"good.kom"}, 1, "file write error.", {}, {},
        {{"good.ZAF", "/dev/full"}}},
       {"output is the input by name", {"same.ZAF"}, 1, kSameFile, {},

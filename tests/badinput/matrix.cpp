@@ -141,10 +141,12 @@ void run_rows(const std::string& program, Stream messages, const std::vector<Row
   for (const Row& row : rows) {
     SCOPED_TRACE(program + ": " + row.what);
     zaftest::TempDir dir, scratch;
+    if (row.read_only && running_as_root()) continue;
     if (!prepare(dir, row)) {
       ADD_FAILURE() << "the row's files cannot be made";
       continue;
     }
+    if (row.read_only) chmod(dir.path().c_str(), 0555);
 
     zaftest::Child writer;
     if (!row.fifo_from.empty()) {
@@ -174,6 +176,7 @@ void run_rows(const std::string& program, Stream messages, const std::vector<Row
     check_message(messages == Stream::err ? r.err : r.out, row.message);
     check_output(dir, row);
     check_inputs_unchanged(dir, row);
+    if (row.read_only) chmod(dir.path().c_str(), 0755);  // so that it can be removed
   }
 }
 

@@ -55,6 +55,8 @@ struct Row {
   std::vector<Link> links = {};
   std::string fifo_from = {};  // a FIFO named "fifo", fed with this file while the row runs
   std::vector<std::string> dirs = {};  // extra folders
+  // The folder is made read-only once it is filled; skipped as root, where that stops nothing.
+  bool read_only = false;
 };
 
 enum class Stream { out, err };
