@@ -24,6 +24,14 @@ std::FILE* sink() {
   return file;
 }
 
+std::FILE* console() {
+  static char text[4096];
+  static std::FILE* const file = fmemopen(text, sizeof text, "wb");
+  if (file == nullptr) std::abort();
+  std::rewind(file);  // clears the error of a full buffer too
+  return file;
+}
+
 CommandInput split_command_input(Bytes data) {
   CommandInput input;
   std::size_t at = 0;

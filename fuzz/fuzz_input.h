@@ -28,8 +28,12 @@ class MemoryInput {
 };
 
 // A write stream that takes everything and keeps nothing (/dev/null, opened once), for
-// outputs and consoles.
+// outputs.
 std::FILE* sink();
+
+// A console in memory, rewound and cleared for each run: flushing it costs no system call
+// (the converters flush their frame counters), and what does not fit is dropped.
+std::FILE* console();
 
 // An input that carries a command line: strings, each ended by a 0 byte, the list ended by
 // an empty string or after kMaxArguments; the rest is the stream. A string cut off by the

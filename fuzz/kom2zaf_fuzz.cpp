@@ -8,9 +8,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* const name[] = {"capture"};
   const auto args = zaf::fuzz::argument_pointers(input.arguments, {}, name);
   kom2zaf::Settings settings;
-  if (!kom2zaf::parse_command_line(args, settings, zaf::fuzz::sink())) return 0;
+  if (!kom2zaf::parse_command_line(args, settings, zaf::fuzz::console())) return 0;
   const zaf::fuzz::MemoryInput in(input.stream);
   (void)kom2zaf::convert_capture(in.get(), zaf::fuzz::sink(), settings, "capture.ZAF",
-                                 zaf::fuzz::sink());
+                                 zaf::fuzz::console());
   return 0;
 }

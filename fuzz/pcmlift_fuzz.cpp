@@ -4,6 +4,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const zaf::fuzz::MemoryInput in({data, size});
-  (void)pcmlift::lift_sound(in.get(), zaf::fuzz::sink(), zaf::fuzz::sink());
+  (void)pcmlift::lift_sound(in.get(), zaf::fuzz::sink(), zaf::fuzz::console());
   return 0;
 }

@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!zafcv::parse_command_line(args, settings)) return 0;
   const zaf::fuzz::MemoryInput in(input.stream);
   (void)zafcv::convert_clip(in.get(), zaf::fuzz::sink(), settings.mode, settings.level,
-                            zaf::fuzz::sink());
+                            zaf::fuzz::console());
   return 0;
 }

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zafplay::ClipStats stats;
   const zafplay::ClipStatus status = zafplay::check_clip(in.get(), reader, stats);
   if (status == zafplay::ClipStatus::ok)
-    zafplay::print_summary(zaf::fuzz::sink(), reader.header, stats);
+    zafplay::print_summary(zaf::fuzz::console(), reader.header, stats);
   else
     (void)zafplay::describe(reader, status);
   return 0;

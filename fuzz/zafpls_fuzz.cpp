@@ -6,7 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const zaf::fuzz::StreamPair streams = zaf::fuzz::split_stream_pair({data, size});
   const zaf::fuzz::MemoryInput clip(streams.first), sound(streams.second);
-  (void)zafpls::mux_clip(clip.get(), sound.get(), zaf::fuzz::sink(), zaf::fuzz::sink(),
+  (void)zafpls::mux_clip(clip.get(), sound.get(), zaf::fuzz::sink(), zaf::fuzz::console(),
                          ZAFPLS_SAMPLE_RATE);
   return 0;
 }
