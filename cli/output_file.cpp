@@ -42,7 +42,12 @@ bool OutputFile::open(const std::string& final_name, std::string& error) {
   to_stdout_ = false;
   direct_ = false;
   struct stat st {};
-  if (stat(final_name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+  const bool exists = stat(final_name.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {  // a rename onto it would fail only at the end
+    error = "cannot create: " + std::string(std::strerror(EISDIR));
+    return false;
+  }
+  if (exists && !S_ISREG(st.st_mode)) {
     stream_ = std::fopen(final_name.c_str(), "wb");
     if (stream_ == nullptr) {
       error = "cannot create: " + reason();

@@ -7,6 +7,17 @@ if(ZAF_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(zaf_warnings INTERFACE -fsanitize=address,undefined)
 endif()
+# Fuzzing: coverage for libFuzzer on every unit, the sanitizers too; the fuzz targets add
+# the fuzzer's own main when they link.
+if(ZAF_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "ZAF_FUZZ needs clang (the fuzz preset picks clang++)")
+  endif()
+  target_compile_options(zaf_warnings INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+    -fno-omit-frame-pointer)
+  target_link_options(zaf_warnings INTERFACE -fsanitize=address,undefined)
+endif()
 
 # zaf_program(name SOURCES ... LIBS ... DEFINES ...): one program in bin/.
 function(zaf_program name)

@@ -21,6 +21,8 @@ constexpr const char* kNotZaf4 = ZAF_NOT_IN_FORMAT("ZAF4");
 #undef ZAF_NOT_IN_FORMAT
 
 constexpr const char* kKomHeaderCutShort = "KOM header is cut short.";
+// A header count of 32768 or more, which the count field, read signed, holds as negative.
+constexpr const char* kFrameCountOutOfRange = "frame count is out of range (0..32767).";
 
 // The sound decoders' command lines (source and destination).
 // ファイルの指定が違います (the files are given wrongly)

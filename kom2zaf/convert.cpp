@@ -53,6 +53,7 @@ RunStatus convert_capture(std::FILE* in, std::FILE* out, const Settings& setting
     case zaf::KomStatus::bad_magic: return RunStatus::bad_magic;
     case zaf::KomStatus::short_header: return RunStatus::short_header;
   }
+  if (header.frame_count < 0) return RunStatus::count_out_of_range;
 
   if (settings.end_bound < settings.start_frame) return RunStatus::bad_bounds;
   const int16_t end_bound = std::min(settings.end_bound, header.frame_count);

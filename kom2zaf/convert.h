@@ -15,6 +15,7 @@ enum class RunStatus {
   zero_level_range,
   bad_magic,         // not "KOM2" or "KOM3"; nothing was written
   short_header,      // the capture ends inside its header; nothing was written
+  count_out_of_range,  // the count reads as negative (32768 and up); nothing was written
   bad_bounds,        // end bound below start frame; nothing was written
   input_too_short,   // a converted frame's pixels came out short; the frames before stay
   write_error,       // a frame write came out short

@@ -48,6 +48,7 @@ std::string_view message_for(kom2zaf::RunStatus status) {
     case kom2zaf::RunStatus::zero_level_range: return kom2zaf::kLevelRangeZero;
     case kom2zaf::RunStatus::bad_magic: return zaf::kNotKom3;
     case kom2zaf::RunStatus::short_header: return zaf::kKomHeaderCutShort;
+    case kom2zaf::RunStatus::count_out_of_range: return zaf::kFrameCountOutOfRange;
     case kom2zaf::RunStatus::bad_bounds: return kom2zaf::kBadFrameBounds;
     case kom2zaf::RunStatus::input_too_short: return kom2zaf::kInputTooShort;
     case kom2zaf::RunStatus::write_error: return zaf::kWriteError;

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     out.discard();
     fail(options.output + ": write error");
   }
-  if (!out.commit(error)) fail(options.output + ": write error");
+  if (!out.commit(error)) fail(options.output + ": " + error);
 
   const komgen::CaptureSettings& c = options.capture;
   const int rate = zaf::kom_sample_rate(int16_t(c.rate_code));

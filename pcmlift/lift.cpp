@@ -33,11 +33,10 @@ LiftStatus lift_sound(std::FILE* in, std::FILE* out, std::FILE* console) {
     case zaf::KomStatus::bad_magic: return LiftStatus::bad_magic;
     case zaf::KomStatus::short_header: return LiftStatus::short_header;
   }
+  if (header.frame_count < 0) return LiftStatus::count_out_of_range;
   std::fprintf(console, kFrameLine, header.frame_count);
 
-  // Counts of 32768 and more read as negative: nothing to move over, nothing to copy.
-  if (header.frame_count > 0)
-    zaf::skip_forward(in, long(header.frame_count) * zaf::kKomFrameBytes);
+  zaf::skip_forward(in, long(header.frame_count) * zaf::kKomFrameBytes);
 
   const size_t block_size = uint16_t(header.block_size);  // the field is unsigned in the file
   for (int16_t frame = 0; frame < header.frame_count; ++frame) {

@@ -19,13 +19,14 @@ enum class LiftStatus {
   ok,
   bad_magic,     // not "KOM2" or "KOM3"
   short_header,  // the file ends before the header's fields are complete
+  count_out_of_range,  // the count reads as negative (32768 and up); nothing is printed
   input_error,   // a block read came back short
   write_error,   // a block could not be written
 };
 
 // Reads the KOM header from in (at its start), prints "frame = N" on console, moves over
 // the frame area and copies frame count blocks to out. The block size is taken as the
-// unsigned 16-bit field it is in the file; a negative (16-bit) frame count copies nothing.
+// unsigned 16-bit field it is in the file; a negative (16-bit) frame count is refused.
 // On a failure the blocks copied before it stay in out. out is flushed before ok is
 // returned, so that a full disk shows as write_error.
 LiftStatus lift_sound(std::FILE* in, std::FILE* out, std::FILE* console);

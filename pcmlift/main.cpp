@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     case pcmlift::LiftStatus::ok: break;
     case pcmlift::LiftStatus::bad_magic: fatal(zaf::kNotKom3);
     case pcmlift::LiftStatus::short_header: fatal(zaf::kKomHeaderCutShort);
+    case pcmlift::LiftStatus::count_out_of_range: fatal(zaf::kFrameCountOutOfRange);
     case pcmlift::LiftStatus::input_error: fatal(pcmlift::kInputError);
     case pcmlift::LiftStatus::write_error: fatal(zaf::kWriteError);
   }

@@ -31,7 +31,11 @@ ConvertResult convert_clip(std::FILE* in, std::FILE* out, int16_t mode, int16_t 
     case zaf::ZafStatus::bad_magic: result.status = ConvertStatus::bad_magic; return result;
     case zaf::ZafStatus::short_header: result.status = ConvertStatus::short_header; return result;
   }
-  result.frame_count = int16_t(header.frame_count);  // 32768 and up: negative, no frames
+  result.frame_count = int16_t(header.frame_count);  // read signed: 32768 and up are negative
+  if (result.frame_count < 0) {
+    result.status = ConvertStatus::count_out_of_range;
+    return result;
+  }
   std::fprintf(console, kFramesLine, result.frame_count);
   zaf::write_zaf_header(out, zaf::kZaf4Magic, header.frame_count, header.frame_rate);
 

@@ -10,6 +10,7 @@ enum class ConvertStatus {
   ok,
   bad_magic,     // the input does not start with "ZAF3"; nothing was written
   short_header,  // the input ends inside its header; nothing was written
+  count_out_of_range,  // the count reads as negative (32768 and up); nothing was written
   write_error,   // a record write came out short; the records before it were written
 };
 

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     case zafcv::ConvertStatus::ok: break;
     case zafcv::ConvertStatus::bad_magic: fatal(zaf::kNotZaf3);
     case zafcv::ConvertStatus::short_header: fatal(zafcv::kHeaderCutShort);
+    case zafcv::ConvertStatus::count_out_of_range: fatal(zaf::kFrameCountOutOfRange);
     case zafcv::ConvertStatus::write_error: fatal(zafcv::kWriteError);
   }
 

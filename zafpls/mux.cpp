@@ -11,6 +11,7 @@ namespace zafpls {
 namespace {
 
 constexpr uint8_t kHighNibble = 0xF0;  // 1111xxxx: the part of an 8-bit sample that is kept
+constexpr uint8_t kSilentSample = 128;  // the centre line of unsigned 8-bit PCM (packs to 0x88)
 
 // One frame's share of the sound and its packed block, sized for the faster build.
 std::array<uint8_t, kMaxSampleRate> sound_buffer;
@@ -54,9 +55,9 @@ MuxStatus mux_clip(std::FILE* clip, std::FILE* sound, std::FILE* out, std::FILE*
     std::fprintf(console, "%u\r", i);
     std::fflush(console);  // the counter has no newline: show it as it goes
 
-    // A short read at the end of the sound is no error: the missing samples are 0.
+    // A short read at the end of the sound is no error: the missing samples are silence.
     const size_t got = std::fread(sound_share.data(), 1, sound_share.size(), sound);
-    std::fill(sound_share.begin() + std::ptrdiff_t(got), sound_share.end(), uint8_t(0));
+    std::fill(sound_share.begin() + std::ptrdiff_t(got), sound_share.end(), kSilentSample);
     pack_sound_block(sound_share, block);
     // The block write is not checked here: a failing disk is caught by the payload write
     // or by the check at the end.

@@ -53,6 +53,14 @@ TEST(OutputFile, AFolderThatCannotBeWrittenIsReported) {
   EXPECT_EQ(error, "cannot create: No such file or directory");
 }
 
+TEST(OutputFile, AFolderIsRefusedBeforeAnythingIsWritten) {
+  zaftest::TempDir dir;
+  zaf::cli::OutputFile out;
+  std::string error;
+  EXPECT_FALSE(out.open(dir.path(), error));
+  EXPECT_EQ(error, "cannot create: Is a directory");
+}
+
 TEST(OutputFile, DashIsStandardOutput) {
   zaf::cli::OutputFile out;
   std::string error;

@@ -263,11 +263,17 @@ TEST(Convert, RateFromTheHeader) {
   }
 }
 
-TEST(Convert, CountsFromThirtyTwoThousandSevenHundredSixtyEightConvertNothing) {
-  const Outcome r = run(capture(40000, 1));
-  EXPECT_EQ(r.status, RunStatus::ok);
-  EXPECT_EQ(r.output, zaf3_header(40000, 14));  // the count as read
-  EXPECT_EQ(r.console, summary("clip.ZAF", 40000 - 65536, 14));
+TEST(Convert, CountsOf32768AndUpAreRefusedBeforeAnyOutput) {
+  for (uint16_t count : {uint16_t(0x8000), uint16_t(40000), uint16_t(0xFFFF)}) {
+    const Outcome r = run(capture(count, 1));
+    EXPECT_EQ(r.status, RunStatus::count_out_of_range) << count;
+    EXPECT_TRUE(r.output.empty()) << count;
+    EXPECT_EQ(r.console, "") << count;
+  }
+  // The largest count is converted as far as the capture goes.
+  const Outcome r = run(capture(32767, 1));
+  EXPECT_EQ(r.status, RunStatus::input_too_short);
+  EXPECT_EQ(r.output, expected_output(true, 32767, 14, 0, 0));
 }
 
 TEST(Convert, SettingsThatCannotMakeGreysAreRefused) {

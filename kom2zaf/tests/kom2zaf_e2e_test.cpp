@@ -378,13 +378,15 @@ TEST(Kom2zafRun, UnusableGreySettingsAreRefusedFirst) {
   }
 }
 
-TEST(Kom2zafRun, CountsPastThirtyTwoThousandConvertNothing) {
+TEST(Kom2zafRun, CountsPastThirtyTwoThousandSevenHundredSixtySevenAreRefused) {
   TempDir dir;
   zaftest::write_file(dir.file("clip.KOM"), capture(40000, 1));
   const RunResult r = kom2zaf(dir, {"clip"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, summary("clip.ZAF", 40000 - 65536, 14));
-  EXPECT_EQ(zaftest::read_file(dir.file("clip.ZAF")), zaftest::make_zaf3(40000, 14, {}));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "frame count is out of range (0..32767).\n");
+  EXPECT_TRUE(zaftest::file_exists(dir.file("clip.ZAF")));
+  EXPECT_TRUE(zaftest::read_file(dir.file("clip.ZAF")).empty());
 }
 
 TEST(Kom2zafRun, InputIsNeverItsOwnOutput) {

@@ -79,8 +79,7 @@ TEST(Lift, EmptyCountsAndSizes) {
   struct Case {
     uint16_t frames, block;
     const char* console;
-  } cases[] = {{0, 520, "frame = 0\n"}, {3, 0, "frame = 3\n"}, {0x8000, 4, "frame = -32768\n"},
-               {0xFFFF, 4, "frame = -1\n"}};
+  } cases[] = {{0, 520, "frame = 0\n"}, {3, 0, "frame = 3\n"}};
   for (const Case& c : cases) {
     // Only the header: frames and sound are not needed when nothing is copied.
     zaftest::KomCapture k;
@@ -90,6 +89,18 @@ TEST(Lift, EmptyCountsAndSizes) {
     EXPECT_EQ(r.status, LiftStatus::ok) << c.console;
     EXPECT_EQ(r.console, c.console);
     EXPECT_TRUE(r.out.empty()) << c.console;
+  }
+}
+
+TEST(Lift, CountsOf32768AndUpAreRefusedBeforeAnything) {
+  for (uint16_t count : {uint16_t(0x8000), uint16_t(0xFFFF)}) {
+    zaftest::KomCapture k;
+    k.frame_count = count;
+    k.block_size = 4;
+    const Lift r = lift(zaftest::make_kom(k));
+    EXPECT_EQ(r.status, LiftStatus::count_out_of_range) << count;
+    EXPECT_EQ(r.console, "") << count;
+    EXPECT_TRUE(r.out.empty()) << count;
   }
 }
 

@@ -73,8 +73,7 @@ TEST_F(Pcmlift, NothingToCopy) {
   struct Case {
     uint16_t frames, block;
     const char* out;
-  } cases[] = {{0, 520, "c.PCM\nframe = 0\n"}, {4, 0, "c.PCM\nframe = 4\n"},
-               {0x8000, 520, "c.PCM\nframe = -32768\n"}};
+  } cases[] = {{0, 520, "c.PCM\nframe = 0\n"}, {4, 0, "c.PCM\nframe = 4\n"}};
   for (const Case& c : cases) {
     zaftest::KomCapture k;
     k.frame_count = c.frames;
@@ -144,6 +143,9 @@ TEST_F(Pcmlift, FatalMessages) {
   write_file(file("bad"), zaftest::bytes_of("KOM4\x1a\x00\x01\x00\x08\x04\x00"));
   write_file(file("cut"), zaftest::bytes_of("KOM3 no mark"));
   write_file(file("clip"), capture(2, 8));
+  zaftest::KomCapture big;
+  big.frame_count = 0x8000;
+  write_file(file("big"), zaftest::make_kom(big));
   struct Case {
     std::vector<std::string> args;
     std::string out, err;
@@ -152,6 +154,7 @@ TEST_F(Pcmlift, FatalMessages) {
       {{"missing"}, "", "file not found.\n", nullptr},
       {{"bad"}, "bad.PCM\n", kNotKom3, "bad.PCM"},
       {{"cut", "cut.out"}, "cut.out\n", "KOM header is cut short.\n", "cut.out"},
+      {{"big"}, "big.PCM\n", "frame count is out of range (0..32767).\n", "big.PCM"},
       {{"clip", "nodir/out"}, "nodir/out\n", "Output file open error.\n", nullptr},
       {{"clip", "clip"}, "clip\n", "Input and output are the same file.\n", nullptr},
       {{"clip", "./clip"}, "./clip\n", "Input and output are the same file.\n", nullptr},

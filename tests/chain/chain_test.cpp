@@ -99,7 +99,8 @@ class Chain : public testing::TestWithParam<uint16_t> {
     for (const Record& r : records) expected_size += b + 2 + r.length;
     ASSERT_EQ(zaf5.size(), expected_size);
 
-    auto sample = [&](size_t at) -> unsigned { return at < pcm.size() ? pcm[at] : 0; };
+    // Sound the PCM file does not supply is silence: the centre line 128.
+    auto sample = [&](size_t at) -> unsigned { return at < pcm.size() ? pcm[at] : 128; };
     size_t at = 19;
     for (unsigned i = 0; i < kFrames; ++i) {
       for (unsigned k = 0; k < b; ++k) {

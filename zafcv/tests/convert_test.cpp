@@ -32,19 +32,23 @@ TEST(Convert, HeaderConsoleAndOneRecordPerFrame) {
 }
 
 TEST(Convert, CountsWithoutFrames) {
-  struct Case {
-    uint16_t count;
-    const char* console;
-  } cases[] = {{0, "frames = 0\n"}, {0x8000, "frames = -32768\n"}, {0xFFFF, "frames = -1\n"}};
-  for (const Case& k : cases) {
-    // Frames in the file are not read when the count is 0 or negative.
-    Bytes clip = zaftest::make_zaf3(k.count, 25, {to_bytes(filled(0x42))});
+  // Frames in the file are not read when the count is 0.
+  Bytes clip = zaftest::make_zaf3(0, 25, {to_bytes(filled(0x42))});
+  Conversion c = convert(clip, 2, 4);
+  EXPECT_EQ(c.result.status, ConvertStatus::ok);
+  EXPECT_EQ(c.result.frames_read, 0);
+  EXPECT_EQ(c.console, "frames = 0\n");
+  EXPECT_EQ(c.output, (Bytes{'Z', 'A', 'F', '4', 0x1A, 0x00, 0x00, 25, 0x00}));
+}
+
+TEST(Convert, CountsOf32768AndUpAreRefusedBeforeAnyOutput) {
+  for (uint16_t count : {uint16_t(0x8000), uint16_t(0xFFFF)}) {
+    Bytes clip = zaftest::make_zaf3(count, 25, {to_bytes(filled(0x42))});
     Conversion c = convert(clip, 2, 4);
-    EXPECT_EQ(c.result.status, ConvertStatus::ok);
-    EXPECT_EQ(c.result.frames_read, 0);
-    EXPECT_EQ(c.console, k.console);
-    EXPECT_EQ(c.output, (Bytes{'Z', 'A', 'F', '4', 0x1A, uint8_t(k.count), uint8_t(k.count >> 8),
-                               25, 0x00}));
+    EXPECT_EQ(c.result.status, ConvertStatus::count_out_of_range) << count;
+    EXPECT_EQ(c.result.frames_read, 0) << count;
+    EXPECT_EQ(c.console, "") << count;
+    EXPECT_TRUE(c.output.empty()) << count;
   }
 }
 

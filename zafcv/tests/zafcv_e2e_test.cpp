@@ -130,8 +130,6 @@ TEST(ZafcvProgram, SmallClipsByteForByte) {
        concat({header3, {0x3E, 0x01, 0x01, 0x55}, repeated(0xC7, 315), {0xC2},
                {0x2A, 0x00, 0x19, 0xAA, 0xC2, 0x03, 0x1B, 0x55, 0xE4}, repeated(0x7F, 34), {0x79},
                {0x24, 0x00}, repeated(0x7F, 35), {0x18}})},
-      {"count of 32768 or more", zaftest::make_zaf3(0x8000, 15, {to_bytes(filled(0))}),
-       "frames = -32768\n\n", {'Z', 'A', 'F', '4', 0x1A, 0x00, 0x80, 0x0F, 0x00}},
   };
   for (Case& c : cases) {
     TempDir dir;
@@ -208,6 +206,10 @@ TEST(ZafcvProgram, FatalMessages) {
        "ZAF3 header is cut short.\n", true},
       {"no end-of-text mark", {'Z', 'A', 'F', '3', 'a', 'b', 'c'}, {"in", "out"},
        "ZAF3 header is cut short.\n", true},
+      {"count of 32768", zaftest::make_zaf3(0x8000, 15, {to_bytes(filled(0))}), {"in", "out"},
+       "frame count is out of range (0..32767).\n", true},
+      {"count of 65535", zaftest::make_zaf3(0xFFFF, 15, {}), {"in", "out"},
+       "frame count is out of range (0..32767).\n", true},
       {"missing input", {}, {"none", "out"}, "Input file not found.\n", false},
       {"input is a folder", {}, {"dir.x", "out"}, "Input file not found.\n", false},
       {"output folder missing", zaf3_of({filled(0)}), {"in", "nodir/out"},

@@ -29,7 +29,8 @@ Bytes zaf5_header(uint16_t frame_count, uint16_t sample_rate, uint16_t block_len
 
 Bytes sound_block(const Bytes& sound, unsigned i, unsigned samples_per_frame,
                   unsigned block_length) {
-  auto sample = [&](size_t at) -> unsigned { return at < sound.size() ? sound[at] : 0; };
+  // Past the end of the sound file, samples are silence: the centre line 128.
+  auto sample = [&](size_t at) -> unsigned { return at < sound.size() ? sound[at] : 128; };
   size_t start = size_t(i) * samples_per_frame;
   Bytes block;
   for (unsigned k = 0; k < block_length; ++k)

@@ -115,17 +115,17 @@ TEST_P(ZafplsMux, EachFrameTakesItsShareEvenWhenOneSampleIsDropped) {
   EXPECT_EQ(run.out[19 + b + 2 + 2], uint8_t((sound[s] & 0xF0) | (sound[s + 1] >> 4)));
 }
 
-TEST_P(ZafplsMux, EmptySoundGivesSilentZeroBlocks) {
+TEST_P(ZafplsMux, EmptySoundGivesSilentBlocks) {
   const uint16_t rate = GetParam();
   auto payloads = zafpls_test::payloads_of_lengths({3, 0});
   MuxRun run = mux(zafpls_test::make_zaf4(2, 10, payloads), {}, rate);
   ASSERT_EQ(run.status, MuxStatus::ok);
   const size_t b = rate / 20;
   Bytes expected = zafpls_test::zaf5_header(2, rate, uint16_t(b));
-  expected.resize(expected.size() + b, 0x00);
+  expected.resize(expected.size() + b, 0x88);  // two samples of 128 in each byte
   Bytes r0 = zafpls_test::record_of(payloads[0]);
   expected.insert(expected.end(), r0.begin(), r0.end());
-  expected.resize(expected.size() + b, 0x00);
+  expected.resize(expected.size() + b, 0x88);
   expected.insert(expected.end(), {0x00, 0x00});
   EXPECT_EQ(run.out, expected);
 }

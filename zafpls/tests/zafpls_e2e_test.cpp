@@ -89,7 +89,10 @@ TEST_P(ZafplsProgram, HeaderAndSizeFollowTheFrameRate) {
     EXPECT_EQ(r.out, progress(c.frames) + "\n");
     Bytes out = read_file(file("OUT.ZAF"));
     Bytes expected = zafpls_test::zaf5_header(c.frames, rate, b);
-    for (unsigned i = 0; i < c.frames; ++i) expected.resize(expected.size() + b + 2, 0x00);
+    for (unsigned i = 0; i < c.frames; ++i) {
+      expected.resize(expected.size() + b, 0x88);  // silence: samples of 128
+      expected.resize(expected.size() + 2, 0x00);  // an empty record
+    }
     EXPECT_EQ(out, expected) << int(c.fps);
   }
   // The example header bytes, written out.
@@ -236,6 +239,24 @@ TEST_P(ZafplsProgram, ClipEndingEarlyKeepsTheFramesBeforeIt) {
     EXPECT_EQ(r.err, kBroken);
     EXPECT_EQ(read_file(file("OUT.ZAF")), expected);
     EXPECT_EQ(run_merged({"CLIP", "SOUND", "OUT"}).out, progress(10) + kBroken);
+  }
+}
+
+// The count is unsigned in a ZAF4 file, so 32768 and up are counts like any other: a clip
+// that claims them and holds no records is broken at its first record.
+TEST_P(ZafplsProgram, LargeCountsWithoutRecordsAreBroken) {
+  const uint16_t rate = GetParam();
+  const uint16_t b = uint16_t(rate / 15 / 2);
+  for (uint16_t count : {uint16_t(0x8000), uint16_t(0xFFFF)}) {
+    write_file(file("CLIP"), zafpls_test::make_zaf4(count, 15, {}));
+    write_file(file("SOUND"), {});
+    auto r = run({"CLIP", "SOUND", "OUT"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "frames = " + std::to_string(count) + "\n0\r");
+    EXPECT_EQ(r.err, kBroken);
+    Bytes expected = zafpls_test::zaf5_header(count, rate, b);
+    expected.resize(expected.size() + b, 0x88);  // the broken frame's sound block, silent
+    EXPECT_EQ(read_file(file("OUT.ZAF")), expected) << count;
   }
 }
 

@@ -1,0 +1,12 @@
+// The ZAF3/ZAF4 header reader, for each magic it is asked to look for.
+#include "formats/zaf.h"
+#include "fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  for (const std::string_view magic : {zaf::kZaf3Magic, zaf::kZaf4Magic}) {
+    const zaf::fuzz::MemoryInput in({data, size});
+    zaf::ZafHeader header;
+    (void)zaf::read_zaf_header(in.get(), magic, header);
+  }
+  return 0;
+}
