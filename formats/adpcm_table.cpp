@@ -1,5 +1,7 @@
 #include "adpcm_table.h"
 
+#include <array>
+
 namespace zaf {
 
 namespace {
@@ -7,25 +9,38 @@ namespace {
 constexpr uint8_t kLowNibble = 0x0F;  // xxxx1111
 
 // Pieces decoded side by side: enough to cover the wait of each look-up on the one before.
-constexpr size_t kLanes = 8;
-// Below this many bytes a piece is not worth its guess and redo.
-constexpr size_t kMinPieceBytes = 2048;
+// A fixed piece size lets the loop reach every piece at a fixed offset, so the lanes'
+// states stay in registers; long pieces make the redone starts a small share.
+constexpr size_t kLanes = kAdpcmLanes;
+constexpr size_t kPieceBytes = kAdpcmPieceBytes;
+constexpr size_t kGroupBytes = kAdpcmGroupBytes;
 
-// Lanes decode kLanes pieces of piece bytes each, one after the other in bytes and in samples,
+// The offsets of the rows of a byte's low and high code in the table.
+struct RowPair {
+  uint32_t low, high;
+};
+constexpr std::array<RowPair, 256> kRows = [] {
+  std::array<RowPair, 256> rows{};
+  for (size_t b = 0; b < 256; ++b)
+    rows[b] = {uint32_t((b & kLowNibble) * kAdpcmStates), uint32_t((b >> 4) * kAdpcmStates)};
+  return rows;
+}();
+
+// Decodes kLanes pieces of kPieceBytes each, one after the other in bytes and in samples,
 // lane l starting from states[l]; states[l] ends as the state after piece l.
-void decode_lanes(const AdpcmStateTable& table, const uint8_t* bytes, size_t piece,
-                  uint8_t* samples, AdpcmState* states) {
+void decode_lanes(const AdpcmStateTable& table, const uint8_t* bytes, uint8_t* samples,
+                  AdpcmState* states) {
+  const AdpcmState* next = table.next.data();
   AdpcmState s[kLanes];
   for (size_t l = 0; l < kLanes; ++l) s[l] = states[l];
-  for (size_t j = 0; j < piece; ++j) {
+  for (size_t j = 0; j < kPieceBytes; ++j, ++bytes, samples += 2) {
 #pragma GCC unroll 8
     for (size_t l = 0; l < kLanes; ++l) {
-      const uint8_t b = bytes[l * piece + j];
-      const AdpcmState first = table.step(s[l], b & kLowNibble);
-      s[l] = table.step(first, b >> 4);
-      uint8_t* out = samples + 2 * (l * piece + j);
-      out[0] = state_sample(first);
-      out[1] = state_sample(s[l]);
+      const RowPair rows = kRows[bytes[l * kPieceBytes]];
+      const AdpcmState first = next[rows.low + s[l]];
+      s[l] = next[rows.high + first];
+      samples[2 * l * kPieceBytes] = state_sample(first);
+      samples[2 * l * kPieceBytes + 1] = state_sample(s[l]);
     }
   }
   for (size_t l = 0; l < kLanes; ++l) states[l] = s[l];
@@ -64,19 +79,21 @@ AdpcmState decode_serial(const AdpcmStateTable& table, AdpcmState state,
 
 AdpcmState decode_pieces(const AdpcmStateTable& table, AdpcmState state,
                          std::span<const uint8_t> bytes, uint8_t* samples) {
-  const size_t piece = bytes.size() / kLanes;
-  if (piece < kMinPieceBytes) return decode_serial(table, state, bytes, samples);
-
-  AdpcmState ends[kLanes];
-  ends[0] = state;  // the first piece starts from the truth and needs no mending
-  for (size_t l = 1; l < kLanes; ++l) ends[l] = kAdpcmGuessState;
-  decode_lanes(table, bytes.data(), piece, samples, ends);
-  for (size_t l = 1; l < kLanes; ++l)
-    ends[l] = mend_piece(table, ends[l - 1], bytes.subspan(l * piece, piece),
-                         samples + 2 * l * piece, ends[l]);
-  // The bytes past the last whole piece.
-  const size_t done = kLanes * piece;
-  return decode_serial(table, ends[kLanes - 1], bytes.subspan(done), samples + 2 * done);
+  size_t done = 0;
+  for (; done + kGroupBytes <= bytes.size(); done += kGroupBytes) {
+    AdpcmState ends[kLanes];
+    ends[0] = state;  // the first piece starts from the truth and needs no mending
+    for (size_t l = 1; l < kLanes; ++l) ends[l] = kAdpcmGuessState;
+    decode_lanes(table, bytes.data() + done, samples + 2 * done, ends);
+    for (size_t l = 1; l < kLanes; ++l) {
+      const size_t at = done + l * kPieceBytes;
+      ends[l] = mend_piece(table, ends[l - 1], bytes.subspan(at, kPieceBytes), samples + 2 * at,
+                           ends[l]);
+    }
+    state = ends[kLanes - 1];
+  }
+  // The bytes past the last whole group.
+  return decode_serial(table, state, bytes.subspan(done), samples + 2 * done);
 }
 
 }  // namespace zaf

@@ -36,15 +36,22 @@ constexpr AdpcmState adpcm_state(int16_t step_index, uint8_t sample) {
 constexpr int16_t state_step_index(AdpcmState state) { return int16_t(state >> 8); }
 constexpr uint8_t state_sample(AdpcmState state) { return uint8_t(state); }
 
+// decode_pieces works on groups of kAdpcmLanes pieces of kAdpcmPieceBytes each; the bytes
+// after the last whole group are decoded code by code.
+constexpr size_t kAdpcmLanes = 8;
+constexpr size_t kAdpcmPieceBytes = 16384;
+constexpr size_t kAdpcmGroupBytes = kAdpcmLanes * kAdpcmPieceBytes;
+
 // The guess every piece after the first starts from: step index 0, predictor 0.
 constexpr AdpcmState kAdpcmGuessState = adpcm_state(0, 128);
 
-// The next state for every state and code.
+// The next state for every state and code. The states of one code lie side by side, so a
+// byte's two codes pick two rows and each look-up adds only the state.
 struct AdpcmStateTable {
-  std::array<AdpcmState, kAdpcmStates * kAdpcmCodes> next;  // index: state x 16 + code
+  std::array<AdpcmState, kAdpcmCodes * kAdpcmStates> next;  // index: code x states + state
 
   AdpcmState step(AdpcmState state, uint8_t code) const {
-    return next[size_t(state) * kAdpcmCodes + code];
+    return next[code * kAdpcmStates + state];
   }
 
   // Fills the table from step(step_index, sample, code), which decodes and conditions one
@@ -56,7 +63,7 @@ struct AdpcmStateTable {
         for (uint8_t code = 0; code < kAdpcmCodes; ++code) {
           int16_t moved = index;
           const uint8_t out = step(moved, uint8_t(sample), code);
-          next[size_t(adpcm_state(index, uint8_t(sample))) * kAdpcmCodes + code] =
+          next[code * kAdpcmStates + adpcm_state(index, uint8_t(sample))] =
               adpcm_state(moved, out);
         }
   }

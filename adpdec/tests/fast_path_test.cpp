@@ -7,6 +7,7 @@
 
 #include "adpdec/convert.h"
 #include "tests/support/adpcm_streams.h"
+#include "tests/support/tune_stream.h"
 
 using zaftest::Bytes;
 
@@ -36,9 +37,10 @@ void expect_same(const Bytes& source, const adpdec::Conditioning& how, int32_t s
 }
 
 TEST(AdpdecFastPath, EveryOptionCombination) {
-  // Long enough for pieces side by side and two blocks, the second cut short.
+  // Two blocks, the second cut short; the melody is long enough for a group of pieces
+  // decoded side by side.
   const Bytes random = zaftest::random_bytes(16384 + 8 * 1024 + 333, 7);
-  const Bytes tune = zaftest::tune_stream(random.size());
+  const Bytes tune = zaftest::tune_stream(zaf::kAdpcmGroupBytes + 333);
   const Bytes short_random(random.begin(), random.begin() + 301);  // for the slowest step
   // Unchanged, louder (to the clamp), softer, below 16 (all zero), the smallest, the largest.
   const int16_t volumes[] = {256, 640, 128, 15, 1, 32767};
@@ -50,8 +52,7 @@ TEST(AdpdecFastPath, EveryOptionCombination) {
         for (int32_t step : steps)
           for (bool four_bit : {false, true})
             expect_same(step == 1 ? short_random : random, how, step, four_bit);
-        // The melody moves the decoder unlike random codes; the rate change does not care.
-        expect_same(tune, how, 384, false);
+        expect_same(tune, how, 256, false);
       }
 }
 

@@ -7,6 +7,7 @@
 
 #include "adpthin/decode.h"
 #include "tests/support/adpcm_streams.h"
+#include "tests/support/tune_stream.h"
 
 using adpthin::Settings;
 using adpthin::Variant;

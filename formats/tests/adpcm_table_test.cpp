@@ -61,10 +61,12 @@ TEST(AdpcmTable, SerialDecodeFollowsTheNibbleDecoder) {
 
 TEST(AdpcmTable, PiecesGiveTheSerialSamples) {
   const auto table = table_of(clamped_step);
-  // Lengths below one piece per lane, exactly whole pieces, and whole pieces plus a rest.
-  const size_t lengths[] = {0, 1, 2, 8 * 2048 - 1, 8 * 2048, 8 * 2048 + 7, 100003};
-  const Bytes patterns[] = {random_bytes(100003, 2), Bytes(100003, 0x00), Bytes(100003, 0x77),
-                            Bytes(100003, 0x80)};
+  // Lengths below one group of pieces, whole groups, and whole groups plus a rest.
+  constexpr size_t group = zaf::kAdpcmGroupBytes;
+  const size_t lengths[] = {0, 1, 2, group - 1, group, group + 7, 2 * group + 3};
+  const size_t most = 2 * group + 3;
+  const Bytes patterns[] = {random_bytes(most, 2), Bytes(most, 0x00), Bytes(most, 0x77),
+                            Bytes(most, 0x80)};
   for (const Bytes& pattern : patterns)
     for (size_t n : lengths)
       for (zaf::AdpcmState start : {zaf::adpcm_state(0, 128), zaf::adpcm_state(48, 0)}) {
@@ -81,7 +83,7 @@ uint8_t counting_step(int16_t&, uint8_t sample, uint8_t) { return uint8_t(sample
 
 TEST(AdpcmTable, PiecesThatNeverMeetAreRedoneWhole) {
   const auto table = table_of(counting_step);
-  const Bytes bytes = random_bytes(8 * 3000 + 5, 3);
+  const Bytes bytes = random_bytes(zaf::kAdpcmGroupBytes + 5, 3);
   const zaf::AdpcmState start = zaf::adpcm_state(7, 3);
   const Decoded pieces = run(zaf::decode_pieces, *table, start, bytes);
   EXPECT_EQ(pieces, run(zaf::decode_serial, *table, start, bytes));

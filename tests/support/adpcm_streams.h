@@ -1,5 +1,4 @@
-// ADPCM inputs for comparing decoders, and the output of a stream function. The melody
-// needs komgen_core linked.
+// Random ADPCM input for comparing decoders, and everything a stream function writes.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +7,6 @@
 #include <vector>
 
 #include "files.h"
-#include "komgen/adpcm_encoder.h"
-#include "komgen/tune.h"
 #include "streams.h"
 
 namespace zaftest {
@@ -20,18 +17,6 @@ inline Bytes random_bytes(size_t n, uint32_t seed) {
   Bytes b(n);
   for (auto& x : b) x = uint8_t(rng());
   return b;
-}
-
-// The first n bytes (2 x n samples at 15600 Hz) of the melody's ADPCM stream, as komgen
-// makes it: tonal, so it moves the decoder unlike random codes.
-inline Bytes tune_stream(size_t n) {
-  std::vector<int16_t> targets(2 * n);
-  for (size_t i = 0; i < targets.size(); ++i)
-    targets[i] = komgen::tune_sample(int64_t(i), 15600);
-  komgen::AdpcmEncoder encoder;
-  Bytes bytes(n);
-  komgen::encode_samples(encoder, targets, bytes);
-  return bytes;
 }
 
 // Everything convert(in, out) writes with source as its input; ok is what it returned.
