@@ -14,8 +14,10 @@ namespace adpdec {
 namespace {
 
 constexpr size_t kBlockBytes = kBlockSamples / 2;
-// Whole blocks, so only the last chunk of a run can end inside one.
-constexpr size_t kChunkBytes = 16 * kBlockBytes;
+// Whole blocks, so only the last chunk of a run can end inside one, and whole groups of
+// pieces decoded side by side.
+constexpr size_t kChunkBytes = 2 * zaf::kAdpcmGroupBytes;
+static_assert(kChunkBytes % kBlockBytes == 0);
 constexpr int32_t kRateKept = 256;
 
 // The table for the conditioning of the last run, built again only when it changes.

@@ -11,8 +11,9 @@ namespace adpthin {
 namespace {
 
 constexpr size_t kGroupBytes = 3, kGroupSamples = 6, kGroupWritten = 4;
-// A whole number of groups, so only the last chunk of a run can end inside one.
-constexpr size_t kChunkBytes = kGroupBytes * 65536;
+// Whole three-byte groups, so only the last chunk of a run can end inside one, and whole
+// groups of pieces decoded side by side.
+constexpr size_t kChunkBytes = kGroupBytes * zaf::kAdpcmGroupBytes;
 
 // The average of two unsigned samples, rounded down (255 and 0 give 127).
 uint8_t average(uint8_t a, uint8_t b) { return uint8_t((a + b) >> 1); }

@@ -17,12 +17,12 @@ constexpr size_t kGroupBytes = kAdpcmGroupBytes;
 
 // The offsets of the rows of a byte's low and high code in the table.
 struct RowPair {
-  uint32_t low, high;
+  size_t low, high;  // full width: added to a state with no widening on the way
 };
 constexpr std::array<RowPair, 256> kRows = [] {
   std::array<RowPair, 256> rows{};
   for (size_t b = 0; b < 256; ++b)
-    rows[b] = {uint32_t((b & kLowNibble) * kAdpcmStates), uint32_t((b >> 4) * kAdpcmStates)};
+    rows[b] = {(b & kLowNibble) * kAdpcmStates, (b >> 4) * kAdpcmStates};
   return rows;
 }();
 

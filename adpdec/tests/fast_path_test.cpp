@@ -57,7 +57,7 @@ TEST(AdpdecFastPath, EveryOptionCombination) {
 }
 
 TEST(AdpdecFastPath, LengthsAroundBlocksAndChunks) {
-  const size_t chunk = 16 * 16384;  // source bytes read at a time
+  const size_t chunk = 2 * zaf::kAdpcmGroupBytes;  // source bytes read at a time
   const Bytes random = zaftest::random_bytes(2 * chunk + 16384 + 7, 8);
   const Bytes tune = zaftest::tune_stream(random.size());
   auto first = [](const Bytes& source, size_t n) {

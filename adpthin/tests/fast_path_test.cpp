@@ -38,7 +38,7 @@ void expect_same(const Bytes& source, size_t n, const Settings& s, Variant varia
 }
 
 TEST(AdpthinFastPath, SameBytesAsTheReference) {
-  const size_t chunk = 3 * 65536;  // source bytes read at a time
+  const size_t chunk = 3 * zaf::kAdpcmGroupBytes;  // source bytes read at a time
   const Bytes random = zaftest::random_bytes(chunk + 3 * 8 * 1024 + 2, 9);
   const Bytes tune = zaftest::tune_stream(random.size());
   const Settings settings[] = {{true, false}, {false, false}, {true, true}, {false, true}};
