@@ -18,28 +18,28 @@ constexpr size_t kChunkBytes = kGroupBytes * zaf::kAdpcmGroupBytes;
 // The average of two unsigned samples, rounded down (255 and 0 give 127).
 uint8_t average(uint8_t a, uint8_t b) { return uint8_t((a + b) >> 1); }
 
-// Of each six samples writes s0, (s1 + s2) / 2, s3, (s4 + s5) / 2 into out. A group cut short
+// Thins samples in place: of each six it keeps s0, (s1 + s2) / 2, s3, (s4 + s5) / 2, at the
+// front of the buffer (each group is read before its place is written). A group cut short
 // by the end of the input gives s0 for two samples (s1 is dropped), s0, (s1 + s2) / 2, s3
-// for four. Returns the number written.
-size_t thin(std::span<const uint8_t> s, uint8_t* out) {
+// for four. Returns the number kept.
+size_t thin(std::span<uint8_t> s) {
   const size_t groups = s.size() / kGroupSamples;
+  uint8_t* out = s.data();
   for (size_t g = 0; g < groups; ++g) {
     const uint8_t* in = s.data() + g * kGroupSamples;
-    uint8_t* o = out + g * kGroupWritten;
-    o[0] = in[0];
-    o[1] = average(in[1], in[2]);
-    o[2] = in[3];
-    o[3] = average(in[4], in[5]);
+    const uint8_t o0 = in[0], o1 = average(in[1], in[2]), o2 = in[3],
+                  o3 = average(in[4], in[5]);
+    out[0] = o0, out[1] = o1, out[2] = o2, out[3] = o3;
+    out += kGroupWritten;
   }
-  size_t n = groups * kGroupWritten;
   const uint8_t* rest = s.data() + groups * kGroupSamples;
   const size_t left = s.size() % kGroupSamples;
-  if (left >= 2) out[n++] = rest[0];
+  if (left >= 2) *out++ = rest[0];
   if (left >= 4) {
-    out[n++] = average(rest[1], rest[2]);
-    out[n++] = rest[3];
+    const uint8_t o1 = average(rest[1], rest[2]), o2 = rest[3];
+    *out++ = o1, *out++ = o2;
   }
-  return n;
+  return size_t(out - s.data());
 }
 
 // The table for the settings of the last run, built again only when they change.
@@ -60,7 +60,6 @@ const zaf::AdpcmStateTable& table_for(const Settings& settings) {
 bool decode_stream(std::FILE* in, std::FILE* out, const Settings& settings, Variant variant) {
   static std::array<uint8_t, kChunkBytes> bytes;
   static std::array<uint8_t, 2 * kChunkBytes> samples;
-  static std::array<uint8_t, 2 * kChunkBytes / kGroupSamples * kGroupWritten> thinned;
 
   const SampleState start = start_state(settings);
   const zaf::AdpcmState first =
@@ -68,7 +67,9 @@ bool decode_stream(std::FILE* in, std::FILE* out, const Settings& settings, Vari
   const bool written = zaf::decode_chunks(
       in, table_for(settings), first, bytes, samples, [&](std::span<const uint8_t> s) {
         if (variant == Variant::plain) return zaf::write_all(out, s);
-        return zaf::write_all(out, std::span(thinned.data(), thin(s, thinned.data())));
+        // s is the front of samples: thinned where it lies.
+        const size_t kept = thin(std::span(samples.data(), s.size()));
+        return zaf::write_all(out, std::span(samples.data(), kept));
       });
   return written && std::fflush(out) == 0 && !std::ferror(out);
 }
