@@ -19,4 +19,9 @@ namespace adpdec {
 uint32_t write_block(std::span<const uint8_t> samples, int32_t rate_step, bool four_bit,
                      std::FILE* out);
 
+// The same bytes as write_block, gathered in a buffer and written in large pieces. Returns
+// false at the first write that fails.
+bool write_block_buffered(std::span<const uint8_t> samples, int32_t rate_step, bool four_bit,
+                          std::FILE* out);
+
 }  // namespace adpdec

@@ -1,34 +1,70 @@
+// convert_stream: the input read in chunks of whole blocks, decoded with a state table
+// built for the run's conditioning, and each block written through the rate change.
 #include "convert.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
 #include "block_writer.h"
+#include "formats/adpcm_stream.h"
 
 namespace adpdec {
 
 namespace {
 
-constexpr uint8_t kLowNibble = 0x0F;  // xxxx1111
+constexpr size_t kBlockBytes = kBlockSamples / 2;
+// Whole blocks, so only the last chunk of a run can end inside one, and whole groups of
+// pieces decoded side by side.
+constexpr size_t kChunkBytes = 2 * zaf::kAdpcmGroupBytes;
+static_assert(kChunkBytes % kBlockBytes == 0);
+constexpr int32_t kRateKept = 256;
+
+// The table for the conditioning of the last run, built again only when it changes.
+const zaf::AdpcmStateTable& table_for(const Conditioning& how) {
+  static zaf::AdpcmStateTable table;
+  static bool built = false;
+  static Conditioning built_for;
+  if (!built || built_for.volume != how.volume || built_for.drift != how.drift ||
+      built_for.step_down != how.step_down) {
+    build_state_table(table, how);
+    built = true;
+    built_for = how;
+  }
+  return table;
+}
 
 }  // namespace
 
+void build_state_table(zaf::AdpcmStateTable& table, const Conditioning& how) {
+  table.build([&how](int16_t& step_index, uint8_t sample, uint8_t code) {
+    SampleState state;
+    state.decoder.step_index = step_index;
+    state.predictor = predictor_for(int16_t(sample - kSampleCentre), how.volume);
+    const uint8_t out = condition_sample(state, how, code);
+    step_index = state.decoder.step_index;
+    return out;
+  });
+}
+
 bool convert_stream(std::FILE* in, std::FILE* out, const Conditioning& how, int32_t rate_step,
                     bool four_bit) {
-  static std::array<uint8_t, kBlockSamples> block;
-  SampleState state;
-  int c = std::getc(in);
-  while (c != EOF) {
-    size_t n = 0;
-    // A block holds an even number of samples, so it is full after a whole byte.
-    while (c != EOF && n + 2 <= block.size()) {
-      block[n++] = condition_sample(state, how, uint8_t(c & kLowNibble));
-      block[n++] = condition_sample(state, how, uint8_t(c >> 4));
-      c = std::getc(in);
-    }
-    write_block(std::span(block.data(), n), rate_step, four_bit, out);
-  }
-  return std::fflush(out) == 0 && !std::ferror(out);
+  static std::array<uint8_t, kChunkBytes> bytes;
+  static std::array<uint8_t, 2 * kChunkBytes> samples;
+
+  // Predictor 0 is where t = 0 stands, at every volume.
+  const zaf::AdpcmState start = zaf::adpcm_state(0, kSampleCentre);
+  const bool written = zaf::decode_chunks(
+      in, table_for(how), start, bytes, samples, [&](std::span<const uint8_t> s) {
+        // Every sample once: the blocks follow one another unchanged.
+        if (!four_bit && rate_step == kRateKept) return zaf::write_all(out, s);
+        for (size_t first = 0; first < s.size(); first += kBlockSamples) {
+          const auto block = s.subspan(first, std::min(kBlockSamples, s.size() - first));
+          if (!write_block_buffered(block, rate_step, four_bit, out)) return false;
+        }
+        return true;
+      });
+  return written && std::fflush(out) == 0 && !std::ferror(out);
 }
 
 }  // namespace adpdec

@@ -71,7 +71,19 @@ uint8_t condition_sample(SampleState& state, const Settings& settings, uint8_t c
   return uint8_t(state.predictor + kSampleCentre);
 }
 
-bool decode_stream(std::FILE* in, std::FILE* out, const Settings& settings, Variant variant) {
+void build_state_table(zaf::AdpcmStateTable& table, const Settings& settings) {
+  table.build([&settings](int16_t& step_index, uint8_t sample, uint8_t code) {
+    SampleState state;
+    state.decoder.step_index = step_index;
+    state.predictor = int16_t(sample - kSampleCentre);
+    const uint8_t out = condition_sample(state, settings, code);
+    step_index = state.decoder.step_index;
+    return out;
+  });
+}
+
+bool decode_stream_reference(std::FILE* in, std::FILE* out, const Settings& settings,
+                             Variant variant) {
   if (variant == Variant::thinning)
     write_thinned(in, out, settings);
   else

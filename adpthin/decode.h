@@ -6,6 +6,7 @@
 
 #include "command_line.h"
 #include "formats/adpcm.h"
+#include "formats/adpcm_table.h"
 
 namespace adpthin {
 
@@ -36,9 +37,17 @@ int16_t condition_value(int16_t value, const Settings& settings);
 // unsigned sample value + 128.
 uint8_t condition_sample(SampleState& state, const Settings& settings, uint8_t code);
 
-// Reads in to its end, low nibble of each byte first, and writes the samples to out byte
-// by byte as the variant says. A read error ends the input as the end of the file would.
-// Returns false when out shows a write error after a flush.
+// Fills table with the next state of every state and code under settings.
+void build_state_table(zaf::AdpcmStateTable& table, const Settings& settings);
+
+// Reads in to its end, low nibble of each byte first, and writes the samples to out as the
+// variant says: read in large chunks, decoded with a state table, written in large blocks.
+// A read error ends the input as the end of the file would. Returns false at the first
+// write that fails, or when out shows a write error after a flush.
 bool decode_stream(std::FILE* in, std::FILE* out, const Settings& settings, Variant variant);
+
+// The reference for decode_stream, byte by byte with condition_sample: the same bytes out.
+bool decode_stream_reference(std::FILE* in, std::FILE* out, const Settings& settings,
+                             Variant variant);
 
 }  // namespace adpthin

@@ -1,11 +1,16 @@
-// Speed of the shared decoders: the ADPCM nibble step and the frame-record payload decoder.
+// Speed of the shared decoders: the ADPCM nibble step, the table-driven ADPCM decoding (code
+// by code, and in pieces side by side) and the frame-record payload decoder.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "formats/adpcm.h"
+#include "formats/adpcm_table.h"
 #include "formats/payload.h"
 #include "sample_data.h"
+#include "tests/support/tune_stream.h"
 #include "zafcv/framecode.h"
 
 namespace {
@@ -24,6 +29,41 @@ void BM_DecodeNibble(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(codes.size()));
 }
 BENCHMARK(BM_DecodeNibble);
+
+// The state table of the plainest conditioning: decoded, clamped to 8 bits, fed back.
+const zaf::AdpcmStateTable& clamped_table() {
+  static const auto table = [] {
+    auto t = std::make_unique<zaf::AdpcmStateTable>();
+    t->build([](int16_t& step_index, uint8_t sample, uint8_t code) {
+      zaf::AdpcmDecoder d{step_index};
+      const int16_t v = zaf::decode_nibble(d, code, int16_t(sample - 128));
+      step_index = d.step_index;
+      return uint8_t(std::clamp<int>(v, -128, 127) + 128);
+    });
+    return t;
+  }();
+  return *table;
+}
+
+// Args: 0 code by code, 1 in pieces side by side; 0 random codes, 1 the melody. 256 KiB
+// of ADPCM, as adpdec reads at a time.
+void BM_DecodeTable(benchmark::State& state) {
+  const bool pieces = state.range(0) != 0, tune = state.range(1) != 0;
+  state.SetLabel(std::string(pieces ? "pieces" : "serial") + (tune ? ", melody" : ", random"));
+  const std::vector<uint8_t> bytes = tune ? zaftest::tune_stream(1 << 18) : bench::random_bytes(1 << 18, 5);
+  std::vector<uint8_t> samples(2 * bytes.size());
+  const zaf::AdpcmStateTable& table = clamped_table();
+  for (auto _ : state) {
+    const zaf::AdpcmState s = (pieces ? zaf::decode_pieces : zaf::decode_serial)(
+        table, zaf::adpcm_state(0, 128), bytes, samples.data());
+    benchmark::DoNotOptimize(s);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(samples.size()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_DecodeTable)->ArgNames({"pieces", "melody"})->Args({0, 0})->Args({0, 1})
+    ->Args({1, 0})->Args({1, 1});
 
 // Arg: pixel changes per frame; 0 decodes the first frame of a clip (no previous frame, so
 // nearly all literals). A run of 16 coded frames is decoded in turn.

@@ -11,6 +11,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/process.h"
 #include "tests/support/sjis.h"
+#include "tests/support/small_tmpfs.h"
 #include "tests/support/streams.h"
 
 using zaftest::Bytes;
@@ -200,6 +201,35 @@ TEST_F(Adpdec, LongNamesWork) {
   const auto r = run({name, name + "x"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(read_file(file(name + "x")), (Bytes{129, 130}));
+}
+
+// The first failed write ends the run: an endless source into a device that takes nothing
+// stops at once, and a full file system keeps what fitted before the failure.
+TEST_F(Adpdec, FirstFailedWriteEndsTheRun) {
+  // Names that begin with '/' read as options: the devices are reached through links.
+  ASSERT_EQ(symlink("/dev/full", file("full").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/zero", file("zero").c_str()), 0);
+  const std::vector<std::string> options[] = {{}, {"-4"}, {"-I15.6", "-F10.4"}};
+  for (const auto& o : options) {
+    std::vector<std::string> args = {"zero", "full"};
+    args.insert(args.end(), o.begin(), o.end());
+    const auto r = run(args);
+    EXPECT_EQ(r.status, 1) << o.size();
+    EXPECT_EQ(r.out, "file write error.\n");
+    EXPECT_EQ(r.err, "");
+  }
+
+  const zaftest::SmallTmpfs disk(file("disk"), 64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here";
+  const Bytes source = zaftest::varied_bytes(100000);
+  write_file(file("src"), source);
+  const Bytes whole = reference(source, {}, 256, false);
+  for (const std::string& input : {std::string("src"), std::string("zero")}) {
+    zaftest::expect_stopped_when_full(run({input, "disk/out"}), "file write error.\n",
+                                      file("disk/out"), 64 * 1024,
+                                      input == "src" ? &whole : nullptr);
+    std::remove(file("disk/out").c_str());
+  }
 }
 
 }  // namespace

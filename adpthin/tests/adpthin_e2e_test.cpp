@@ -11,7 +11,9 @@
 #include "tests/support/files.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/process.h"
+#include "tests/support/adpcm_streams.h"
 #include "tests/support/sjis.h"
+#include "tests/support/small_tmpfs.h"
 #include "tests/support/streams.h"
 
 using adpthin::Variant;
@@ -156,6 +158,36 @@ TEST_P(AdpthinProgram, FatalMessages) {
     EXPECT_EQ(file_exists(file("dst")), c.dst_created) << c.args[1];
     EXPECT_TRUE(read_file(file("dst")).empty());
     EXPECT_EQ(read_file(file("src")), source);
+  }
+}
+
+// The first failed write ends the run: an endless source into a device that takes nothing
+// stops at once, and a full file system keeps what fitted before the failure.
+TEST_P(AdpthinProgram, FirstFailedWriteEndsTheRun) {
+  // Names that begin with '/' read as options: the devices are reached through links.
+  ASSERT_EQ(symlink("/dev/full", file("full").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/zero", file("zero").c_str()), 0);
+  auto r = run({"zero", "full"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "file write error.\n");
+  EXPECT_EQ(r.err, "");
+
+  const zaftest::SmallTmpfs disk(file("disk"), 64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << "no small tmpfs can be mounted here";
+  const Bytes source = zaftest::varied_bytes(150000);
+  write_file(file("src"), source);
+  bool ok = false;
+  const Bytes whole = zaftest::output_of(
+      source,
+      [this](std::FILE* in, std::FILE* out) {
+        return adpthin::decode_stream_reference(in, out, {}, GetParam());
+      },
+      ok);
+  for (const std::string& input : {std::string("src"), std::string("zero")}) {
+    zaftest::expect_stopped_when_full(run({input, "disk/out"}), "file write error.\n",
+                                      file("disk/out"), 64 * 1024,
+                                      input == "src" ? &whole : nullptr);
+    std::remove(file("disk/out").c_str());
   }
 }
 
