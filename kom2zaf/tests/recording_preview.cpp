@@ -39,6 +39,9 @@ void show_pixel(int, int, int) {
   ++g_pixels_this_frame;
 }
 
+// Counted pixels stand for a window that is always open.
+bool showing() { return true; }
+
 void pace_frame(int16_t frame_rate) {
   g_log.calls += 'p';
   g_log.paced_rates.push_back(frame_rate);
