@@ -1,6 +1,11 @@
 #include "lift.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "formats/files.h"
 #include "formats/kom.h"
@@ -24,6 +29,65 @@ LiftStatus copy_block(std::FILE* in, std::FILE* out, size_t block_size) {
   return LiftStatus::ok;
 }
 
+// Copies count blocks of block_size bytes (1..kBlockBufferBytes), as many whole blocks at a
+// time as the group buffer holds. A short read still writes the complete blocks it brought.
+LiftStatus copy_blocks(std::FILE* in, std::FILE* out, size_t block_size, size_t count) {
+  static std::array<uint8_t, kGroupBufferBytes> buffer;
+  const size_t blocks_per_group = buffer.size() / block_size;
+  while (count > 0) {
+    const size_t blocks = count < blocks_per_group ? count : blocks_per_group;
+    const size_t want = blocks * block_size;
+    const size_t got = std::fread(buffer.data(), 1, want, in);
+    const size_t whole = got - got % block_size;
+    if (whole > 0 && std::fwrite(buffer.data(), 1, whole, out) != whole)
+      return LiftStatus::write_error;
+    if (got != want) return LiftStatus::input_error;
+    count -= blocks;
+  }
+  return LiftStatus::ok;
+}
+
+// Whether the kernel can copy from in to out by itself: two regular files.
+bool both_regular_files(std::FILE* in, std::FILE* out) {
+  struct stat in_st {}, out_st {};
+  return fileno(in) >= 0 && fileno(out) >= 0 && fstat(fileno(in), &in_st) == 0 &&
+         fstat(fileno(out), &out_st) == 0 && S_ISREG(in_st.st_mode) && S_ISREG(out_st.st_mode);
+}
+
+// Copies as many of count whole blocks as the input holds from the streams' positions, by
+// the kernel's file-to-file copy (the bytes never pass through this process), and moves
+// both streams past them. copied tells how many blocks went. Returns false, having copied
+// nothing, when the streams are no pair of regular files or the kernel cannot do it here.
+bool copy_blocks_in_kernel(std::FILE* in, std::FILE* out, size_t block_size, size_t count,
+                           size_t& copied, LiftStatus& status) {
+  copied = 0;
+  status = LiftStatus::ok;
+  if (!both_regular_files(in, out) || std::fflush(out) != 0) return false;
+  off_t in_pos = ftello(in), out_pos = ftello(out);
+  struct stat in_st {};
+  if (in_pos < 0 || out_pos < 0 || fstat(fileno(in), &in_st) != 0) return false;
+  const size_t available = in_st.st_size > in_pos ? size_t(in_st.st_size - in_pos) : 0;
+  const size_t blocks = std::min(count, available / block_size);
+  size_t left = blocks * block_size;
+  bool started = false;
+  while (left > 0) {
+    const ssize_t n = copy_file_range(fileno(in), &in_pos, fileno(out), &out_pos, left, 0);
+    if (n < 0 && !started && (errno == ENOSYS || errno == EXDEV || errno == EINVAL ||
+                              errno == EOPNOTSUPP || errno == EBADF))
+      return false;  // nothing went: the caller copies through its buffer
+    if (n <= 0) break;
+    started = true;
+    left -= size_t(n);
+  }
+  // The streams go on from where the kernel left the files.
+  if (fseeko(in, in_pos, SEEK_SET) != 0 || fseeko(out, out_pos, SEEK_SET) != 0 || left > 0) {
+    status = LiftStatus::write_error;
+    return true;
+  }
+  copied = blocks;
+  return true;
+}
+
 }  // namespace
 
 LiftStatus lift_sound(std::FILE* in, std::FILE* out, std::FILE* console) {
@@ -40,7 +104,18 @@ LiftStatus lift_sound(std::FILE* in, std::FILE* out, std::FILE* console) {
     zaf::skip_forward(in, long(header.frame_count) * zaf::kKomFrameBytes);
 
   const size_t block_size = uint16_t(header.block_size);  // the field is unsigned in the file
-  for (int16_t frame = 0; frame < header.frame_count; ++frame) {
+  if (header.frame_count > 0 && block_size > 0 && block_size <= kBlockBufferBytes) {
+    const size_t count = size_t(header.frame_count);
+    size_t copied = 0;
+    LiftStatus status = LiftStatus::ok;
+    if (!copy_blocks_in_kernel(in, out, block_size, count, copied, status))
+      status = copy_blocks(in, out, block_size, count);
+    else if (status == LiftStatus::ok && copied < count)
+      status = LiftStatus::input_error;  // the block after the copied ones is cut short
+    if (status != LiftStatus::ok) return status;
+  }
+  // Larger blocks go through the block buffer in pieces, one block after another.
+  for (int16_t frame = 0; block_size > kBlockBufferBytes && frame < header.frame_count; ++frame) {
     const LiftStatus status = copy_block(in, out, block_size);
     if (status != LiftStatus::ok) return status;
   }

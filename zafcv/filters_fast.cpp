@@ -13,7 +13,6 @@ namespace {
 constexpr int kFrameBytes = zaf::kGreyFrameBytes;
 constexpr int kPixelsPerByte = zaf::kGreyPixelsPerByte;
 constexpr int kPixelBits = zaf::kGreyPixelBits;
-constexpr int kMaxFieldSum = 3 * kWindowFrames;  // seven pixels of grey 3
 
 constexpr int kLaneBits = 5;                          // a field sum of up to 21 fits
 constexpr unsigned kPairIndexes = 1u << (2 * kLaneBits);  // two lanes index a table
