@@ -39,8 +39,7 @@ void show_pixel(int, int, int) {
   ++g_pixels_this_frame;
 }
 
-// Counted pixels stand for a window that is always open.
-bool showing() { return true; }
+bool showing() { return g_log.showing; }
 
 void pace_frame(int16_t frame_rate) {
   g_log.calls += 'p';
