@@ -9,7 +9,7 @@
 namespace zaf {
 
 // Size of the buffer each converter stream gets; a few of them keep a run within 2-3 MB.
-constexpr size_t kStreamBufferBytes = 128 * 1024;
+constexpr size_t kStreamBufferBytes = 64 * 1024;
 // Streams that can get one: the most files a converter has open at once.
 constexpr int kBufferedStreams = 4;
 
