@@ -70,6 +70,7 @@ TEST(FastPath, CoderEdgesOfTheFrame) {
       {{'L', 2207}, {'R', 1}}, {{'C', 64}, {'R', 8}, {'L', 63}, {'C', 2}, {'L', 8}}};
   for (const auto& runs : patterns) {
     for (char fill : {'C', 'L', 'R'}) {
+      if (runs.empty() && fill == 'R') continue;  // byte 0 cannot repeat the byte before it
       const FramePair pair = frames_with_classes(classes_of(runs, fill));
       for (bool has_previous : {true, false}) {
         const int n = zafcv::code_frame_fast(pair.current, pair.previous, has_previous, fast);
