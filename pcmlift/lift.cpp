@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <optional>
 
 #include "formats/files.h"
 #include "formats/kom.h"
@@ -54,18 +55,17 @@ bool both_regular_files(std::FILE* in, std::FILE* out) {
          fstat(fileno(out), &out_st) == 0 && S_ISREG(in_st.st_mode) && S_ISREG(out_st.st_mode);
 }
 
-// Copies as many of count whole blocks as the input holds from the streams' positions, by
-// the kernel's file-to-file copy (the bytes never pass through this process), and moves
-// both streams past them. copied tells how many blocks went. Returns false, having copied
-// nothing, when the streams are no pair of regular files or the kernel cannot do it here.
-bool copy_blocks_in_kernel(std::FILE* in, std::FILE* out, size_t block_size, size_t count,
-                           size_t& copied, LiftStatus& status) {
-  copied = 0;
-  status = LiftStatus::ok;
-  if (!both_regular_files(in, out) || std::fflush(out) != 0) return false;
+// Copies count whole blocks from the streams' positions by the kernel's file-to-file copy
+// (the bytes never pass through this process) and moves both streams past them. Gives
+// nothing, having copied nothing, when the streams are no pair of regular files or the
+// kernel cannot copy between them; else ok, input_error when the input holds fewer whole
+// blocks (those it holds are copied), or write_error.
+std::optional<LiftStatus> copy_blocks_in_kernel(std::FILE* in, std::FILE* out, size_t block_size,
+                                                size_t count) {
+  if (!both_regular_files(in, out) || std::fflush(out) != 0) return std::nullopt;
   off_t in_pos = ftello(in), out_pos = ftello(out);
   struct stat in_st {};
-  if (in_pos < 0 || out_pos < 0 || fstat(fileno(in), &in_st) != 0) return false;
+  if (in_pos < 0 || out_pos < 0 || fstat(fileno(in), &in_st) != 0) return std::nullopt;
   const size_t available = in_st.st_size > in_pos ? size_t(in_st.st_size - in_pos) : 0;
   const size_t blocks = std::min(count, available / block_size);
   size_t left = blocks * block_size;
@@ -74,18 +74,15 @@ bool copy_blocks_in_kernel(std::FILE* in, std::FILE* out, size_t block_size, siz
     const ssize_t n = copy_file_range(fileno(in), &in_pos, fileno(out), &out_pos, left, 0);
     if (n < 0 && !started && (errno == ENOSYS || errno == EXDEV || errno == EINVAL ||
                               errno == EOPNOTSUPP || errno == EBADF))
-      return false;  // nothing went: the caller copies through its buffer
+      return std::nullopt;  // nothing went: the caller copies through its buffer
     if (n <= 0) break;
     started = true;
     left -= size_t(n);
   }
   // The streams go on from where the kernel left the files.
-  if (fseeko(in, in_pos, SEEK_SET) != 0 || fseeko(out, out_pos, SEEK_SET) != 0 || left > 0) {
-    status = LiftStatus::write_error;
-    return true;
-  }
-  copied = blocks;
-  return true;
+  if (fseeko(in, in_pos, SEEK_SET) != 0 || fseeko(out, out_pos, SEEK_SET) != 0 || left > 0)
+    return LiftStatus::write_error;
+  return blocks < count ? LiftStatus::input_error : LiftStatus::ok;
 }
 
 }  // namespace
@@ -106,12 +103,8 @@ LiftStatus lift_sound(std::FILE* in, std::FILE* out, std::FILE* console) {
   const size_t block_size = uint16_t(header.block_size);  // the field is unsigned in the file
   if (header.frame_count > 0 && block_size > 0 && block_size <= kBlockBufferBytes) {
     const size_t count = size_t(header.frame_count);
-    size_t copied = 0;
-    LiftStatus status = LiftStatus::ok;
-    if (!copy_blocks_in_kernel(in, out, block_size, count, copied, status))
-      status = copy_blocks(in, out, block_size, count);
-    else if (status == LiftStatus::ok && copied < count)
-      status = LiftStatus::input_error;  // the block after the copied ones is cut short
+    const std::optional<LiftStatus> by_kernel = copy_blocks_in_kernel(in, out, block_size, count);
+    const LiftStatus status = by_kernel ? *by_kernel : copy_blocks(in, out, block_size, count);
     if (status != LiftStatus::ok) return status;
   }
   // Larger blocks go through the block buffer in pieces, one block after another.
