@@ -150,7 +150,12 @@ echo
 echo "Timing ${#names[@]} commands side by side: hyperfine, 2 warm-up runs, $runs runs each"
 args=()
 for name in "${names[@]}"; do args+=(-n "$name" "${command_of[$name]}"); done
-hyperfine -N --style basic --warmup 2 --runs "$runs" --export-csv times.csv "${args[@]}" > hyperfine.log
+# Its own report (and its warnings about outliers) goes to a log, shown when a command fails.
+if ! hyperfine -N --style basic --warmup 2 --runs "$runs" --export-csv times.csv "${args[@]}" \
+  > hyperfine.log 2>&1; then
+  cat hyperfine.log >&2
+  exit 1
+fi
 # command,mean,stddev,median,...: the median of each name, in milliseconds.
 declare -A median_ms=()
 while IFS=, read -r name _ _ median _; do
@@ -205,9 +210,11 @@ for count in 1000 32767; do
     make_inputs "$count" 520
     args=()
     for name in "${scaling[@]}"; do args+=(-n "$name" "${command_of[$name]}"); done
-    # Its warnings about outliers would break up the table below.
-    hyperfine -N --style none --warmup 1 --runs 3 --export-csv times.csv "${args[@]}" \
-      > /dev/null 2> hyperfine.log
+    if ! hyperfine -N --style basic --warmup 1 --runs 3 --export-csv times.csv "${args[@]}" \
+      > hyperfine.log 2>&1; then
+      cat hyperfine.log >&2
+      exit 1
+    fi
   )
   while IFS=, read -r name _ _ median _; do
     per_frame[$name/$count]=$(awk -v s="$median" -v n="$count" 'BEGIN { printf "%.2f", s * 1e6 / n }')
