@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "kom2zaf/fast_frame.h"
 #include "kom2zaf/frame_pack.h"
 #include "kom2zaf/grey_scale.h"
 #include "sample_data.h"
@@ -68,5 +69,51 @@ void BM_WholeFrame(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_WholeFrame);
+
+// The fast path that runs when no window is open: greys of every intensity triple once a
+// run, the frame's table straight from its palette bytes, packing with no pixel sink.
+void BM_GreyTableFast(benchmark::State& state) {
+  kom2zaf::TripleGreys triples;
+  kom2zaf::make_triple_greys(kScale, triples);
+  kom2zaf::GreyTable table;
+  for (auto _ : state) {
+    kom2zaf::grey_table_from_palette(palette_bytes(), triples, table);
+    benchmark::DoNotOptimize(table.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * zaf::kKomPaletteBytes);
+}
+BENCHMARK(BM_GreyTableFast);
+
+void BM_PackFrame(benchmark::State& state) {
+  kom2zaf::TripleGreys triples;
+  kom2zaf::make_triple_greys(kScale, triples);
+  kom2zaf::GreyTable table;
+  kom2zaf::grey_table_from_palette(palette_bytes(), triples, table);
+  bench::GreyFrame out;
+  for (auto _ : state) {
+    kom2zaf::pack_frame(pixel_bytes(), table, out);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * zaf::kKomPixelBytes);
+}
+BENCHMARK(BM_PackFrame);
+
+void BM_WholeFrameFast(benchmark::State& state) {
+  kom2zaf::TripleGreys triples;
+  kom2zaf::make_triple_greys(kScale, triples);
+  kom2zaf::GreyTable table;
+  bench::GreyFrame out;
+  for (auto _ : state) {
+    kom2zaf::grey_table_from_palette(palette_bytes(), triples, table);
+    kom2zaf::pack_frame(pixel_bytes(), table, out);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * zaf::kKomFrameBytes);
+  state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_WholeFrameFast);
 
 }  // namespace

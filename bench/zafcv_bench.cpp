@@ -5,7 +5,9 @@
 
 #include "sample_data.h"
 #include "zafcv/filters.h"
+#include "zafcv/filters_fast.h"
 #include "zafcv/framecode.h"
+#include "zafcv/framecode_fast.h"
 
 namespace {
 
@@ -17,18 +19,22 @@ zafcv::FrameRing busy_ring() {
   return ring;
 }
 
-void BM_CodeFrame(benchmark::State& state) {
+using Coder = int (*)(std::span<const uint8_t, zaf::kGreyFrameBytes>,
+                     std::span<const uint8_t, zaf::kGreyFrameBytes>, bool,
+                     std::span<uint8_t, zaf::kMaxCodedPayloadBytes>);
+using Filter = void (*)(zafcv::FrameRing&, int, int16_t, int16_t);
+
+void code_frames(benchmark::State& state, Coder coder) {
   const zafcv::FrameRing ring = busy_ring();
   std::array<uint8_t, zaf::kMaxCodedPayloadBytes> payload;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(zafcv::code_frame(ring[1], ring[0], true, payload));
+    benchmark::DoNotOptimize(coder(ring[1], ring[0], true, payload));
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * zaf::kGreyFrameBytes);
 }
-BENCHMARK(BM_CodeFrame);
 
-void BM_ApplyFilter(benchmark::State& state) {
+void filter_frames(benchmark::State& state, Filter filter) {
   const zafcv::FrameRing original = busy_ring();
   const auto mode = int16_t(state.range(0));
   zafcv::FrameRing ring = original;
@@ -36,11 +42,20 @@ void BM_ApplyFilter(benchmark::State& state) {
     state.PauseTiming();
     ring = original;
     state.ResumeTiming();
-    zafcv::apply_filter(ring, 1, mode, 2);
+    filter(ring, 1, mode, 2);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * zaf::kGreyFrameBytes);
 }
+
+void BM_CodeFrame(benchmark::State& state) { code_frames(state, zafcv::code_frame); }
+BENCHMARK(BM_CodeFrame);
+void BM_CodeFrameFast(benchmark::State& state) { code_frames(state, zafcv::code_frame_fast); }
+BENCHMARK(BM_CodeFrameFast);
+
+void BM_ApplyFilter(benchmark::State& state) { filter_frames(state, zafcv::apply_filter); }
 BENCHMARK(BM_ApplyFilter)->Arg(1)->Arg(2);
+void BM_ApplyFilterFast(benchmark::State& state) { filter_frames(state, zafcv::apply_filter_fast); }
+BENCHMARK(BM_ApplyFilterFast)->Arg(1)->Arg(2);
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "fast_frame.h"
+#include "formats/block_io.h"
 #include "formats/files.h"
 #include "formats/kom.h"
 #include "formats/zaf.h"
@@ -16,13 +18,13 @@ namespace kom2zaf {
 
 namespace {
 
-// Buffers of one frame, reused for every frame of the run.
+// Buffers of one frame, reused for every frame of the run, and the greys of the run.
 struct FrameBuffers {
   std::array<uint8_t, zaf::kKomPaletteBytes> palette{};
   std::array<uint8_t, zaf::kKomPixelBytes> pixels{};
-  zaf::KomPalette colours;
   GreyTable greys{};
   std::array<uint8_t, zaf::kGreyFrameBytes> grey_frame{};
+  TripleGreys triple_greys{};
 };
 
 void print_summary(std::string_view output_name, int16_t frame_count, int16_t frame_rate,
@@ -71,21 +73,25 @@ RunStatus convert_capture(std::FILE* in, std::FILE* out, const Settings& setting
   print_summary(output_name, header.frame_count, frame_rate, console);
 
   FrameBuffers buf;
+  make_triple_greys(scale, buf.triple_greys);
+  const zaf::ProgressConsole progress(console);
   for (int16_t index = 0; index < end_bound; ++index) {
     if (preview::check_keys()) break;
     std::fprintf(console, kProgressLine, index);
-    std::fflush(console);  // no newline follows: a line-buffered console would hold it
+    progress.counter_shown();
     if (index < settings.start_frame) {
       zaf::skip_forward(in, zaf::kKomFrameBytes);  // a move past the end shows at the next read
       continue;
     }
     // A short palette read is left to the pixel read that follows, which then fails.
     (void)std::fread(buf.palette.data(), 1, buf.palette.size(), in);
-    zaf::unpack_palette(buf.palette, buf.colours);
-    build_grey_table(buf.colours, scale, buf.greys);
+    grey_table_from_palette(buf.palette, buf.triple_greys, buf.greys);
     if (std::fread(buf.pixels.data(), 1, buf.pixels.size(), in) != buf.pixels.size())
       return RunStatus::input_too_short;
-    convert_frame(buf.pixels, buf.greys, buf.grey_frame, preview::show_pixel);
+    if (preview::showing())
+      convert_frame(buf.pixels, buf.greys, buf.grey_frame, preview::show_pixel);
+    else
+      pack_frame(buf.pixels, buf.greys, buf.grey_frame);
     if (std::fwrite(buf.grey_frame.data(), 1, buf.grey_frame.size(), out) !=
         buf.grey_frame.size())
       return RunStatus::write_error;

@@ -10,6 +10,7 @@
 #include "convert.h"
 #include "formats/console_text.h"
 #include "formats/arguments.h"
+#include "formats/block_io.h"
 #include "formats/files.h"
 #include "formats/names.h"
 #include "grey_scale.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
   if (zaf::is_same_file(in, output_name.c_str())) fatal(zaf::kInputIsOutput);
   std::FILE* out = std::fopen(output_name.c_str(), "wb");
   if (out == nullptr) fatal(zaf::kOutputOpenError);
+  zaf::use_large_buffer(in);
+  zaf::use_large_buffer(out);
 
   const kom2zaf::RunStatus status =
       kom2zaf::convert_capture(in, out, settings, output_name, stdout);

@@ -5,9 +5,12 @@
 
 #include "clip_reader.h"
 #include "filters.h"
+#include "filters_fast.h"
+#include "formats/block_io.h"
 #include "formats/bytes.h"
 #include "formats/zaf.h"
 #include "framecode.h"
+#include "framecode_fast.h"
 #include "messages.h"
 
 namespace zafcv {
@@ -23,7 +26,10 @@ std::array<uint8_t, zaf::kMaxPayloadBytes> record_buffer;
 }  // namespace
 
 ConvertResult convert_clip(std::FILE* in, std::FILE* out, int16_t mode, int16_t level,
-                           std::FILE* console) {
+                           std::FILE* console, Cores cores) {
+  const bool fast = cores == Cores::fast;
+  const auto filter = fast ? apply_filter_fast : apply_filter;
+  const auto coder = fast ? code_frame_fast : code_frame;
   ConvertResult result;
   zaf::ZafHeader header;
   switch (zaf::read_zaf_header(in, zaf::kZaf3Magic, header)) {
@@ -47,14 +53,15 @@ ConvertResult convert_clip(std::FILE* in, std::FILE* out, int16_t mode, int16_t 
   auto length_bytes = std::span(record_buffer).first<zaf::kRecordLengthBytes>();
   auto payload =
       std::span(record_buffer).subspan<zaf::kRecordLengthBytes, zaf::kMaxCodedPayloadBytes>();
+  const zaf::ProgressConsole progress(console);
   for (int i = 0; i < count; ++i) {
     std::fprintf(console, kProgressCounter, i + 1);
-    std::fflush(console);  // the counter has no newline: show it as it goes
-    if (mode != kNoFilterMode) apply_filter(frame_ring, i, mode, level);
+    progress.counter_shown();
+    if (mode != kNoFilterMode) filter(frame_ring, i, mode, level);
 
     const Frame& current = frame_slot(frame_ring, i);
     const Frame& previous = i > 0 ? frame_slot(frame_ring, i - 1) : current;
-    const int length = code_frame(current, previous, i > 0, payload);
+    const int length = coder(current, previous, i > 0, payload);
     zaf::put_le16(length_bytes, uint16_t(length));
     const size_t record_size = size_t(zaf::kRecordLengthBytes + length);
     if (std::fwrite(record_buffer.data(), 1, record_size, out) != record_size) {

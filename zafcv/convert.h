@@ -20,10 +20,14 @@ struct ConvertResult {
   int frames_read = 0;      // complete frames found in the input
 };
 
+// Which filter and coder a conversion runs: the fast ones, or the simple ones that they are
+// checked against.
+enum class Cores { fast, reference };
+
 // Reads the ZAF3 header from in, writes the ZAF4 header and one record per counted frame
 // to out, filtering each frame first in modes 1 and 2. Shows "frames = N" and the frame
 // counter on console.
 ConvertResult convert_clip(std::FILE* in, std::FILE* out, int16_t mode, int16_t level,
-                           std::FILE* console);
+                           std::FILE* console, Cores cores = Cores::fast);
 
 }  // namespace zafcv

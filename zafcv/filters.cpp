@@ -6,13 +6,9 @@ namespace zafcv {
 
 namespace {
 
-constexpr int kFlickerMode = 1;
-constexpr int kAveragingMode = 2;
-
 constexpr int kPixelsPerByte = zaf::kGreyPixelsPerByte;
 constexpr int kPixelBits = zaf::kGreyPixelBits;
 constexpr unsigned kPixelMask = 0x3;  // one 2-bit field
-constexpr int kWindowFrames = 1 + kLookAheadFrames;  // frames i to i + 6
 
 using Pixels = std::array<int16_t, kPixelsPerByte>;
 

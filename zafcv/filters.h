@@ -14,6 +14,10 @@
 
 namespace zafcv {
 
+constexpr int16_t kFlickerMode = 1;
+constexpr int16_t kAveragingMode = 2;
+constexpr int kWindowFrames = 1 + kLookAheadFrames;  // the averaging window: frames i to i + 6
+
 // Filters frame i of the ring in place (mode 2 also frames i + 1 to i + 6). Frame i - 1 is
 // only read; for i = 0 the current frame stands in for it. Other modes change nothing.
 void apply_filter(FrameRing& ring, int i, int16_t mode, int16_t level);

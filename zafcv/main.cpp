@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "convert.h"
 #include "formats/arguments.h"
+#include "formats/block_io.h"
 #include "formats/console_text.h"
 #include "formats/files.h"
 #include "messages.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
   if (zaf::is_same_file(in, settings.output_name.c_str())) fatal(zaf::kInputIsOutput);
   std::FILE* out = std::fopen(settings.output_name.c_str(), "wb");
   if (out == nullptr) fatal(zaf::kOutputOpenError);
+  zaf::use_large_buffer(in);
+  zaf::use_large_buffer(out);
 
   const zafcv::ConvertResult result =
       zafcv::convert_clip(in, out, settings.mode, settings.level, stdout);

@@ -2,8 +2,10 @@
 // (ZAFPLS_SAMPLE_RATE). Nothing is created before both inputs are open.
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "formats/arguments.h"
+#include "formats/block_io.h"
 #include "formats/console_text.h"
 #include "formats/files.h"
 #include "zafpls/command_line.h"
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
     fatal(zaf::kInputIsOutput);
   std::FILE* out = std::fopen(names->output.c_str(), "wb");
   if (out == nullptr) fatal(zaf::kOutputOpenError);
+  for (std::FILE* stream : {clip, sound, out}) zaf::use_large_buffer(stream);
 
   const zafpls::MuxStatus status = zafpls::mux_clip(clip, sound, out, stdout, ZAFPLS_SAMPLE_RATE);
   if (status != zafpls::MuxStatus::ok) fatal(zafpls::message_for(status));

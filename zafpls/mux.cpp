@@ -4,7 +4,9 @@
 #include <array>
 #include <cstddef>
 
+#include "formats/block_io.h"
 #include "formats/zaf.h"
+#include "pack_fast.h"
 
 namespace zafpls {
 
@@ -51,14 +53,15 @@ MuxStatus mux_clip(std::FILE* clip, std::FILE* sound, std::FILE* out, std::FILE*
 
   const std::span<uint8_t> sound_share(sound_buffer.data(), layout.samples_per_frame);
   const std::span<uint8_t> block(packed_buffer.data(), layout.block_length);
+  const zaf::ProgressConsole progress(console);
   for (unsigned i = 0; i < header.frame_count; ++i) {
     std::fprintf(console, "%u\r", i);
-    std::fflush(console);  // the counter has no newline: show it as it goes
+    progress.counter_shown();
 
     // A short read at the end of the sound is no error: the missing samples are silence.
     const size_t got = std::fread(sound_share.data(), 1, sound_share.size(), sound);
     std::fill(sound_share.begin() + std::ptrdiff_t(got), sound_share.end(), kSilentSample);
-    pack_sound_block(sound_share, block);
+    pack_sound_block_fast(sound_share, block);
     // The block write is not checked here: a failing disk is caught by the payload write
     // or by the check at the end.
     (void)std::fwrite(block.data(), 1, block.size(), out);

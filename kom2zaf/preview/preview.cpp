@@ -92,6 +92,8 @@ void show_pixel(int row, int column, int grey) {
     screen[size_t(row * platform::kScreenWidth + first + k)] = uint8_t(grey);
 }
 
+bool showing() { return preview_on; }
+
 void pace_frame(int16_t frame_rate) {
   if (!preview_on || !slots_change(frame_rate)) return;
   // Ctrl is tested before the clock, so the last slot stays as it was while Ctrl is held.

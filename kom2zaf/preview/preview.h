@@ -16,6 +16,8 @@ void open_preview();
 bool check_keys();
 // Draws one source pixel (row 0..91, column 0..95, grey 0..3).
 void show_pixel(int row, int column, int grey);
+// Whether show_pixel draws anything; while it does not, the converter skips its calls.
+bool showing();
 // Waits for the next frame slot at the given frame rate.
 void pace_frame(int16_t frame_rate);
 

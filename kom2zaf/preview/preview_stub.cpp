@@ -8,6 +8,7 @@ void restore_display_mode() {}
 void open_preview() {}
 bool check_keys() { return false; }
 void show_pixel(int, int, int) {}
+bool showing() { return false; }
 void pace_frame(int16_t) {}
 
 }  // namespace preview

@@ -39,6 +39,8 @@ void show_pixel(int, int, int) {
   ++g_pixels_this_frame;
 }
 
+bool showing() { return g_log.showing; }
+
 void pace_frame(int16_t frame_rate) {
   g_log.calls += 'p';
   g_log.paced_rates.push_back(frame_rate);

@@ -16,6 +16,7 @@ struct PreviewLog {
   std::vector<int> pixels_before_pace;  // show_pixel calls since the previous pace_frame
   int pixels_shown = 0;
   int stop_at_check = -1;  // check_keys returns true on this call (0-based), or never
+  bool showing = true;     // what showing() answers: a window that draws the pixels
   int checks = 0;
 };
 

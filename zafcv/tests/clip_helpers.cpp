@@ -96,14 +96,14 @@ std::optional<std::vector<Frame>> decode_zaf4(const Bytes& file) {
   return frames;
 }
 
-Conversion convert(const Bytes& zaf3, int16_t mode, int16_t level) {
+Conversion convert(const Bytes& zaf3, int16_t mode, int16_t level, zafcv::Cores cores) {
   std::FILE* in = std::tmpfile();
   std::FILE* out = std::tmpfile();
   std::FILE* console = std::tmpfile();
   if (!zaf3.empty()) std::fwrite(zaf3.data(), 1, zaf3.size(), in);
   std::rewind(in);
   Conversion c;
-  c.result = zafcv::convert_clip(in, out, mode, level, console);
+  c.result = zafcv::convert_clip(in, out, mode, level, console, cores);
   c.output = read_all(out);
   Bytes text = read_all(console);
   c.console.assign(text.begin(), text.end());

@@ -52,7 +52,8 @@ struct Conversion {
   Bytes output;
   std::string console;
 };
-Conversion convert(const Bytes& zaf3, int16_t mode, int16_t level);
+Conversion convert(const Bytes& zaf3, int16_t mode, int16_t level,
+                   zafcv::Cores cores = zafcv::Cores::fast);
 
 // A ZAF3 clip of the given frames, the count being their number unless given.
 Bytes zaf3_of(const std::vector<Frame>& frames, uint8_t rate = 15);

@@ -1,0 +1,23 @@
+#include "block_io.h"
+
+#include <unistd.h>
+
+namespace zaf {
+
+namespace {
+
+alignas(64) char stream_buffers[kBufferedStreams][kStreamBufferBytes];
+int buffers_given = 0;
+
+}  // namespace
+
+void use_large_buffer(std::FILE* stream) {
+  if (stream == nullptr || buffers_given == kBufferedStreams) return;
+  if (std::setvbuf(stream, stream_buffers[buffers_given], _IOFBF, kStreamBufferBytes) == 0)
+    ++buffers_given;
+}
+
+ProgressConsole::ProgressConsole(std::FILE* stream)
+    : stream_(stream), live_(isatty(fileno(stream)) == 1) {}
+
+}  // namespace zaf
