@@ -3,6 +3,7 @@
 #   komgen -> kom2zaf -> zafcv ........................... picture
 #          -> pcmlift -> adpdec -I15.6 -F10.4 ............ sound
 #          -> zafpls (10400 Hz) -> ZAF5 clip -> zafplay: contact sheet PNG and WAV
+# then zafmake makes the same clip in one command.
 # Everything it makes lands in demo-out/. What the tools print goes to demo-out/demo.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,6 +46,13 @@ step "pcmlift: the capture's ADPCM sound" pcmlift sample.kom sample.adp
 step "adpdec: 15.6 kHz ADPCM to 10.4 kHz PCM" adpdec -I15.6 -F10.4 sample.adp sample.pcm
 step "zafpls: ZAF4 and sound to ZAF5" zafpls sample4.zaf sample.pcm sample5.zaf
 step "zafplay: contact sheet and WAV" zafplay --sheet=sample-sheet.png --wav=sample.wav sample5.zaf
+step "zafmake: the same chain in one command" zafmake -q -y -o sample-zafmake.zaf sample.kom
+if cmp -s sample5.zaf sample-zafmake.zaf; then
+  echo "zafmake's clip is byte for byte the one the chain made by hand"
+else
+  echo "zafmake's clip differs from the one made by hand"
+  exit 1
+fi
 
 echo
 "$bin/zafplay" sample5.zaf
@@ -59,6 +67,7 @@ Files in $out:
   sample5.zaf       ZAF5 clip with sound (zafpls)
   sample-sheet.png  contact sheet of its frames (zafplay)
   sample.wav        its sound (zafplay)
+  sample-zafmake.zaf  the same ZAF5 clip, made by zafmake in one command
   demo.log          what the tools printed
 
 Watch and hear it (needs a display): build-demo/bin/zafplay --play demo-out/sample5.zaf

@@ -9,13 +9,13 @@ set -euo pipefail
 program_packages=(
   g++ cmake make pkg-config
   libsdl2-dev libpng-dev libsndfile1-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libimagequant-dev
 )
 # The tests, benchmarks and fuzzing.
 packages=(
   "${program_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base xdotool x11-apps
-  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libimagequant-dev
   clang libclang-rt-14-dev parallel time
   python3
 )
