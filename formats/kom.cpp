@@ -52,6 +52,12 @@ void pack_kom_palette(const KomPalette& palette, std::span<uint8_t, kKomPaletteB
   }
 }
 
+int16_t derive_frame_rate(int16_t sample_rate, int16_t block_size) {
+  if (block_size < 1 || block_size > kMaxRatedBlockSize) return 0;
+  const int16_t samples_per_frame = wrap16(2 * int32_t(block_size));
+  return wrap16((samples_per_frame / 2 + int32_t(sample_rate)) / samples_per_frame);
+}
+
 void write_kom_header(std::FILE* out, const KomHeader& header, std::string_view text) {
   std::fputs("KOM3", out);
   std::fwrite(text.data(), 1, text.size(), out);

@@ -44,6 +44,14 @@ KomStatus read_kom_header(std::FILE* in, KomHeader& header);
 // callers check the stream with the frames that follow.
 void write_kom_header(std::FILE* out, const KomHeader& header, std::string_view text);
 
+// The largest block size whose sample count (twice it) fits in 16 bits.
+constexpr int16_t kMaxRatedBlockSize = 16383;
+
+// The clip frame rate a capture gives: a frame lasts 2 x block size samples (two ADPCM codes
+// a byte), so sample rate / (2 x block size), rounded to nearest with halves up, in 16-bit
+// arithmetic. 0 (no usable rate) for a sample rate of 0 and a block size outside 1..16383.
+int16_t derive_frame_rate(int16_t sample_rate, int16_t block_size);
+
 // Sample rate of a rate code; codes outside the table have no usable rate and give 0.
 int16_t kom_sample_rate(int16_t rate_code);
 

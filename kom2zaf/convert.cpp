@@ -9,7 +9,6 @@
 #include "formats/kom.h"
 #include "formats/zaf.h"
 #include "frame_pack.h"
-#include "frame_rate.h"
 #include "grey_scale.h"
 #include "messages.h"
 #include "preview.h"
@@ -60,7 +59,7 @@ RunStatus convert_capture(std::FILE* in, std::FILE* out, const Settings& setting
   if (settings.end_bound < settings.start_frame) return RunStatus::bad_bounds;
   const int16_t end_bound = std::min(settings.end_bound, header.frame_count);
   const int16_t frame_rate =
-      derive_frame_rate(zaf::kom_sample_rate(header.rate_code), header.block_size);
+      zaf::derive_frame_rate(zaf::kom_sample_rate(header.rate_code), header.block_size);
 
   // The reserved byte after the rate code; a capture may end here when nothing follows.
   (void)std::getc(in);

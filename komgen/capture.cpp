@@ -29,7 +29,7 @@ void write_capture_header(std::FILE* out, const CaptureSettings& s) {
 }
 
 int capture_frame_rate(int block_size, int sample_rate) {
-  return (block_size + sample_rate) / (2 * block_size);
+  return zaf::derive_frame_rate(int16_t(sample_rate), int16_t(block_size));
 }
 
 void frame_targets(const CaptureSettings& s, int frame, std::span<int16_t> targets) {

@@ -13,15 +13,12 @@ int rate_code_for(int sample_rate) {
   return 0;
 }
 
-int derived_frame_rate(int sample_rate, int block_size) {
-  return (block_size + sample_rate) / (2 * block_size);
-}
 
 int block_size_for(int sample_rate, double wanted) {
   int best = 0;
   double best_miss = 0, best_fraction = 0;
   for (int b = 1; b <= std::min(kMaxBlockSize, sample_rate); ++b) {
-    const int fps = derived_frame_rate(sample_rate, b);
+    const int fps = zaf::derive_frame_rate(int16_t(sample_rate), int16_t(b));
     if (fps < kMinFrameRate || fps > kMaxFrameRate) continue;
     const double exact = double(sample_rate) / (2.0 * b);
     const double miss = std::abs(fps - wanted), fraction = std::abs(exact - fps);
@@ -41,7 +38,7 @@ bool plan_capture(int sample_rate, int fps, double source_frame_rate, double sec
   plan.sample_rate = sample_rate;
   const double wanted = fps > 0 ? fps : source_frame_rate > 0 ? source_frame_rate : kFallbackFrameRate;
   plan.block_size = block_size_for(sample_rate, wanted);
-  plan.frame_rate = derived_frame_rate(sample_rate, plan.block_size);
+  plan.frame_rate = zaf::derive_frame_rate(int16_t(sample_rate), int16_t(plan.block_size));
   if (fps > 0 && plan.frame_rate != fps) {
     error = std::to_string(fps) + " frames per second cannot be made at " +
             std::to_string(sample_rate) + " Hz (the nearest is " + std::to_string(plan.frame_rate) + ")";

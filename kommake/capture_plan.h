@@ -18,9 +18,6 @@ constexpr int kFallbackFrameRate = 15;  // for a source that gives no frame rate
 // Rate code of 7800, 10400 or 15600 Hz (2, 3, 4); 0 for any other rate.
 int rate_code_for(int sample_rate);
 
-// The frame rate a converter derives: sample rate / (2 x block size), rounded half up.
-int derived_frame_rate(int sample_rate, int block_size);
-
 // The block size whose derived frame rate comes nearest wanted (ties: the one whose exact
 // rate is nearest a whole number of frames, then the smaller block).
 int block_size_for(int sample_rate, double wanted_frame_rate);

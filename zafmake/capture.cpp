@@ -13,7 +13,6 @@ namespace zafmake {
 namespace {
 
 constexpr int kMaxFrameRate = 255;      // the clip header holds the rate in a byte
-constexpr int kMaxDoubledBlock = 16383;  // twice this still fits kom2zaf's 16 bits
 
 // Copies bytes from in to out; false when in ends first or a write comes up short.
 bool copy_bytes(std::FILE* in, std::FILE* out, long bytes) {
@@ -35,8 +34,8 @@ std::string khz(int rate) {
 }  // namespace
 
 int clip_frame_rate(int block_size, int sample_rate) {
-  if (block_size < 1 || block_size > kMaxDoubledBlock) return 0;
-  return (block_size + sample_rate) / (2 * block_size);
+  if (block_size > zaf::kMaxRatedBlockSize) return 0;  // read unsigned here, signed by kom2zaf
+  return zaf::derive_frame_rate(int16_t(sample_rate), int16_t(block_size));
 }
 
 bool check_capture(std::FILE* in, CaptureInfo& info, std::string& reason) {

@@ -4,7 +4,6 @@
 
 #include "formats/bytes.h"
 #include "formats/kom.h"
-#include "kom2zaf/frame_rate.h"
 
 namespace zafplay {
 
@@ -38,7 +37,7 @@ ClipStatus open_capture(ClipReader& r) {
   h.block_length = uint16_t(kom.block_size);
   h.rate_code = uint8_t(kom.rate_code);
   h.sample_rate = uint16_t(zaf::kom_sample_rate(kom.rate_code));
-  h.kom_frame_rate = kom2zaf::derive_frame_rate(int16_t(h.sample_rate), kom.block_size);
+  h.kom_frame_rate = zaf::derive_frame_rate(int16_t(h.sample_rate), kom.block_size);
   if (h.kom_frame_rate <= 0) h.kom_frame_rate = 0;
   if (std::getc(r.in) == EOF && h.frame_count > 0) return ClipStatus::short_header;
   h.frame_area_offset = std::ftell(r.in);

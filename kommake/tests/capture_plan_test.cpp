@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/kom.h"
+
 namespace {
 
 TEST(CapturePlan, BlockSizeGivesTheNearestFrameRate) {
@@ -20,7 +22,7 @@ TEST(CapturePlan, BlockSizeGivesTheNearestFrameRate) {
   for (const Case& c : cases) {
     const int b = kommake::block_size_for(c.rate, c.wanted);
     EXPECT_EQ(b, c.block) << c.rate << " " << c.wanted;
-    EXPECT_EQ(kommake::derived_frame_rate(c.rate, b), c.fps) << c.rate << " " << c.wanted;
+    EXPECT_EQ(zaf::derive_frame_rate(int16_t(c.rate), int16_t(b)), c.fps) << c.rate << " " << c.wanted;
   }
 }
 

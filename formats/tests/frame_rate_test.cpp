@@ -1,6 +1,4 @@
 // Frame rate from sample rate and block size.
-#include "kom2zaf/frame_rate.h"
-
 #include <gtest/gtest.h>
 
 #include "formats/kom.h"
@@ -25,7 +23,7 @@ TEST(FrameRate, RoundsSampleRateOverFrameSamples) {
       {255, 560, 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(kom2zaf::derive_frame_rate(zaf::kom_sample_rate(c.rate_code), c.block_size),
+    EXPECT_EQ(zaf::derive_frame_rate(zaf::kom_sample_rate(c.rate_code), c.block_size),
               c.frame_rate)
         << c.rate_code << " " << c.block_size;
 }
@@ -35,7 +33,7 @@ TEST(FrameRate, BlockSizesWithoutAFrameLengthGiveNoRate) {
   // (16384 would wrap to -32768, 32768 and up are negative as read).
   for (int16_t block : {int16_t(0), int16_t(16384), int16_t(20000), int16_t(32767),
                         int16_t(-32768), int16_t(-1)})
-    EXPECT_EQ(kom2zaf::derive_frame_rate(15600, block), 0) << block;
+    EXPECT_EQ(zaf::derive_frame_rate(15600, block), 0) << block;
 }
 
 }  // namespace
