@@ -148,8 +148,14 @@ done
 
 echo
 echo "Timing ${#names[@]} commands side by side: hyperfine, 2 warm-up runs, $runs runs each"
+# Before every run each command's output is removed, ours and the peers' alike: emptying a
+# large file left by the run before costs a fixed wait that would weigh on the faster runs.
 args=()
-for name in "${names[@]}"; do args+=(-n "$name" "${command_of[$name]}"); done
+for name in "${names[@]}"; do
+  output=${command_of[$name]##* }            # the last word, but for kom2zaf's own name rule
+  [[ $name == kom2zaf ]] && output=cap.ZAF
+  args+=(-n "$name" --prepare "rm -f $output" "${command_of[$name]}")
+done
 # Its own report (and its warnings about outliers) goes to a log, shown when a command fails.
 if ! hyperfine -N --style basic --warmup 2 --runs "$runs" --export-csv times.csv "${args[@]}" \
   > hyperfine.log 2>&1; then
