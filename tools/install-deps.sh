@@ -16,7 +16,7 @@ packages=(
   "${program_packages[@]}"
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base xdotool x11-apps
-  clang libclang-rt-14-dev parallel time
+  clang libclang-rt-14-dev libomp-14-dev parallel time
   python3
 )
 
