@@ -103,6 +103,12 @@ int pick_sample_rate(const AVCodec* codec, int input) {
 
 }  // namespace
 
+bool container_known(const std::string& name, std::string& error) {
+  if (choice_for(name) != nullptr) return true;
+  error = "cannot tell the format from the name; use .mp4, .mkv, .webm, .gif or .wav";
+  return false;
+}
+
 MediaWriter::MediaWriter() = default;
 
 MediaWriter::~MediaWriter() {
@@ -115,11 +121,8 @@ bool MediaWriter::open(std::FILE* out, const std::string& name, const WriterSett
   quiet_library_logs();
   if (settings_.width == 0) settings_.width = settings.picture_width;
   if (settings_.height == 0) settings_.height = settings.picture_height;
+  if (!container_known(name, error)) return false;
   const Choice* choice = choice_for(name);
-  if (choice == nullptr) {
-    error = "cannot tell the format from the name; use .mp4, .mkv, .webm, .gif or .wav";
-    return false;
-  }
   AVFormatContext* raw = nullptr;
   int r = avformat_alloc_output_context2(&raw, nullptr, nullptr, ("x." + std::string(choice->extension)).c_str());
   if (r < 0 || raw == nullptr) {

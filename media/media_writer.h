@@ -23,6 +23,9 @@ struct AVAudioFifo;
 
 namespace media {
 
+// Whether name's extension names a container the writer knows; if not, why not.
+bool container_known(const std::string& name, std::string& error);
+
 struct WriterSettings {
   // Pictures as given to write_picture: packed rows of this size and pixel format.
   int picture_width = 0, picture_height = 0;

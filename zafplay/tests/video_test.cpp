@@ -99,6 +99,26 @@ TEST_F(ZafplayVideo, DefaultScaleAndAClipWithoutAFrameRate) {
   EXPECT_EQ(r.err, "zafplay: clip.avi: cannot tell the format from the name; use .mp4, .mkv, .webm, .gif or .wav\n");
 }
 
+// A video that cannot be made is refused before the other exports are written and before
+// the summary is printed.
+TEST_F(ZafplayVideo, RefusedBeforeTheOtherExports) {
+  struct Case {
+    const char* video;
+    const char* clip;
+    const char* err;
+  };
+  for (const Case& c : {Case{"-", "clip.zaf", "a video cannot go to standard output here; name a file"},
+                        Case{"clip.avi", "clip.zaf",
+                             "cannot tell the format from the name; use .mp4, .mkv, .webm, .gif or .wav"},
+                        Case{"still.mp4", "norate.zaf", "the clip has no frame rate; give one with --fps"}}) {
+    const zaftest::RunResult r = run({"--sheet=sheet.png", std::string("--video=") + c.video, c.clip});
+    EXPECT_EQ(r.status, 1) << c.video;
+    EXPECT_EQ(r.err, std::string("zafplay: ") + c.video + ": " + c.err + "\n");
+    EXPECT_EQ(r.out, "") << c.video;
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("sheet.png"))) << c.video;
+  }
+}
+
 // Refused before anything is written: a capture (its frames are not grey yet) and an output
 // that is the clip itself under any name.
 TEST_F(ZafplayVideo, RefusesACaptureAndTheClipItself) {
