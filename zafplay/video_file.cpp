@@ -1,7 +1,7 @@
 #include "video_file.h"
 
 #include "clip_reader.h"
-#include "grey_image.h"
+#include "frame_picture.h"
 #include "media/media_writer.h"
 #include "media/video_export.h"
 
@@ -10,6 +10,7 @@ namespace zafplay {
 namespace {
 
 ClipReader video_reader;  // 80 KB of buffers, kept out of the stack
+FramePicture video_picture;
 
 constexpr int kFrameRateDenominator = 1000;  // for a --fps that is not whole
 
@@ -64,8 +65,9 @@ bool export_video_file(std::FILE* in, const std::string& path, int scale, double
       why = describe(r, status);
       return false;
     }
+    picture_of(r, video_picture);
     GreyImage image{grey, zaf::kFrameWidth, zaf::kFrameHeight};
-    draw_frame(r.frame, 1, image, 0, 0);
+    draw_picture(video_picture, 1, Aspect::square, image, 0, 0);
     sound = std::span(r.sound).first(h.kind == ClipKind::zaf5 ? h.block_length : 0);
     return true;
   };
