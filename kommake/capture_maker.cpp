@@ -127,7 +127,11 @@ bool CaptureMaker::run(const std::string& path, std::string& error) {
       error = error_;
       return false;
     }
-  while (!sound_done()) push_target(0);
+  while (!sound_done() && error_.empty()) push_target(0);
+  if (!error_.empty()) {
+    error = error_;
+    return false;
+  }
 
   std::rewind(sound_.get());
   std::vector<uint8_t> copy(kCopyBytes);
