@@ -37,6 +37,10 @@ bool check_video_export(const std::string& path, const ClipHeader& header, doubl
     return false;
   }
   if (!media::container_known(path, error)) return false;
+  if (header.frame_count == 0) {  // a GIF cannot even be finished without one
+    error = "the clip has no frames; no video written";
+    return false;
+  }
   if (video_frame_rate(header, frame_rate).num <= 0) {
     error = "the clip has no frame rate; give one with --fps";
     return false;

@@ -10,7 +10,8 @@
 namespace zafplay {
 
 // Refuses what can be known before anything is written: a path that is standard output
-// or names no known format, and a clip without a frame rate when frame_rate (--fps) is 0.
+// or names no known format, a clip without frames, and a clip without a frame rate when
+// frame_rate (--fps) is 0.
 // False with a reason in error (path not included).
 bool check_video_export(const std::string& path, const ClipHeader& header, double frame_rate,
                         std::string& error);

@@ -117,6 +117,14 @@ TEST_F(ZafplayVideo, RefusedBeforeTheOtherExports) {
     EXPECT_EQ(r.out, "") << c.video;
     EXPECT_FALSE(std::filesystem::exists(dir_.file("sheet.png"))) << c.video;
   }
+  zaftest::write_file(dir_.file("empty.zaf"), zafplay_test::make_zaf3(15, {}));
+  for (const char* video : {"empty.mp4", "empty.gif"}) {
+    const zaftest::RunResult r = run({std::string("--video=") + video, "empty.zaf"});
+    EXPECT_EQ(r.status, 1) << video;
+    EXPECT_EQ(r.err, std::string("zafplay: ") + video + ": the clip has no frames; no video written\n");
+    EXPECT_EQ(r.out, "") << video;
+    EXPECT_FALSE(std::filesystem::exists(dir_.file(video))) << video;
+  }
 }
 
 // Refused before anything is written: a capture (its frames are not grey yet) and an output
