@@ -336,6 +336,23 @@ TEST_F(Kommake, BrokenAndPictureLessSourcesAreRefused) {
   }
 }
 
+// An output that is the media file, by any name, would replace it: refused, the file kept.
+TEST_F(Kommake, OutputThatIsTheMediaIsRefused) {
+  std::filesystem::copy_file(source("clip.gif"), dir_.file("clip.gif"));
+  std::filesystem::create_symlink("clip.gif", dir_.file("link.kom"));
+  const Bytes gif = read_file(dir_.file("clip.gif"));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"clip.gif", "clip.gif"}, {"-o", "./clip.gif", "clip.gif"},
+        {"clip.gif", "link.kom"}}) {
+    const zaftest::RunResult r = run("kommake", args);
+    EXPECT_EQ(r.status, 1) << args.back();
+    EXPECT_EQ(r.err, "kommake: " + args[1] +
+                         ": this output is the media file itself; nothing written\n");
+    EXPECT_EQ(read_file(dir_.file("clip.gif")), gif) << args.back();
+  }
+  EXPECT_EQ(files_here().size(), 2u);
+}
+
 TEST_F(Kommake, CaptureToStandardOutputIsTheSameBytes) {
   ASSERT_EQ(run("kommake", {source("clip.gif"), "file.kom"}).status, 0);
   const zaftest::RunResult r = run("kommake", {source("clip.gif"), "-"});
