@@ -4,6 +4,7 @@
 #include "frame_picture.h"
 #include "media/media_writer.h"
 #include "media/video_export.h"
+#include "wav_writer.h"
 
 namespace zafplay {
 
@@ -11,6 +12,7 @@ namespace {
 
 ClipReader video_reader;  // 80 KB of buffers, kept out of the stack
 FramePicture video_picture;
+std::array<uint8_t, 2 * kMaxSoundBlockBytes> video_samples;  // one frame's sound, unpacked
 
 constexpr int kFrameRateDenominator = 1000;  // for a --fps that is not whole
 
@@ -72,7 +74,10 @@ bool export_video_file(std::FILE* in, const std::string& path, int scale, double
     picture_of(r, video_picture);
     GreyImage image{grey, zaf::kFrameWidth, zaf::kFrameHeight};
     draw_picture(video_picture, 1, Aspect::square, image, 0, 0);
-    sound = std::span(r.sound).first(h.kind == ClipKind::zaf5 ? h.block_length : 0);
+    // The samples as in the WAV: nibble n is the 8-bit sample n x 16.
+    const size_t block = h.kind == ClipKind::zaf5 ? h.block_length : 0;
+    sound = std::span(video_samples).first(2 * block);
+    unpack_sound(std::span(r.sound).first(block), std::span(video_samples).first(2 * block));
     return true;
   };
   media::VideoExportResult result;
