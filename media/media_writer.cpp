@@ -294,6 +294,10 @@ bool MediaWriter::encode(AVCodecContext* codec, AVStream* stream, const AVFrame*
     av_packet_rescale_ts(packet_.get(), codec->time_base, stream->time_base);
     packet_->stream_index = stream->index;
     r = av_interleaved_write_frame(format_.get(), packet_.get());
+    if (r < 0) {
+      error = "write error: " + av_error_text(r);
+      return false;
+    }
   }
   error = std::string("cannot encode with ") + codec->codec->name + ": " + av_error_text(r);
   return false;
@@ -365,10 +369,11 @@ bool MediaWriter::finish(std::string& error) {
       return false;
   }
   if (video_ && !encode(video_.get(), video_stream_, nullptr, error)) return false;
-  int r = av_write_trailer(format_.get());
-  if (r >= 0) {
-    avio_flush(io_.get());
-    r = io_->error;
+  const int r = av_write_trailer(format_.get());
+  avio_flush(io_.get());
+  if (io_->error < 0) {
+    error = "write error: " + av_error_text(io_->error);
+    return false;
   }
   if (r < 0) {
     error = "cannot finish the file: " + av_error_text(r);

@@ -127,6 +127,14 @@ TEST_F(ZafplayVideo, RefusedBeforeTheOtherExports) {
   }
 }
 
+// A write that fails (a name for a full device) is reported as one, status 1.
+TEST_F(ZafplayVideo, AFailedWriteIsReported) {
+  std::filesystem::create_symlink("/dev/full", dir_.file("full.mp4"));
+  const zaftest::RunResult r = run({"--video=full.mp4", "clip.zaf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zafplay: full.mp4: write error: Input/output error\n");
+}
+
 // Refused before anything is written: a capture (its frames are not grey yet) and an output
 // that is the clip itself under any name.
 TEST_F(ZafplayVideo, RefusesACaptureAndTheClipItself) {
