@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,14 @@ TEST_F(Kommake, StartAndDurationTakeAPart) {
   const std::vector<Bytes> frames = grey_frames("p.kom");
   ASSERT_EQ(frames.size(), 15u);
   for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frame_number(frames[i]), int(10 + i)) << i;
+
+  const zaftest::RunResult late = run("kommake", {"--start=5", source("clip.mkv"), "late.kom"});
+  EXPECT_EQ(late.status, 1);
+  const std::string said = "kommake: " + source("clip.mkv") + ": --start is at or past its end (it lasts ";
+  EXPECT_EQ(late.err.rfind(said, 0), 0u) << late.err;
+  EXPECT_TRUE(std::regex_match(late.err.substr(std::min(said.size(), late.err.size())),
+                               std::regex("[0-9]+\\.[0-9]{2} s\\)\n")))
+      << late.err;
 }
 
 // The decoded sound: samples centred on 0.
