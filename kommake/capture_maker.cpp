@@ -22,6 +22,13 @@ constexpr int kAdpcmTargetShift = 8;  // 16-bit sound to the encoder's 8-bit tar
 constexpr int16_t kMinTarget = -128, kMaxTarget = 127;
 constexpr size_t kCopyBytes = 1 << 16;
 
+// Seconds as a message shows them: "2.50".
+std::string seconds_text(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", seconds);
+  return text;
+}
+
 struct FileClose {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -83,7 +90,7 @@ bool CaptureMaker::run(const std::string& path, std::string& error) {
   double seconds = settings_.duration;
   if (info.duration > 0) {
     if (settings_.start >= info.duration) {
-      error = "--start is at or past its end (it lasts " + std::to_string(info.duration) + " s)";
+      error = "--start is at or past its end (it lasts " + seconds_text(info.duration) + " s)";
       return false;
     }
     const double rest = info.duration - settings_.start;
@@ -118,7 +125,7 @@ bool CaptureMaker::run(const std::string& path, std::string& error) {
   }
   if (!decoded) return false;
   if (!held_valid_) {
-    error = "no picture could be decoded from " + std::to_string(settings_.start) + " s on";
+    error = "no picture could be decoded from " + seconds_text(settings_.start) + " s on";
     return false;
   }
   // The source ended early: its last picture stays, the sound goes on as silence.
@@ -127,7 +134,11 @@ bool CaptureMaker::run(const std::string& path, std::string& error) {
       error = error_;
       return false;
     }
-  while (!sound_done()) push_target(0);
+  while (!sound_done() && error_.empty()) push_target(0);
+  if (!error_.empty()) {
+    error = error_;
+    return false;
+  }
 
   std::rewind(sound_.get());
   std::vector<uint8_t> copy(kCopyBytes);

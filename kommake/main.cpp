@@ -1,5 +1,7 @@
 // kommake: makes a KOM capture from a media file.
 //   kommake [--fit|--fill] [--dither] [--fps=N] [--rate=HZ] [--start=T] [--duration=T] MEDIA [OUTPUT.KOM]
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include "cli/version.h"
 #include "command_line.h"
 #include "formats/arguments.h"
+#include "formats/files.h"
 #include "media/progress.h"
 
 namespace {
@@ -17,6 +20,20 @@ namespace {
 constexpr const char* kTool = "kommake";
 
 [[noreturn]] void fail(const std::string& text) { zaf::cli::fail(kTool, text); }
+
+// Whether output names the media file itself (the same name, another spelling, a link),
+// which the finished capture would replace. Only a regular file is opened to find out:
+// opening a FIFO to look at it would take what the media libraries are to read.
+bool output_is_the_media(const std::string& media, const std::string& output) {
+  if (media == "-") return zaf::is_same_file(stdin, output.c_str());
+  struct stat st {};
+  if (stat(media.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::FILE* in = zaf::open_input_file(media.c_str());
+  if (in == nullptr) return false;
+  const bool same = zaf::is_same_file(in, output.c_str());
+  std::fclose(in);
+  return same;
+}
 
 }  // namespace
 
@@ -31,6 +48,8 @@ int main(int argc, char** argv) {
   }
   if (options.version) return zaf::cli::print_version(stdout, kTool);
 
+  if (output_is_the_media(options.media, options.output))
+    fail(options.output + ": this output is the media file itself; nothing written");
   zaf::cli::OutputFile out;
   if (!out.open(options.output, error)) fail(options.output + ": " + error);
 

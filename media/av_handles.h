@@ -8,6 +8,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/audio_fifo.h>
 #include <libavutil/frame.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -43,6 +44,9 @@ struct ScalerFree {
 struct ResamplerFree {
   void operator()(SwrContext* s) const { swr_free(&s); }
 };
+struct AudioFifoFree {
+  void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
+};
 
 using InputFormat = std::unique_ptr<AVFormatContext, InputFormatFree>;
 using OutputFormat = std::unique_ptr<AVFormatContext, OutputFormatFree>;
@@ -52,6 +56,7 @@ using Frame = std::unique_ptr<AVFrame, FrameFree>;
 using Packet = std::unique_ptr<AVPacket, PacketFree>;
 using Scaler = std::unique_ptr<SwsContext, ScalerFree>;
 using Resampler = std::unique_ptr<SwrContext, ResamplerFree>;
+using AudioFifo = std::unique_ptr<AVAudioFifo, AudioFifoFree>;
 
 // The libraries' text for an error code ("Invalid data found when processing input").
 std::string av_error_text(int code);

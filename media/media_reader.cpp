@@ -239,7 +239,8 @@ bool MediaReader::resample(const AVFrame* frame, int sample_rate, const SoundSin
       stop = true;
       return true;
     }
-    in = nullptr;
+    // What did not fit comes out of later calls that add no input. Their input stays
+    // non-null: a null input flushes the resampler, which only the end may do.
     in_count = 0;
     if (n < kSoundChunk) break;
   }

@@ -5,7 +5,6 @@
 #include <cstring>
 
 extern "C" {
-#include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
@@ -103,10 +102,10 @@ int pick_sample_rate(const AVCodec* codec, int input) {
 
 }  // namespace
 
-MediaWriter::MediaWriter() = default;
-
-MediaWriter::~MediaWriter() {
-  if (fifo_ != nullptr) av_audio_fifo_free(fifo_);
+bool container_known(const std::string& name, std::string& error) {
+  if (choice_for(name) != nullptr) return true;
+  error = "cannot tell the format from the name; use .mp4, .mkv, .webm, .gif or .wav";
+  return false;
 }
 
 bool MediaWriter::open(std::FILE* out, const std::string& name, const WriterSettings& settings,
@@ -115,11 +114,8 @@ bool MediaWriter::open(std::FILE* out, const std::string& name, const WriterSett
   quiet_library_logs();
   if (settings_.width == 0) settings_.width = settings.picture_width;
   if (settings_.height == 0) settings_.height = settings.picture_height;
+  if (!container_known(name, error)) return false;
   const Choice* choice = choice_for(name);
-  if (choice == nullptr) {
-    error = "cannot tell the format from the name; use .mp4, .mkv, .webm, .gif or .wav";
-    return false;
-  }
   AVFormatContext* raw = nullptr;
   int r = avformat_alloc_output_context2(&raw, nullptr, nullptr, ("x." + std::string(choice->extension)).c_str());
   if (r < 0 || raw == nullptr) {
@@ -275,14 +271,14 @@ bool MediaWriter::open_audio(const char* const* candidates, const WriterSettings
                             s.sample_rate, 0, nullptr);
   resampler_.reset(raw);
   if (r >= 0) r = swr_init(raw);
-  fifo_ = av_audio_fifo_alloc(c->sample_fmt, 1, 1);
+  fifo_.reset(av_audio_fifo_alloc(c->sample_fmt, 1, 1));
   // One frame's buffer, reused; the last frame of the sound may use less of it.
   sound_->nb_samples = c->frame_size > 0 ? c->frame_size : kVariableFrameSize;
   sound_->format = c->sample_fmt;
   sound_->sample_rate = c->sample_rate;
   if (r >= 0) r = av_channel_layout_copy(&sound_->ch_layout, &c->ch_layout);
   if (r >= 0) r = av_frame_get_buffer(sound_.get(), 0);
-  if (r < 0 || fifo_ == nullptr) {
+  if (r < 0 || !fifo_) {
     error = std::string("cannot resample the sound for the ") + codec->name + " encoder";
     return false;
   }
@@ -298,6 +294,10 @@ bool MediaWriter::encode(AVCodecContext* codec, AVStream* stream, const AVFrame*
     av_packet_rescale_ts(packet_.get(), codec->time_base, stream->time_base);
     packet_->stream_index = stream->index;
     r = av_interleaved_write_frame(format_.get(), packet_.get());
+    if (r < 0) {
+      error = "write error: " + av_error_text(r);
+      return false;
+    }
   }
   error = std::string("cannot encode with ") + codec->codec->name + ": " + av_error_text(r);
   return false;
@@ -336,7 +336,7 @@ bool MediaWriter::resample(std::span<const int16_t> samples, std::string& error)
   uint8_t* out[] = {converted_.data()};
   const uint8_t* in[] = {reinterpret_cast<const uint8_t*>(samples.data())};
   const int n = swr_convert(resampler_.get(), out, room, samples.empty() ? nullptr : in, int(samples.size()));
-  if (n < 0 || av_audio_fifo_write(fifo_, reinterpret_cast<void**>(out), n) < n) {
+  if (n < 0 || av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(out), n) < n) {
     error = "cannot resample the sound";
     return false;
   }
@@ -347,10 +347,10 @@ bool MediaWriter::resample(std::span<const int16_t> samples, std::string& error)
 bool MediaWriter::encode_sound_frames(bool last, std::string& error) {
   AVCodecContext* c = audio_.get();
   const int frame_size = c->frame_size > 0 ? c->frame_size : kVariableFrameSize;
-  while (av_audio_fifo_size(fifo_) >= frame_size || (last && av_audio_fifo_size(fifo_) > 0)) {
-    const int n = std::min(frame_size, av_audio_fifo_size(fifo_));
+  while (av_audio_fifo_size(fifo_.get()) >= frame_size || (last && av_audio_fifo_size(fifo_.get()) > 0)) {
+    const int n = std::min(frame_size, av_audio_fifo_size(fifo_.get()));
     if (av_frame_make_writable(sound_.get()) < 0 ||
-        av_audio_fifo_read(fifo_, reinterpret_cast<void**>(sound_->data), n) < n) {
+        av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(sound_->data), n) < n) {
       error = "out of memory";
       return false;
     }
@@ -369,10 +369,11 @@ bool MediaWriter::finish(std::string& error) {
       return false;
   }
   if (video_ && !encode(video_.get(), video_stream_, nullptr, error)) return false;
-  int r = av_write_trailer(format_.get());
-  if (r >= 0) {
-    avio_flush(io_.get());
-    r = io_->error;
+  const int r = av_write_trailer(format_.get());
+  avio_flush(io_.get());
+  if (io_->error < 0) {
+    error = "write error: " + av_error_text(io_->error);
+    return false;
   }
   if (r < 0) {
     error = "cannot finish the file: " + av_error_text(r);

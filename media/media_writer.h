@@ -19,9 +19,10 @@
 
 #include "av_handles.h"
 
-struct AVAudioFifo;
-
 namespace media {
+
+// Whether name's extension names a container the writer knows; if not, why not.
+bool container_known(const std::string& name, std::string& error);
 
 struct WriterSettings {
   // Pictures as given to write_picture: packed rows of this size and pixel format.
@@ -36,8 +37,7 @@ struct WriterSettings {
 
 class MediaWriter {
  public:
-  MediaWriter();
-  ~MediaWriter();
+  MediaWriter() = default;
   MediaWriter(const MediaWriter&) = delete;
   MediaWriter& operator=(const MediaWriter&) = delete;
 
@@ -76,7 +76,7 @@ class MediaWriter {
   AVStream* audio_stream_ = nullptr;
   Scaler scaler_;
   Resampler resampler_;
-  AVAudioFifo* fifo_ = nullptr;
+  AudioFifo fifo_;
   Frame picture_, sound_;
   Packet packet_;
   std::vector<uint8_t> converted_;  // resampled mono sound: one plane in any sample format

@@ -12,8 +12,8 @@ namespace media {
 
 namespace {
 
-constexpr int kNibbleShift = 4;
 constexpr int kCentre = 128;  // 8-bit unsigned sound's centre line
+constexpr int kWiden = 256;   // 8-bit steps to 16-bit ones
 
 }  // namespace
 
@@ -48,12 +48,8 @@ bool export_video(const std::string& path, const VideoExportSettings& settings, 
   for (int f = 0; f < frame_count; ++f) {
     std::span<const uint8_t> sound;
     if (!next_frame(grey, sound, error) || !writer.write_picture(grey, error)) return false;
-    // 4-bit sample n is the 8-bit sample n x 16, centred and widened to 16 bits.
-    samples.resize(2 * sound.size());
-    for (size_t i = 0; i < sound.size(); ++i) {
-      samples[2 * i] = int16_t(((sound[i] >> kNibbleShift) * 16 - kCentre) * 256);
-      samples[2 * i + 1] = int16_t(((sound[i] & 0x0F) * 16 - kCentre) * 256);
-    }
+    samples.resize(sound.size());
+    for (size_t i = 0; i < sound.size(); ++i) samples[i] = int16_t((sound[i] - kCentre) * kWiden);
     if (!writer.write_sound(samples, error)) return false;
     progress.update(f + 1);
   }

@@ -1,4 +1,4 @@
-// Exporting a clip's grey frames, with its 4-bit sound, as a video file: MP4, WebM, MKV
+// Exporting a clip's grey frames, with its sound, as a video file: MP4, WebM, MKV
 // or animated GIF by the name's extension (see media_writer.h for the encoders). Frames
 // are shown as on the screen the clips were made for, each pixel 5:4 wide, so a frame of
 // 96 x 92 becomes 120 x 92 square pixels, times the scale.
@@ -24,7 +24,7 @@ constexpr int kGreyImageBytes = zaf::kFrameWidth * zaf::kFrameHeight;
 
 struct VideoExportSettings {
   AVRational frame_rate = {0, 1};
-  int sample_rate = 0;  // of the 4-bit sound; 0: the clip has none
+  int sample_rate = 0;  // of the sound; 0: the clip has none
   int scale = kDefaultVideoScale;
 };
 
@@ -33,8 +33,8 @@ int video_width(int scale);
 int video_height(int scale);
 
 // Fills grey (96 x 92, one byte a pixel, rows top to bottom) with the next frame and
-// points sound at its sound block (4-bit samples, two a byte, the earlier in the high
-// nibble; empty without sound). False with a reason in error.
+// points sound at its sound (8-bit unsigned samples, centre line 128; empty without
+// sound). False with a reason in error.
 using FrameSource = std::function<bool(std::span<uint8_t, kGreyImageBytes> grey,
                                        std::span<const uint8_t>& sound, std::string& error)>;
 

@@ -4,19 +4,6 @@
 
 namespace zafplay {
 
-void draw_frame(std::span<const uint8_t, zaf::kGreyFrameBytes> frame, int scale, GreyImage& image,
-                int left, int top) {
-  for (int y = 0; y < zaf::kFrameHeight; ++y) {
-    for (int x = 0; x < zaf::kFrameWidth; ++x) {
-      const uint8_t v = kGreyValues[size_t(grey_level(frame, x, y))];
-      for (int dy = 0; dy < scale; ++dy) {
-        uint8_t* row = image.pixels.data() + size_t(top + y * scale + dy) * size_t(image.width);
-        std::fill_n(row + left + x * scale, scale, v);
-      }
-    }
-  }
-}
-
 SheetLayout sheet_layout(int tiles, int columns, int scale, Aspect aspect) {
   SheetLayout l;
   l.tiles = tiles;

@@ -1,5 +1,5 @@
-// Grey frames as 8-bit grey images: the frame itself, enlarged by a whole factor, and the
-// contact sheet that lays frames out in rows.
+// Grey frames and the 8-bit images they are drawn into: grey levels, pixel shapes, and the
+// contact sheet that lays frames out in rows (frame_picture.h draws them).
 #pragma once
 
 #include <array>
@@ -39,11 +39,6 @@ constexpr int kScreenFrameWidth = zaf::kFrameWidth * 5 / 4;  // 120 columns for 
 inline int frame_width(int scale, Aspect aspect) {
   return (aspect == Aspect::screen ? kScreenFrameWidth : zaf::kFrameWidth) * scale;
 }
-
-// Draws frame into image with its top left corner at (left, top), each pixel as a
-// scale x scale square. The frame must fit.
-void draw_frame(std::span<const uint8_t, zaf::kGreyFrameBytes> frame, int scale, GreyImage& image,
-                int left, int top);
 
 // Contact sheet: tiles of one frame each, columns to a row, a gap around and between.
 constexpr int kSheetGap = 4;

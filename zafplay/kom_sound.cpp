@@ -1,20 +1,16 @@
 #include "kom_sound.h"
 
+#include "formats/adpcm_encoder.h"
+
 namespace zafplay {
 
 namespace {
 
-constexpr int16_t kSampleMin = -128, kSampleMax = 127;
 constexpr int kSampleCentre = 128;
 
 uint8_t next_sample(KomSoundState& s, uint8_t code) {
-  int t = zaf::decode_nibble(s.decoder, code, s.predictor);
-  if (t < 0) ++t;  // the centring drift
-  else if (t > 0) --t;
-  if (t < kSampleMin) t = kSampleMin;
-  if (t > kSampleMax) t = kSampleMax;
-  s.predictor = int16_t(t);
-  return uint8_t(t + kSampleCentre);
+  s.predictor = zaf::condition_default(zaf::decode_nibble(s.decoder, code, s.predictor));
+  return uint8_t(s.predictor + kSampleCentre);
 }
 
 }  // namespace

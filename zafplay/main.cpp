@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
       std::FILE* clip_file = name == "-" ? stdin : in;
       if (zaf::is_same_file(clip_file, options.video.c_str()))
         fail(options.video + ": this output is the clip itself; nothing written");
+      if (!zafplay::check_video_export(options.video, header, options.frame_rate, error))
+        fail(options.video + ": " + error);
     }
     if (in != nullptr) std::fclose(in);
     const double frame_rate =

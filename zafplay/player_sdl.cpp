@@ -131,7 +131,6 @@ struct Sdl {
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
     SDL_Quit();
-    playback.close();
   }
 };
 
@@ -202,6 +201,10 @@ bool playback_available(std::string& why) {
 bool play_clip(const ClipSource& source, const PlaySettings& s, std::FILE* report,
                std::string& error) {
   Playback& p = playback;
+  struct CloseAtEnd {
+    Playback& p;
+    ~CloseAtEnd() { p.close(); }
+  } close_at_end{p};  // on every way out, the window's failures included
   p.source = &source;
   p.with_sound = false;
   if (!p.restart()) {

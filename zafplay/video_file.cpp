@@ -1,44 +1,67 @@
 #include "video_file.h"
 
 #include "clip_reader.h"
-#include "grey_image.h"
+#include "frame_picture.h"
+#include "media/media_writer.h"
 #include "media/video_export.h"
+#include "wav_writer.h"
 
 namespace zafplay {
 
 namespace {
 
 ClipReader video_reader;  // 80 KB of buffers, kept out of the stack
+FramePicture video_picture;
+std::array<uint8_t, 2 * kMaxSoundBlockBytes> video_samples;  // one frame's sound, unpacked
 
 constexpr int kFrameRateDenominator = 1000;  // for a --fps that is not whole
 
+// The video's frame rate: frame_rate (--fps) when given, else the clip's own; 0/1 for none.
+AVRational video_frame_rate(const ClipHeader& h, double frame_rate) {
+  AVRational rate = {0, 1};
+  if (frame_rate > 0)
+    rate = {int(frame_rate * kFrameRateDenominator + 0.5), kFrameRateDenominator};
+  else if (h.kind == ClipKind::zaf5 && h.block_length > 0)
+    rate = {h.sample_rate, 2 * h.block_length};  // as clip_frame_rate works it out
+  else if (h.kind != ClipKind::zaf5)
+    rate = {h.frame_rate, 1};
+  if (rate.num <= 0) return {0, 1};
+  av_reduce(&rate.num, &rate.den, rate.num, rate.den, INT32_MAX);
+  return rate;
+}
+
 }  // namespace
 
-bool export_video_file(std::FILE* in, const std::string& path, int scale, double frame_rate,
-                       std::FILE* report, std::string& error) {
-  if (path == "-") {  // the summary already went there
+bool check_video_export(const std::string& path, const ClipHeader& header, double frame_rate,
+                        std::string& error) {
+  if (path == "-") {  // the summary goes there
     error = "a video cannot go to standard output here; name a file";
     return false;
   }
+  if (!media::container_known(path, error)) return false;
+  if (header.frame_count == 0) {  // a GIF cannot even be finished without one
+    error = "the clip has no frames; no video written";
+    return false;
+  }
+  if (video_frame_rate(header, frame_rate).num <= 0) {
+    error = "the clip has no frame rate; give one with --fps";
+    return false;
+  }
+  return true;
+}
+
+bool export_video_file(std::FILE* in, const std::string& path, int scale, double frame_rate,
+                       std::FILE* report, std::string& error) {
   ClipReader& r = video_reader;
   if (open_clip(in, r) != ClipStatus::ok) {
     error = "the clip changed while it was read";
     return false;
   }
   const ClipHeader& h = r.header;
+  if (!check_video_export(path, h, frame_rate, error)) return false;
   media::VideoExportSettings s;
   s.scale = scale > 0 ? scale : media::kDefaultVideoScale;
-  if (frame_rate > 0)
-    s.frame_rate = {int(frame_rate * kFrameRateDenominator + 0.5), kFrameRateDenominator};
-  else if (h.kind == ClipKind::zaf5)
-    s.frame_rate = {h.sample_rate, 2 * h.block_length};  // as clip_frame_rate works it out
-  else
-    s.frame_rate = {h.frame_rate, 1};
-  if (s.frame_rate.num <= 0 || s.frame_rate.den <= 0) {
-    error = "the clip has no frame rate; give one with --fps";
-    return false;
-  }
-  av_reduce(&s.frame_rate.num, &s.frame_rate.den, s.frame_rate.num, s.frame_rate.den, INT32_MAX);
+  s.frame_rate = video_frame_rate(h, frame_rate);
   if (h.kind == ClipKind::zaf5) s.sample_rate = h.sample_rate;
 
   const auto next = [&](std::span<uint8_t, media::kGreyImageBytes> grey, std::span<const uint8_t>& sound,
@@ -48,9 +71,13 @@ bool export_video_file(std::FILE* in, const std::string& path, int scale, double
       why = describe(r, status);
       return false;
     }
+    picture_of(r, video_picture);
     GreyImage image{grey, zaf::kFrameWidth, zaf::kFrameHeight};
-    draw_frame(r.frame, 1, image, 0, 0);
-    sound = std::span(r.sound).first(h.kind == ClipKind::zaf5 ? h.block_length : 0);
+    draw_picture(video_picture, 1, Aspect::square, image, 0, 0);
+    // The samples as in the WAV: nibble n is the 8-bit sample n x 16.
+    const size_t block = h.kind == ClipKind::zaf5 ? h.block_length : 0;
+    sound = std::span(video_samples).first(2 * block);
+    unpack_sound(std::span(r.sound).first(block), std::span(video_samples).first(2 * block));
     return true;
   };
   media::VideoExportResult result;

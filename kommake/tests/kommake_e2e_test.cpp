@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,14 @@ TEST_F(Kommake, StartAndDurationTakeAPart) {
   const std::vector<Bytes> frames = grey_frames("p.kom");
   ASSERT_EQ(frames.size(), 15u);
   for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frame_number(frames[i]), int(10 + i)) << i;
+
+  const zaftest::RunResult late = run("kommake", {"--start=5", source("clip.mkv"), "late.kom"});
+  EXPECT_EQ(late.status, 1);
+  const std::string said = "kommake: " + source("clip.mkv") + ": --start is at or past its end (it lasts ";
+  EXPECT_EQ(late.err.rfind(said, 0), 0u) << late.err;
+  EXPECT_TRUE(std::regex_match(late.err.substr(std::min(said.size(), late.err.size())),
+                               std::regex("[0-9]+\\.[0-9]{2} s\\)\n")))
+      << late.err;
 }
 
 // The decoded sound: samples centred on 0.
@@ -334,6 +343,23 @@ TEST_F(Kommake, BrokenAndPictureLessSourcesAreRefused) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(files_here(), before) << c.media;
   }
+}
+
+// An output that is the media file, by any name, would replace it: refused, the file kept.
+TEST_F(Kommake, OutputThatIsTheMediaIsRefused) {
+  std::filesystem::copy_file(source("clip.gif"), dir_.file("clip.gif"));
+  std::filesystem::create_symlink("clip.gif", dir_.file("link.kom"));
+  const Bytes gif = read_file(dir_.file("clip.gif"));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"clip.gif", "clip.gif"}, {"-o", "./clip.gif", "clip.gif"},
+        {"clip.gif", "link.kom"}}) {
+    const zaftest::RunResult r = run("kommake", args);
+    EXPECT_EQ(r.status, 1) << args.back();
+    EXPECT_EQ(r.err, "kommake: " + args[1] +
+                         ": this output is the media file itself; nothing written\n");
+    EXPECT_EQ(read_file(dir_.file("clip.gif")), gif) << args.back();
+  }
+  EXPECT_EQ(files_here().size(), 2u);
 }
 
 TEST_F(Kommake, CaptureToStandardOutputIsTheSameBytes) {

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kW = zaf::kFrameWidth, kH = zaf::kFrameHeight;
 constexpr int kFrames = 30, kFps = 15, kRate = 15600;
-constexpr int kBlock = kRate / kFps / 2;  // 520 bytes of 4-bit sound a frame
+constexpr int kFrameSamples = kRate / kFps;  // 1040 samples of sound a frame
 constexpr uint8_t kGreys[] = {0, 85, 170, 255};
 
 // Frame f: four grey bands, and a white square that moves right.
@@ -79,16 +79,15 @@ bool export_clip(const std::string& path, bool with_sound, std::string& error) {
   s.sample_rate = with_sound ? kRate : 0;
   s.scale = 2;
   int f = 0;
-  std::vector<uint8_t> sound(kBlock);
+  std::vector<uint8_t> sound(kFrameSamples);
   const auto next = [&](std::span<uint8_t, media::kGreyImageBytes> grey, std::span<const uint8_t>& block,
                         std::string&) {
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kW; ++x) grey[size_t(y * kW + x)] = grey_at(f, x, y);
-    // A square wave of 4-bit samples 4 and 12, 30 samples a half period (260 Hz).
-    for (int i = 0; i < kBlock; ++i) {
-      const long n = long(f) * 2 * kBlock + 2 * i;
-      const auto level = [](long k) { return (k / 30) % 2 ? 12 : 4; };
-      sound[size_t(i)] = uint8_t(level(n) << 4 | level(n + 1));
+    // A square wave of 8-bit samples 64 and 192, 30 samples a half period (260 Hz).
+    for (int i = 0; i < kFrameSamples; ++i) {
+      const long n = long(f) * kFrameSamples + i;
+      sound[size_t(i)] = uint8_t((n / 30) % 2 ? 192 : 64);
     }
     if (with_sound) block = sound;
     ++f;

@@ -99,6 +99,42 @@ TEST_F(ZafplayVideo, DefaultScaleAndAClipWithoutAFrameRate) {
   EXPECT_EQ(r.err, "zafplay: clip.avi: cannot tell the format from the name; use .mp4, .mkv, .webm, .gif or .wav\n");
 }
 
+// A video that cannot be made is refused before the other exports are written and before
+// the summary is printed.
+TEST_F(ZafplayVideo, RefusedBeforeTheOtherExports) {
+  struct Case {
+    const char* video;
+    const char* clip;
+    const char* err;
+  };
+  for (const Case& c : {Case{"-", "clip.zaf", "a video cannot go to standard output here; name a file"},
+                        Case{"clip.avi", "clip.zaf",
+                             "cannot tell the format from the name; use .mp4, .mkv, .webm, .gif or .wav"},
+                        Case{"still.mp4", "norate.zaf", "the clip has no frame rate; give one with --fps"}}) {
+    const zaftest::RunResult r = run({"--sheet=sheet.png", std::string("--video=") + c.video, c.clip});
+    EXPECT_EQ(r.status, 1) << c.video;
+    EXPECT_EQ(r.err, std::string("zafplay: ") + c.video + ": " + c.err + "\n");
+    EXPECT_EQ(r.out, "") << c.video;
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("sheet.png"))) << c.video;
+  }
+  zaftest::write_file(dir_.file("empty.zaf"), zafplay_test::make_zaf3(15, {}));
+  for (const char* video : {"empty.mp4", "empty.gif"}) {
+    const zaftest::RunResult r = run({std::string("--video=") + video, "empty.zaf"});
+    EXPECT_EQ(r.status, 1) << video;
+    EXPECT_EQ(r.err, std::string("zafplay: ") + video + ": the clip has no frames; no video written\n");
+    EXPECT_EQ(r.out, "") << video;
+    EXPECT_FALSE(std::filesystem::exists(dir_.file(video))) << video;
+  }
+}
+
+// A write that fails (a name for a full device) is reported as one, status 1.
+TEST_F(ZafplayVideo, AFailedWriteIsReported) {
+  std::filesystem::create_symlink("/dev/full", dir_.file("full.mp4"));
+  const zaftest::RunResult r = run({"--video=full.mp4", "clip.zaf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zafplay: full.mp4: write error: Input/output error\n");
+}
+
 // Refused before anything is written: a capture (its frames are not grey yet) and an output
 // that is the clip itself under any name.
 TEST_F(ZafplayVideo, RefusesACaptureAndTheClipItself) {
