@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "formats/adpcm_stream.h"
+#include "formats/block_io.h"
 
 namespace adpdec {
 

@@ -1,7 +1,7 @@
-// Block reading and writing for the ADPCM decoders: the input is read in large chunks and
-// decoded with a state table, the output written in large blocks. The order stays that of a
-// byte-by-byte run (each chunk is read, then its samples written), and a write that fails
-// ends the run at once with what was written before it on disk.
+// The ADPCM decoders' read-decode loop: the input read in large chunks (formats/block_io.h)
+// and decoded with a state table. The order stays that of a byte-by-byte run (each chunk is
+// read, then its samples handed on to be written), and a write that fails ends the run at
+// once with what was written before it on disk.
 #pragma once
 
 #include <cstdint>
@@ -9,15 +9,9 @@
 #include <span>
 
 #include "adpcm_table.h"
+#include "block_io.h"
 
 namespace zaf {
-
-// Reads up to buffer.size() bytes. Fewer come only at the end of the input; a read error
-// ends the input as the end of the file would.
-size_t read_chunk(std::FILE* in, std::span<uint8_t> buffer);
-
-// Writes all of bytes; false when a write fails.
-bool write_all(std::FILE* out, std::span<const uint8_t> bytes);
 
 // Reads in to its end in chunks of bytes.size() bytes and decodes each, low nibble of each
 // byte first, with table from the state the chunk before left (start for the first) into
