@@ -11,6 +11,11 @@
 
 namespace adpdec {
 
+// Rate steps count input samples with 8 fraction bits; kRateStepKept (1.0) writes every
+// sample once.
+constexpr int kRateFractionBits = 8;
+constexpr int32_t kRateStepKept = 1 << kRateFractionBits;
+
 // Writes samples at rate_step (1..32767; 256 keeps the rate), one byte per position, or
 // in four_bit mode one byte per pair of positions: the upper four bits of the first sample
 // in the high nibble, of the second in the low nibble; an odd last position is dropped.

@@ -19,7 +19,6 @@ constexpr size_t kBlockBytes = kBlockSamples / 2;
 // pieces decoded side by side.
 constexpr size_t kChunkBytes = 2 * zaf::kAdpcmGroupBytes;
 static_assert(kChunkBytes % kBlockBytes == 0);
-constexpr int32_t kRateKept = 256;
 
 }  // namespace
 
@@ -44,7 +43,7 @@ bool convert_stream(std::FILE* in, std::FILE* out, const Conditioning& how, int3
   const bool written = zaf::decode_chunks(
       in, zaf::state_table_for(how, build_state_table), start, bytes, samples, [&](std::span<const uint8_t> s) {
         // Every sample once: the blocks follow one another unchanged.
-        if (!four_bit && rate_step == kRateKept) return zaf::write_all(out, s);
+        if (!four_bit && rate_step == kRateStepKept) return zaf::write_all(out, s);
         for (size_t first = 0; first < s.size(); first += kBlockSamples) {
           const auto block = s.subspan(first, std::min(kBlockSamples, s.size() - first));
           if (!write_block_buffered(block, rate_step, four_bit, out)) return false;
