@@ -41,7 +41,8 @@ bool convert_stream(std::FILE* in, std::FILE* out, const Conditioning& how, int3
   // Predictor 0 is where t = 0 stands, at every volume.
   const zaf::AdpcmState start = zaf::adpcm_state(0, zaf::kPcmCentre);
   const bool written = zaf::decode_chunks(
-      in, zaf::state_table_for(how, build_state_table), start, bytes, samples, [&](std::span<const uint8_t> s) {
+      in, zaf::state_table_for(how, build_state_table), start, bytes, samples,
+      [&](std::span<const uint8_t> s) {
         // Every sample once: the blocks follow one another unchanged.
         if (!four_bit && rate_step == kRateStepKept) return zaf::write_all(out, s);
         for (size_t first = 0; first < s.size(); first += kBlockSamples) {

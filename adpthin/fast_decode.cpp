@@ -50,11 +50,10 @@ bool decode_stream(std::FILE* in, std::FILE* out, const Settings& settings, Vari
   const zaf::AdpcmState first =
       zaf::adpcm_state(start.decoder.step_index, uint8_t(start.predictor + zaf::kPcmCentre));
   const bool written = zaf::decode_chunks(
-      in, zaf::state_table_for(settings, build_state_table), first, bytes, samples, [&](std::span<const uint8_t> s) {
+      in, zaf::state_table_for(settings, build_state_table), first, bytes, samples,
+      [&](std::span<uint8_t> s) {
         if (variant == Variant::plain) return zaf::write_all(out, s);
-        // s is the front of samples: thinned where it lies.
-        const size_t kept = thin(std::span(samples.data(), s.size()));
-        return zaf::write_all(out, std::span(samples.data(), kept));
+        return zaf::write_all(out, s.first(thin(s)));  // thinned where it lies
       });
   return written && std::fflush(out) == 0 && !std::ferror(out);
 }

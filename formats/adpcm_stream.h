@@ -15,8 +15,9 @@ namespace zaf {
 
 // Reads in to its end in chunks of bytes.size() bytes and decodes each, low nibble of each
 // byte first, with table from the state the chunk before left (start for the first) into
-// samples (at least twice bytes.size()). Hands each chunk's samples to emit, which returns
-// false to stop (a failed write). Only the last chunk can be shorter than bytes.size().
+// samples (at least twice bytes.size()). Hands each chunk's samples (the front of samples,
+// which emit may change in place) to emit, which returns false to stop (a failed write).
+// Only the last chunk can be shorter than bytes.size().
 // Returns false when emit stopped the run.
 template <typename Emit>
 bool decode_chunks(std::FILE* in, const AdpcmStateTable& table, AdpcmState start,
@@ -26,7 +27,7 @@ bool decode_chunks(std::FILE* in, const AdpcmStateTable& table, AdpcmState start
     const size_t n = read_chunk(in, bytes);
     if (n == 0) return true;
     state = decode_pieces(table, state, bytes.first(n), samples.data());
-    if (!emit(std::span<const uint8_t>(samples.data(), 2 * n))) return false;
+    if (!emit(samples.first(2 * n))) return false;
     if (n < bytes.size()) return true;  // the end of the input, or a read error
   }
 }
