@@ -43,6 +43,10 @@ ArgumentsStatus read_arguments(std::span<const char* const> args, Settings& sett
       args, files, [&settings](const char* arg) { return read_option(arg, settings); });
 }
 
+Conditioning conditioning_of(const Settings& settings) {
+  return {settings.volume.value, settings.drift, settings.step_down};
+}
+
 SettingsStatus check_settings(const Settings& settings, int32_t& rate_step) {
   const SettingValue values[] = {settings.volume, settings.recorded_rate,
                                  settings.playback_rate};

@@ -23,9 +23,9 @@ int main(int argc, char** argv) {
     case adpdec::SettingsStatus::rate_out_of_range: zaf::sound_fatal(adpdec::kRateOutOfRange);
   }
 
-  const adpdec::Conditioning how{settings.volume.value, settings.drift, settings.step_down};
-  const bool written =
-      adpdec::convert_stream(files.source, files.dest, how, rate_step, settings.four_bit);
+  const bool written = adpdec::convert_stream(files.source, files.dest,
+                                              adpdec::conditioning_of(settings), rate_step,
+                                              settings.four_bit);
   std::fclose(files.source);
   if (std::fclose(files.dest) != 0 || !written) zaf::sound_fatal(zaf::kWriteError);
   return 0;
