@@ -72,7 +72,8 @@ struct AdpcmStateTable {
 };
 
 // The table that build(table, settings) fills for settings, kept from the call before and
-// built again only when the settings differ: a program builds one a run, tests many.
+// built again only when the settings differ: a program builds one a run, tests many. One
+// table is kept per type of settings, so each type has one build.
 template <typename Settings>
 const AdpcmStateTable& state_table_for(const Settings& settings,
                                        void (*build)(AdpcmStateTable&, const Settings&)) {
