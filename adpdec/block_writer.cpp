@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <array>
 
-#include "formats/adpcm_stream.h"
+#include "formats/block_io.h"
 
 namespace adpdec {
 
 namespace {
 
-constexpr int kFractionBits = 8;
+constexpr int kFractionBits = kRateFractionBits;
 constexpr uint8_t kHighNibble = 0xF0;  // 1111xxxx
-constexpr uint32_t kRateKept = 1u << kFractionBits;
 constexpr size_t kOutputBytes = 65536;  // gathered before each write
 
 // The positions whose sample lies in a block of n: the k with k x step < n x 256.
@@ -46,7 +45,7 @@ bool write_block_buffered(std::span<const uint8_t> samples, int32_t rate_step, b
   const uint8_t* s = samples.data();
   const uint32_t step = uint32_t(rate_step);
   const uint32_t count = positions(uint32_t(samples.size()), step);
-  if (!four_bit && step == kRateKept) return zaf::write_all(out, samples);
+  if (!four_bit && rate_step == kRateStepKept) return zaf::write_all(out, samples);
   // Bytes to write: one a position, or in 4-bit mode one a whole pair of positions.
   const uint32_t bytes = four_bit ? count / 2 : count;
   for (uint32_t first = 0; first < bytes;) {

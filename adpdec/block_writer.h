@@ -11,11 +11,16 @@
 
 namespace adpdec {
 
+// Rate steps count input samples with 8 fraction bits; kRateStepKept (1.0) writes every
+// sample once.
+constexpr int kRateFractionBits = 8;
+constexpr int32_t kRateStepKept = 1 << kRateFractionBits;
+
 // Writes samples at rate_step (1..32767; 256 keeps the rate), one byte per position, or
 // in four_bit mode one byte per pair of positions: the upper four bits of the first sample
 // in the high nibble, of the second in the low nibble; an odd last position is dropped.
 // Positions are counted in 32 bits: a step of 1 gives 256 positions per sample. Returns
-// the number of bytes written.
+// the number of bytes handed to out, one putc each; a failed write shows only on out.
 uint32_t write_block(std::span<const uint8_t> samples, int32_t rate_step, bool four_bit,
                      std::FILE* out);
 

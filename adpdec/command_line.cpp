@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "block_writer.h"
 #include "formats/bytes.h"
 #include "formats/options.h"
 
@@ -9,7 +10,6 @@ namespace adpdec {
 
 namespace {
 
-constexpr int kRateStepOne = 256;  // rate step 1.0: 8 fraction bits
 constexpr int32_t kMaxRateStep = 32767;
 
 // Reads one option into settings; false for a letter adpdec does not know.
@@ -43,6 +43,10 @@ ArgumentsStatus read_arguments(std::span<const char* const> args, Settings& sett
       args, files, [&settings](const char* arg) { return read_option(arg, settings); });
 }
 
+Conditioning conditioning_of(const Settings& settings) {
+  return {settings.volume.value, settings.drift, settings.step_down};
+}
+
 SettingsStatus check_settings(const Settings& settings, int32_t& rate_step) {
   const SettingValue values[] = {settings.volume, settings.recorded_rate,
                                  settings.playback_rate};
@@ -53,7 +57,7 @@ SettingsStatus check_settings(const Settings& settings, int32_t& rate_step) {
   for (const SettingValue& v : values)
     if (!v.fits) return SettingsStatus::value_out_of_range;
   // Both rates are 1..32767 here, so the product fits 32 bits and the divisor is not 0.
-  rate_step = int32_t(settings.recorded_rate.value) * kRateStepOne / settings.playback_rate.value;
+  rate_step = int32_t(settings.recorded_rate.value) * kRateStepKept / settings.playback_rate.value;
   if (rate_step < 1 || rate_step > kMaxRateStep) return SettingsStatus::rate_out_of_range;
   return SettingsStatus::ok;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "condition.h"
 #include "formats/sound_args.h"
 
 namespace adpdec {
@@ -50,6 +51,9 @@ enum class SettingsStatus {
   value_out_of_range,  // a value that is negative or 128 or more
   rate_out_of_range,   // a rate step outside 1..32767
 };
+
+// The conditioning that checked settings ask for.
+Conditioning conditioning_of(const Settings& settings);
 
 // Checks the settings once all arguments are read and gives the rate step: the distance
 // between output positions in input samples, with 8 fraction bits (256 keeps the rate).

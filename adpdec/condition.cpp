@@ -1,5 +1,7 @@
 #include "condition.h"
 
+#include "formats/pcm.h"
+
 namespace adpdec {
 
 int16_t condition_value(int16_t value, const Conditioning& how) {
@@ -11,8 +13,8 @@ int16_t condition_value(int16_t value, const Conditioning& how) {
   } else if (how.step_down) {
     --t;
   }
-  if (t < kSampleMin) t = kSampleMin;
-  if (t > kSampleMax) t = kSampleMax;
+  if (t < zaf::kPcmValueMin) t = zaf::kPcmValueMin;
+  if (t > zaf::kPcmValueMax) t = zaf::kPcmValueMax;
   return int16_t(t);
 }
 
@@ -25,7 +27,7 @@ uint8_t condition_sample(SampleState& state, const Conditioning& how, uint8_t co
   const int16_t value = zaf::decode_nibble(state.decoder, code, state.predictor);
   const int16_t t = condition_value(value, how);
   state.predictor = predictor_for(t, how.volume);
-  return uint8_t(t + kSampleCentre);
+  return uint8_t(t + zaf::kPcmCentre);
 }
 
 }  // namespace adpdec

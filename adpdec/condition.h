@@ -8,20 +8,14 @@
 
 namespace adpdec {
 
-constexpr int16_t kSampleMin = -128, kSampleMax = 127;
-constexpr int kSampleCentre = 128;  // the centre line of unsigned 8-bit PCM
-
 struct Conditioning {
   int16_t volume = 256;    // factor x 256, 1..32767
   bool drift = true;       // one unit toward 0 per sample
   bool step_down = false;  // one unit down per sample, only while the drift is off
+  bool operator==(const Conditioning&) const = default;
 };
 
-// The decoder's step index and the predictor run unbroken through a whole file.
-struct SampleState {
-  zaf::AdpcmDecoder decoder;
-  int16_t predictor = 0;
-};
+using zaf::SampleState;
 
 // The conditioned value t, -128..127, of a decoded value: scaled by (volume >> 4) / 16 with
 // arithmetic shifts (so rounded toward minus infinity), drifted or stepped down, clamped.

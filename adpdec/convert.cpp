@@ -8,6 +8,7 @@
 
 #include "block_writer.h"
 #include "formats/adpcm_stream.h"
+#include "formats/pcm.h"
 
 namespace adpdec {
 
@@ -18,21 +19,6 @@ constexpr size_t kBlockBytes = kBlockSamples / 2;
 // pieces decoded side by side.
 constexpr size_t kChunkBytes = 2 * zaf::kAdpcmGroupBytes;
 static_assert(kChunkBytes % kBlockBytes == 0);
-constexpr int32_t kRateKept = 256;
-
-// The table for the conditioning of the last run, built again only when it changes.
-const zaf::AdpcmStateTable& table_for(const Conditioning& how) {
-  static zaf::AdpcmStateTable table;
-  static bool built = false;
-  static Conditioning built_for;
-  if (!built || built_for.volume != how.volume || built_for.drift != how.drift ||
-      built_for.step_down != how.step_down) {
-    build_state_table(table, how);
-    built = true;
-    built_for = how;
-  }
-  return table;
-}
 
 }  // namespace
 
@@ -40,7 +26,7 @@ void build_state_table(zaf::AdpcmStateTable& table, const Conditioning& how) {
   table.build([&how](int16_t& step_index, uint8_t sample, uint8_t code) {
     SampleState state;
     state.decoder.step_index = step_index;
-    state.predictor = predictor_for(int16_t(sample - kSampleCentre), how.volume);
+    state.predictor = predictor_for(int16_t(sample - zaf::kPcmCentre), how.volume);
     const uint8_t out = condition_sample(state, how, code);
     step_index = state.decoder.step_index;
     return out;
@@ -53,11 +39,12 @@ bool convert_stream(std::FILE* in, std::FILE* out, const Conditioning& how, int3
   static std::array<uint8_t, 2 * kChunkBytes> samples;
 
   // Predictor 0 is where t = 0 stands, at every volume.
-  const zaf::AdpcmState start = zaf::adpcm_state(0, kSampleCentre);
+  const zaf::AdpcmState start = zaf::adpcm_state(0, zaf::kPcmCentre);
   const bool written = zaf::decode_chunks(
-      in, table_for(how), start, bytes, samples, [&](std::span<const uint8_t> s) {
+      in, zaf::state_table_for(how, build_state_table), start, bytes, samples,
+      [&](std::span<const uint8_t> s) {
         // Every sample once: the blocks follow one another unchanged.
-        if (!four_bit && rate_step == kRateKept) return zaf::write_all(out, s);
+        if (!four_bit && rate_step == kRateStepKept) return zaf::write_all(out, s);
         for (size_t first = 0; first < s.size(); first += kBlockSamples) {
           const auto block = s.subspan(first, std::min(kBlockSamples, s.size() - first));
           if (!write_block_buffered(block, rate_step, four_bit, out)) return false;

@@ -2,51 +2,31 @@
 //   adpdec [-Vn] [-In] [-Fn] [-C] [-4] [-Z] <source file> <dest file>
 // Options and names in any order; the destination exists from the moment its name is read.
 #include <cstdio>
-#include <cstdlib>
 
 #include "command_line.h"
 #include "convert.h"
-#include "formats/console_text.h"
 #include "messages.h"
-
-namespace {
-
-// The usage text; the run ends with status 0.
-[[noreturn]] void usage() {
-  zaf::write_console_text(stdout, adpdec::kUsage);
-  std::exit(0);
-}
-
-// Shows text and a newline on standard output and ends the run with status 1. Streams are
-// closed by exit, so whatever was written stays on disk.
-[[noreturn]] void fatal(const char* text) {
-  zaf::write_console_text(stdout, text);
-  std::fputc('\n', stdout);
-  std::exit(1);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   adpdec::Settings settings;
   adpdec::Files files;
   const adpdec::ArgumentsStatus status =
       adpdec::read_arguments(zaf::program_arguments(argc, argv), settings, files);
-  if (status == adpdec::ArgumentsStatus::usage) usage();
-  if (status != adpdec::ArgumentsStatus::ok) fatal(zaf::sound_args_message(status));
+  if (status == adpdec::ArgumentsStatus::usage) zaf::show_sound_usage(adpdec::kUsage);
+  if (status != adpdec::ArgumentsStatus::ok) zaf::sound_fatal(zaf::sound_args_message(status));
 
   int32_t rate_step = 0;
   switch (adpdec::check_settings(settings, rate_step)) {
     case adpdec::SettingsStatus::ok: break;
-    case adpdec::SettingsStatus::usage: usage();
-    case adpdec::SettingsStatus::value_out_of_range: fatal(adpdec::kValueOutOfRange);
-    case adpdec::SettingsStatus::rate_out_of_range: fatal(adpdec::kRateOutOfRange);
+    case adpdec::SettingsStatus::usage: zaf::show_sound_usage(adpdec::kUsage);
+    case adpdec::SettingsStatus::value_out_of_range: zaf::sound_fatal(adpdec::kValueOutOfRange);
+    case adpdec::SettingsStatus::rate_out_of_range: zaf::sound_fatal(adpdec::kRateOutOfRange);
   }
 
-  const adpdec::Conditioning how{settings.volume.value, settings.drift, settings.step_down};
-  const bool written =
-      adpdec::convert_stream(files.source, files.dest, how, rate_step, settings.four_bit);
+  const bool written = adpdec::convert_stream(files.source, files.dest,
+                                              adpdec::conditioning_of(settings), rate_step,
+                                              settings.four_bit);
   std::fclose(files.source);
-  if (std::fclose(files.dest) != 0 || !written) fatal(zaf::kWriteError);
+  if (std::fclose(files.dest) != 0 || !written) zaf::sound_fatal(zaf::kWriteError);
   return 0;
 }

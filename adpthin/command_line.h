@@ -11,6 +11,7 @@ namespace adpthin {
 struct Settings {
   bool drift = true;       // move every sample one unit toward 0 (-C turns it off)
   bool step_down = false;  // -Z: lower every sample by one, predictor starting at -128
+  bool operator==(const Settings&) const = default;
 };
 
 using Files = zaf::SoundFiles;

@@ -1,5 +1,7 @@
 #include "decode.h"
 
+#include "formats/pcm.h"
+
 namespace adpthin {
 
 namespace {
@@ -8,9 +10,6 @@ constexpr uint8_t kLowNibble = 0x0F;  // xxxx1111
 
 uint8_t low(int byte) { return uint8_t(byte & kLowNibble); }
 uint8_t high(int byte) { return uint8_t(byte >> 4); }
-
-// The average of two unsigned samples, rounded down (255 and 0 give 127).
-uint8_t average(uint8_t a, uint8_t b) { return uint8_t((a + b) >> 1); }
 
 void write_plain(std::FILE* in, std::FILE* out, const Settings& settings) {
   SampleState state = start_state(settings);
@@ -59,8 +58,8 @@ int16_t condition_value(int16_t value, const Settings& settings) {
     if (v < 0) ++v;
     else if (v > 0) --v;
   }
-  if (v < kSampleMin) v = kSampleMin;
-  if (v > kSampleMax) v = kSampleMax;
+  if (v < zaf::kPcmValueMin) v = zaf::kPcmValueMin;
+  if (v > zaf::kPcmValueMax) v = zaf::kPcmValueMax;
   return int16_t(v);
 }
 
@@ -68,14 +67,14 @@ uint8_t condition_sample(SampleState& state, const Settings& settings, uint8_t c
   // The predictor is within -128..127, so the decoded value cannot wrap.
   const int16_t value = zaf::decode_nibble(state.decoder, code, state.predictor);
   state.predictor = condition_value(value, settings);
-  return uint8_t(state.predictor + kSampleCentre);
+  return uint8_t(state.predictor + zaf::kPcmCentre);
 }
 
 void build_state_table(zaf::AdpcmStateTable& table, const Settings& settings) {
   table.build([&settings](int16_t& step_index, uint8_t sample, uint8_t code) {
     SampleState state;
     state.decoder.step_index = step_index;
-    state.predictor = int16_t(sample - kSampleCentre);
+    state.predictor = int16_t(sample - zaf::kPcmCentre);
     const uint8_t out = condition_sample(state, settings, code);
     step_index = state.decoder.step_index;
     return out;

@@ -10,8 +10,6 @@
 
 namespace adpthin {
 
-constexpr int16_t kSampleMin = -128, kSampleMax = 127;
-constexpr int kSampleCentre = 128;        // the centre line of unsigned 8-bit PCM
 constexpr int16_t kStepDownStart = -128;  // the predictor's start under -Z
 
 // Which write loop a build runs.
@@ -20,11 +18,10 @@ enum class Variant {
   thinning,  // of six samples s0..s5: s0, (s1 + s2) / 2, s3, (s4 + s5) / 2
 };
 
-// The decoder's step index and the predictor run unbroken through a whole file.
-struct SampleState {
-  zaf::AdpcmDecoder decoder;
-  int16_t predictor = 0;
-};
+using zaf::SampleState;
+
+// The average of two unsigned samples, rounded down (255 and 0 give 127).
+inline uint8_t average(uint8_t a, uint8_t b) { return uint8_t((a + b) >> 1); }
 
 // The state a run starts from: predictor 0, or -128 under step-down.
 SampleState start_state(const Settings& settings);

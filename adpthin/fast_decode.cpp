@@ -5,6 +5,7 @@
 
 #include "decode.h"
 #include "formats/adpcm_stream.h"
+#include "formats/pcm.h"
 
 namespace adpthin {
 
@@ -14,9 +15,6 @@ constexpr size_t kGroupBytes = 3, kGroupSamples = 6, kGroupWritten = 4;
 // Whole three-byte groups, so only the last chunk of a run can end inside one, and whole
 // groups of pieces decoded side by side.
 constexpr size_t kChunkBytes = kGroupBytes * zaf::kAdpcmGroupBytes;
-
-// The average of two unsigned samples, rounded down (255 and 0 give 127).
-uint8_t average(uint8_t a, uint8_t b) { return uint8_t((a + b) >> 1); }
 
 // Thins samples in place: of each six it keeps s0, (s1 + s2) / 2, s3, (s4 + s5) / 2, at the
 // front of the buffer (each group is read before its place is written). A group cut short
@@ -42,19 +40,6 @@ size_t thin(std::span<uint8_t> s) {
   return size_t(out - s.data());
 }
 
-// The table for the settings of the last run, built again only when they change.
-const zaf::AdpcmStateTable& table_for(const Settings& settings) {
-  static zaf::AdpcmStateTable table;
-  static bool built = false;
-  static Settings built_for;
-  if (!built || built_for.drift != settings.drift || built_for.step_down != settings.step_down) {
-    build_state_table(table, settings);
-    built = true;
-    built_for = settings;
-  }
-  return table;
-}
-
 }  // namespace
 
 bool decode_stream(std::FILE* in, std::FILE* out, const Settings& settings, Variant variant) {
@@ -63,13 +48,12 @@ bool decode_stream(std::FILE* in, std::FILE* out, const Settings& settings, Vari
 
   const SampleState start = start_state(settings);
   const zaf::AdpcmState first =
-      zaf::adpcm_state(start.decoder.step_index, uint8_t(start.predictor + kSampleCentre));
+      zaf::adpcm_state(start.decoder.step_index, uint8_t(start.predictor + zaf::kPcmCentre));
   const bool written = zaf::decode_chunks(
-      in, table_for(settings), first, bytes, samples, [&](std::span<const uint8_t> s) {
+      in, zaf::state_table_for(settings, build_state_table), first, bytes, samples,
+      [&](std::span<uint8_t> s) {
         if (variant == Variant::plain) return zaf::write_all(out, s);
-        // s is the front of samples: thinned where it lies.
-        const size_t kept = thin(std::span(samples.data(), s.size()));
-        return zaf::write_all(out, std::span(samples.data(), kept));
+        return zaf::write_all(out, s.first(thin(s)));  // thinned where it lies
       });
   return written && std::fflush(out) == 0 && !std::ferror(out);
 }

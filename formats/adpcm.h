@@ -33,4 +33,12 @@ struct AdpcmDecoder {
 // Decodes one code (0..15) against the caller's predictor and moves the step index.
 int16_t decode_nibble(AdpcmDecoder& decoder, uint8_t code, int16_t previous);
 
+// What a sound tool carries from one code to the next: the decoder's step index and the
+// predictor it passes as previous, fed back from the tool's own conditioning. Both run
+// unbroken through a whole stream.
+struct SampleState {
+  AdpcmDecoder decoder;
+  int16_t predictor = 0;
+};
+
 }  // namespace zaf

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "pcm.h"
+
 namespace zaf {
 
 namespace {
 
 constexpr int kCodes = 16;
-constexpr int16_t kMinSample = -128, kMaxSample = 127;
 
 }  // namespace
 
@@ -16,7 +17,7 @@ int16_t condition_default(int16_t value) {
   int t = value;
   if (t < 0) ++t;
   else if (t > 0) --t;
-  return int16_t(std::clamp(t, int(kMinSample), int(kMaxSample)));
+  return int16_t(std::clamp(t, int(kPcmValueMin), int(kPcmValueMax)));
 }
 
 uint8_t encode_sample(AdpcmEncoder& encoder, int16_t target) {

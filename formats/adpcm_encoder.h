@@ -14,11 +14,9 @@
 
 namespace zaf {
 
-// Mirror of the converter's state at its default settings.
-struct AdpcmEncoder {
-  AdpcmDecoder decoder;  // step index, 0 at the start of a stream
-  int16_t predictor = 0;  // the last conditioned value
-};
+// Mirror of the converter's state at its default settings: the step index, 0 at the start
+// of a stream, and the last conditioned value as the predictor.
+using AdpcmEncoder = SampleState;
 
 // The converter's default conditioning of a decoded value: drift toward 0, then clamp.
 int16_t condition_default(int16_t value);

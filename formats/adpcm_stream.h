@@ -1,7 +1,7 @@
-// Block reading and writing for the ADPCM decoders: the input is read in large chunks and
-// decoded with a state table, the output written in large blocks. The order stays that of a
-// byte-by-byte run (each chunk is read, then its samples written), and a write that fails
-// ends the run at once with what was written before it on disk.
+// The ADPCM decoders' read-decode loop: the input read in large chunks (formats/block_io.h)
+// and decoded with a state table. The order stays that of a byte-by-byte run (each chunk is
+// read, then its samples handed on to be written), and a write that fails ends the run at
+// once with what was written before it on disk.
 #pragma once
 
 #include <cstdint>
@@ -9,20 +9,15 @@
 #include <span>
 
 #include "adpcm_table.h"
+#include "block_io.h"
 
 namespace zaf {
 
-// Reads up to buffer.size() bytes. Fewer come only at the end of the input; a read error
-// ends the input as the end of the file would.
-size_t read_chunk(std::FILE* in, std::span<uint8_t> buffer);
-
-// Writes all of bytes; false when a write fails.
-bool write_all(std::FILE* out, std::span<const uint8_t> bytes);
-
 // Reads in to its end in chunks of bytes.size() bytes and decodes each, low nibble of each
 // byte first, with table from the state the chunk before left (start for the first) into
-// samples (at least twice bytes.size()). Hands each chunk's samples to emit, which returns
-// false to stop (a failed write). Only the last chunk can be shorter than bytes.size().
+// samples (at least twice bytes.size()). Hands each chunk's samples (the front of samples,
+// which emit may change in place) to emit, which returns false to stop (a failed write).
+// Only the last chunk can be shorter than bytes.size().
 // Returns false when emit stopped the run.
 template <typename Emit>
 bool decode_chunks(std::FILE* in, const AdpcmStateTable& table, AdpcmState start,
@@ -32,7 +27,7 @@ bool decode_chunks(std::FILE* in, const AdpcmStateTable& table, AdpcmState start
     const size_t n = read_chunk(in, bytes);
     if (n == 0) return true;
     state = decode_pieces(table, state, bytes.first(n), samples.data());
-    if (!emit(std::span<const uint8_t>(samples.data(), 2 * n))) return false;
+    if (!emit(samples.first(2 * n))) return false;
     if (n < bytes.size()) return true;  // the end of the input, or a read error
   }
 }

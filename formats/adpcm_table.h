@@ -17,9 +17,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "adpcm.h"
+#include "pcm.h"
 
 namespace zaf {
 
@@ -43,7 +45,7 @@ constexpr size_t kAdpcmPieceBytes = 16384;
 constexpr size_t kAdpcmGroupBytes = kAdpcmLanes * kAdpcmPieceBytes;
 
 // The guess every piece after the first starts from: step index 0, predictor 0.
-constexpr AdpcmState kAdpcmGuessState = adpcm_state(0, 128);
+constexpr AdpcmState kAdpcmGuessState = adpcm_state(0, kPcmCentre);
 
 // The next state for every state and code. The states of one code lie side by side, so a
 // byte's two codes pick two rows and each look-up adds only the state.
@@ -68,6 +70,21 @@ struct AdpcmStateTable {
         }
   }
 };
+
+// The table that build(table, settings) fills for settings, kept from the call before and
+// built again only when the settings differ: a program builds one a run, tests many. One
+// table is kept per type of settings, so each type has one build.
+template <typename Settings>
+const AdpcmStateTable& state_table_for(const Settings& settings,
+                                       void (*build)(AdpcmStateTable&, const Settings&)) {
+  static AdpcmStateTable table;
+  static std::optional<Settings> built_for;
+  if (built_for != settings) {
+    build(table, settings);
+    built_for = settings;
+  }
+  return table;
+}
 
 // Decodes bytes (low nibble of each first) from state, one sample per code into samples
 // (twice bytes.size() of them), one code after the other. Returns the state after the last.

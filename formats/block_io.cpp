@@ -17,6 +17,14 @@ void use_large_buffer(std::FILE* stream) {
     ++buffers_given;
 }
 
+size_t read_chunk(std::FILE* in, std::span<uint8_t> buffer) {
+  return std::fread(buffer.data(), 1, buffer.size(), in);
+}
+
+bool write_all(std::FILE* out, std::span<const uint8_t> bytes) {
+  return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+}
+
 ProgressConsole::ProgressConsole(std::FILE* stream)
     : stream_(stream), live_(isatty(fileno(stream)) == 1) {}
 

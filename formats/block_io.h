@@ -1,10 +1,13 @@
-// Stream set-up for the converters' fast paths: large stream buffers, so that frames and
-// blocks move in few system calls while the code above still reads and writes them one by
-// one in file order, and a console that flushes its progress counter only on a terminal.
+// Block I/O for the converters' fast paths: large stream buffers, so that frames and blocks
+// move in few system calls while the code above still reads and writes them one by one in
+// file order; whole-buffer reads and writes for the code that moves large blocks itself; and
+// a console that flushes its progress counter only on a terminal.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <span>
 
 namespace zaf {
 
@@ -17,6 +20,13 @@ constexpr int kBufferedStreams = 4;
 // so they outlive the streams that exit() flushes and closes. When all are taken the stream
 // keeps its own buffer: only the number of system calls changes, never the bytes.
 void use_large_buffer(std::FILE* stream);
+
+// Reads up to buffer.size() bytes. Fewer come only at the end of the input; a read error
+// ends the input as the end of the file would.
+size_t read_chunk(std::FILE* in, std::span<uint8_t> buffer);
+
+// Writes all of bytes; false when a write fails.
+bool write_all(std::FILE* out, std::span<const uint8_t> bytes);
 
 // Where the progress counter goes. A counter line has no newline, so on a terminal it is
 // flushed as it is printed; in a file or a pipe the same bytes go out with the stream's

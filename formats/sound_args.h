@@ -32,6 +32,12 @@ SoundArgsStatus take_sound_name(const char* name, int index, SoundFiles& files);
 // The fatal message for a status other than ok and usage (nullptr for those two).
 const char* sound_args_message(SoundArgsStatus status);
 
+// The sound decoders show every text on standard output. The usage text ends the run with
+// status 0; a fatal message, with a newline after it, with status 1. Streams are closed by
+// exit, so whatever was written stays on disk.
+[[noreturn]] void show_sound_usage(const char* text);
+[[noreturn]] void sound_fatal(const char* text);
+
 // Reads the arguments after the program name in order, handing each option to
 // read_option(arg), which returns false for a letter the program does not know, and
 // opening the files at the names. Streams opened before a failure are left open in files

@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t rate_step = 0;
   if (adpdec::read_arguments(command.args, settings, open) == adpdec::ArgumentsStatus::ok &&
       adpdec::check_settings(settings, rate_step) == adpdec::SettingsStatus::ok) {
-    const adpdec::Conditioning how{settings.volume.value, settings.drift, settings.step_down};
-    (void)adpdec::convert_stream(open.source, open.dest, how, rate_step, settings.four_bit);
+    (void)adpdec::convert_stream(open.source, open.dest, adpdec::conditioning_of(settings),
+                                 rate_step, settings.four_bit);
   }
   if (open.source) std::fclose(open.source);
   if (open.dest) std::fclose(open.dest);

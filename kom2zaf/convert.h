@@ -23,7 +23,8 @@ enum class RunStatus {
 
 // Reads the KOM capture from in (at its start) and writes the ZAF3 clip to out. Prints the
 // summary (with output_name) and a progress line per frame index to console. Calls
-// preview::open_preview, check_keys, show_pixel and pace_frame; never restore_display_mode.
+// preview::open_preview, check_keys, pace_frame and, only while the preview is showing,
+// show_pixel; never restore_display_mode.
 RunStatus convert_capture(std::FILE* in, std::FILE* out, const Settings& settings,
                           std::string_view output_name, std::FILE* console);
 

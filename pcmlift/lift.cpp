@@ -7,7 +7,9 @@
 #include <array>
 #include <cerrno>
 #include <optional>
+#include <span>
 
+#include "formats/block_io.h"
 #include "formats/files.h"
 #include "formats/kom.h"
 
@@ -22,10 +24,10 @@ constexpr const char* kFrameLine = "frame = %d\n";
 LiftStatus copy_block(std::FILE* in, std::FILE* out, size_t block_size) {
   static std::array<uint8_t, kBlockBufferBytes> buffer;
   while (block_size > 0) {
-    const size_t piece = block_size < buffer.size() ? block_size : buffer.size();
-    if (std::fread(buffer.data(), 1, piece, in) != piece) return LiftStatus::input_error;
-    if (std::fwrite(buffer.data(), 1, piece, out) != piece) return LiftStatus::write_error;
-    block_size -= piece;
+    const std::span<uint8_t> piece(buffer.data(), std::min(block_size, buffer.size()));
+    if (zaf::read_chunk(in, piece) != piece.size()) return LiftStatus::input_error;
+    if (!zaf::write_all(out, piece)) return LiftStatus::write_error;
+    block_size -= piece.size();
   }
   return LiftStatus::ok;
 }
@@ -36,13 +38,12 @@ LiftStatus copy_blocks(std::FILE* in, std::FILE* out, size_t block_size, size_t 
   static std::array<uint8_t, kGroupBufferBytes> buffer;
   const size_t blocks_per_group = buffer.size() / block_size;
   while (count > 0) {
-    const size_t blocks = count < blocks_per_group ? count : blocks_per_group;
-    const size_t want = blocks * block_size;
-    const size_t got = std::fread(buffer.data(), 1, want, in);
-    const size_t whole = got - got % block_size;
-    if (whole > 0 && std::fwrite(buffer.data(), 1, whole, out) != whole)
+    const size_t blocks = std::min(count, blocks_per_group);
+    const std::span<uint8_t> group(buffer.data(), blocks * block_size);
+    const size_t got = zaf::read_chunk(in, group);
+    if (!zaf::write_all(out, group.first(got - got % block_size)))
       return LiftStatus::write_error;
-    if (got != want) return LiftStatus::input_error;
+    if (got != group.size()) return LiftStatus::input_error;
     count -= blocks;
   }
   return LiftStatus::ok;

@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
 
   std::fclose(clip);
   std::fclose(sound);
-  std::fclose(out);
+  // Some file systems report a failed write only when the file is closed.
+  if (std::fclose(out) != 0) fatal(zafpls::message_for(zafpls::MuxStatus::write_failed));
   std::fputc('\n', stdout);
   return 0;
 }

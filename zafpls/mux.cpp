@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "formats/block_io.h"
+#include "formats/pcm.h"
 #include "formats/zaf.h"
 #include "pack_fast.h"
 
@@ -13,7 +14,7 @@ namespace zafpls {
 namespace {
 
 constexpr uint8_t kHighNibble = 0xF0;  // 1111xxxx: the part of an 8-bit sample that is kept
-constexpr uint8_t kSilentSample = 128;  // the centre line of unsigned 8-bit PCM (packs to 0x88)
+constexpr uint8_t kSilentSample = zaf::kPcmCentre;  // the centre line: packs to 0x88
 
 // One frame's share of the sound and its packed block, sized for the faster build.
 std::array<uint8_t, kMaxSampleRate> sound_buffer;
