@@ -6,6 +6,8 @@
 #include <map>
 #include <system_error>
 
+#include "cli/output_file.h"
+
 namespace zafmake {
 
 namespace fs = std::filesystem;
@@ -57,6 +59,12 @@ std::string output_stem(const std::string& output) {
 }
 
 bool list_jobs(const Settings& s, std::vector<Job>& jobs, std::string& error) {
+  // The summary and --print-jobs' commands go to standard output: a clip there would mix
+  // with them.
+  if (!s.output.empty() && zaf::cli::is_standard_output(s.output)) {
+    error = "-o " + s.output + ": standard output carries the summary; name a file";
+    return false;
+  }
   std::vector<Found> found;
   bool stdin_seen = false;
   for (const std::string& operand : s.inputs) {

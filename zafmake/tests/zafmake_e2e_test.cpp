@@ -375,6 +375,14 @@ TEST(ZafmakeInputs, StandardInputFoldersAndAbsolutePaths) {
   EXPECT_EQ(no_output.status, 1);
   EXPECT_NE(no_output.err.find("zafmake: standard input: standard input needs -o FILE for its output\n"),
             std::string::npos);
+  // Standard output carries the summary, so no clip goes there (under any of its names).
+  for (const char* name : {"-", "/dev/stdout"}) {
+    const RunResult to_stdout = run_program("zafmake", {"-o", name, "caps/A.KOM"}, dir.path());
+    EXPECT_EQ(to_stdout.status, 1);
+    EXPECT_EQ(to_stdout.out, "");
+    EXPECT_EQ(to_stdout.err, std::string("zafmake: -o ") + name +
+                                 ": standard output carries the summary; name a file\n");
+  }
 }
 
 // zafmake runs the programs that lie beside it, and says which one is missing.
