@@ -20,19 +20,13 @@ struct Found {
   std::string error;
 };
 
-bool is_capture_name(const fs::path& p) {
-  std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext == ".kom";
-}
-
 // The captures in a folder, sorted by path; with recursive, those in its folders too.
 std::vector<Found> captures_in(const std::string& folder, bool recursive, std::string& error) {
   std::vector<Found> found;
   std::error_code ec;
   auto add = [&](const fs::directory_entry& e) {
     std::error_code type_ec;
-    if (!e.is_regular_file(type_ec) || !is_capture_name(e.path())) return;
+    if (!e.is_regular_file(type_ec) || !is_capture_name(e.path().string())) return;
     const fs::path below = e.path().lexically_relative(folder).parent_path();
     found.push_back({e.path().string(), below == "." ? "" : below.string(), ""});
   };
@@ -50,6 +44,12 @@ std::vector<Found> captures_in(const std::string& folder, bool recursive, std::s
 bool ends_with_slash(const std::string& s) { return !s.empty() && s.back() == '/'; }
 
 }  // namespace
+
+bool is_capture_name(const std::string& path) {
+  std::string ext = fs::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".kom";
+}
 
 std::string stem_of(const std::string& path) { return fs::path(path).stem().string(); }
 

@@ -371,6 +371,15 @@ TEST(ZafmakeInputs, StandardInputFoldersAndAbsolutePaths) {
                         &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(read_file(dir.file("piped.zaf")), read_file(dir.file("flat/A.zaf")));
+  // A pipe by name, and a name that means another file in each process.
+  const std::string zafmake = "'" + zaftest::bin_dir() + "/zafmake'";
+  for (const std::string& run : {"cat caps/A.KOM | " + zafmake + " -q -o fifo.zaf /dev/stdin",
+                                 zafmake + " -q -o named.zaf /dev/stdin < caps/A.KOM"}) {
+    zaftest::shell_output("cd '" + dir.path() + "' && " + run, &status);
+    EXPECT_EQ(status, 0) << run;
+  }
+  EXPECT_EQ(read_file(dir.file("fifo.zaf")), read_file(dir.file("flat/A.zaf")));
+  EXPECT_EQ(read_file(dir.file("named.zaf")), read_file(dir.file("flat/A.zaf")));
   const RunResult no_output = run_program("zafmake", {"-"}, dir.path());
   EXPECT_EQ(no_output.status, 1);
   EXPECT_NE(no_output.err.find("zafmake: standard input: standard input needs -o FILE for its output\n"),
