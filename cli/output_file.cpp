@@ -1,6 +1,7 @@
 #include "output_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -16,6 +17,24 @@ std::string reason() { return std::strerror(errno); }
 std::string folder_of(const std::string& name) {
   const std::size_t slash = name.rfind('/');
   return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+// The process's file mode mask. Read from /proc: umask() tells it only by setting it, which
+// for that moment changes it for every thread, and one thread doing so while another does
+// can leave it at 0 for good.
+mode_t current_umask() {
+  if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, status) != nullptr)
+      found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return mode_t(mask);
+  }
+  const mode_t mask = umask(0);  // a system without that line
+  umask(mask);
+  return mask;
 }
 
 }  // namespace
@@ -65,9 +84,7 @@ bool OutputFile::open(const std::string& final_name, std::string& error) {
     return false;
   }
   // mkstemp makes the file 0600; give it the usual rights of a new file.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  fchmod(fd, 0666 & ~current_umask());
   stream_ = fdopen(fd, "wb");
   if (stream_ == nullptr) {
     error = "cannot create: " + reason();

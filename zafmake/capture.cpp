@@ -87,11 +87,16 @@ bool pick_frames(const Position& start, const Position& end, const CaptureInfo& 
   const double per_second = double(info.sample_rate) / (2.0 * info.block_size);
   constexpr double kMargin = 1e-9;
   const long last_frame = info.frames - 1;
+  // A time far past the end (any number of digits is a time) counts as the end itself, so
+  // that it converts to a whole number at all.
+  auto frames_in = [&](double seconds) {
+    return std::min(seconds * per_second, double(info.frames));
+  };
   long first = 0, last = last_frame;
   if (start.set)
-    first = start.is_time ? long(std::floor(start.seconds * per_second + kMargin)) : start.frame;
+    first = start.is_time ? long(std::floor(frames_in(start.seconds) + kMargin)) : start.frame;
   if (end.set)
-    last = end.is_time ? long(std::ceil(end.seconds * per_second - kMargin)) - 1 : end.frame;
+    last = end.is_time ? long(std::ceil(frames_in(end.seconds) - kMargin)) - 1 : end.frame;
   if (first > last_frame) {
     reason = "--start is past the last frame (" + std::to_string(last_frame) + ")";
     return false;

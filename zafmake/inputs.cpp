@@ -6,6 +6,8 @@
 #include <map>
 #include <system_error>
 
+#include "cli/output_file.h"
+
 namespace zafmake {
 
 namespace fs = std::filesystem;
@@ -18,19 +20,13 @@ struct Found {
   std::string error;
 };
 
-bool is_capture_name(const fs::path& p) {
-  std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext == ".kom";
-}
-
 // The captures in a folder, sorted by path; with recursive, those in its folders too.
 std::vector<Found> captures_in(const std::string& folder, bool recursive, std::string& error) {
   std::vector<Found> found;
   std::error_code ec;
   auto add = [&](const fs::directory_entry& e) {
     std::error_code type_ec;
-    if (!e.is_regular_file(type_ec) || !is_capture_name(e.path())) return;
+    if (!e.is_regular_file(type_ec) || !is_capture_name(e.path().string())) return;
     const fs::path below = e.path().lexically_relative(folder).parent_path();
     found.push_back({e.path().string(), below == "." ? "" : below.string(), ""});
   };
@@ -49,6 +45,12 @@ bool ends_with_slash(const std::string& s) { return !s.empty() && s.back() == '/
 
 }  // namespace
 
+bool is_capture_name(const std::string& path) {
+  std::string ext = fs::path(path).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".kom";
+}
+
 std::string stem_of(const std::string& path) { return fs::path(path).stem().string(); }
 
 std::string output_stem(const std::string& output) {
@@ -57,6 +59,12 @@ std::string output_stem(const std::string& output) {
 }
 
 bool list_jobs(const Settings& s, std::vector<Job>& jobs, std::string& error) {
+  // The summary and --print-jobs' commands go to standard output: a clip there would mix
+  // with them.
+  if (!s.output.empty() && zaf::cli::is_standard_output(s.output)) {
+    error = "-o " + s.output + ": standard output carries the summary; name a file";
+    return false;
+  }
   std::vector<Found> found;
   bool stdin_seen = false;
   for (const std::string& operand : s.inputs) {

@@ -23,6 +23,9 @@ struct Job {
 // serve the inputs).
 bool list_jobs(const Settings& settings, std::vector<Job>& jobs, std::string& error);
 
+// Whether a name is a capture's: it ends in .kom, in any case.
+bool is_capture_name(const std::string& path);
+
 // The name without its folder and its last extension: "/a/take1.KOM" gives "take1".
 std::string stem_of(const std::string& path);
 

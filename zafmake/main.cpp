@@ -24,15 +24,17 @@ namespace {
 
 constexpr const char* kTool = "zafmake";
 
-// Ctrl-C or a termination: no new step starts, and every input ends through its own clean-up
-// (scratch folder and temporary outputs removed), the programs running then stopping with it.
+// Ctrl-C, a termination, or the reader of the messages gone (a closed pipe): no new step
+// starts, and every input ends through its own clean-up (scratch folder and temporary
+// outputs removed) once the programs running then have ended.
 extern "C" void on_stop_signal(int) { zafmake::request_stop(); }
 
 void catch_stop_signals() {
   struct sigaction action {};
   action.sa_handler = on_stop_signal;
   sigemptyset(&action.sa_mask);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
+    sigaction(signal_number, &action, nullptr);
 }
 
 }  // namespace

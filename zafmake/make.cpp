@@ -161,14 +161,21 @@ class Maker {
   }
 
   // Brings the input into the scratch folder under a plain relative name: a link to the
-  // file, or a copy of standard input. Sets capture_ (or media_ for a media file).
+  // file, or a copy of a pipe (standard input, a FIFO, /dev/fd/N), which can be read only
+  // once and which the programs could not reach. Sets capture_ (or media_ for a media file).
   bool bring_input() {
+    const bool from_stdin = job_.input == "-";
+    std::error_code ec;
+    const bool piped = from_stdin || fs::is_fifo(job_.input, ec);
     std::string source = job_.input;
-    if (job_.input == "-") {
-      source = scratch_.file("stdin");
+    if (piped) {
+      source = scratch_.file("piped");
+      File opened(from_stdin ? nullptr : zaf::open_input_file(job_.input.c_str()));
+      std::FILE* pipe = from_stdin ? stdin : opened.get();
       File out(std::fopen(source.c_str(), "wb"));
-      if (!out || !copy_stream(stdin, out.get()) || std::fflush(out.get()) != 0)
-        return fail("zafmake", "cannot read standard input into the scratch folder");
+      if (pipe == nullptr || !out || !copy_stream(pipe, out.get()) || std::fflush(out.get()) != 0)
+        return fail("zafmake", from_stdin ? "cannot read standard input into the scratch folder"
+                                          : "cannot read the pipe into the scratch folder");
     }
     File in(zaf::open_input_file(source.c_str()));
     if (!in) return fail("zafmake", std::string("cannot open: ") +
@@ -176,14 +183,16 @@ class Maker {
     char magic[3] = {};
     const std::string start(magic, std::fread(magic, 1, sizeof magic, in.get()));
     if (start == "ZAF") return fail("zafmake", "a ZAF clip already, not a capture");
-    const bool looks_kom =
-        start == "KOM" || lower(fs::path(job_.input).extension().string()) == ".kom";
+    const bool looks_kom = start == "KOM" || is_capture_name(job_.input);
     const std::string name = looks_kom ? "in.kom" : media_name(job_.input);
-    std::error_code ec;
-    if (job_.input == "-")
+    if (piped) {
       fs::rename(source, scratch_.file(name), ec);
-    else
-      fs::create_symlink(fs::absolute(job_.input), scratch_.file(name), ec);
+    } else {
+      // The link holds the file's own path: a name such as /dev/stdin or /dev/fd/N would
+      // mean another file to the programs.
+      const fs::path target = fs::canonical(job_.input, ec);
+      if (!ec) fs::create_symlink(target, scratch_.file(name), ec);
+    }
     if (ec) return fail("zafmake", "cannot bring the input into the scratch folder: " + ec.message());
     (looks_kom ? capture_ : media_) = name;
     return true;

@@ -63,8 +63,8 @@ void Progress::failed(int job, const std::string& text) {
   std::lock_guard<std::mutex> lock(mutex_);
   ++failed_;
   clear();
-  std::fprintf(stderr, "zafmake: %s: %s\n", names_[size_t(job)].c_str(), text.c_str());
-  std::fflush(stderr);
+  std::fprintf(stream_, "zafmake: %s: %s\n", names_[size_t(job)].c_str(), text.c_str());
+  std::fflush(stream_);
   if (mode_ == ProgressMode::terminal) redraw();
 }
 

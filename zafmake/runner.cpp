@@ -79,6 +79,9 @@ ToolRun run_tool(const std::string& path, const std::vector<std::string>& args,
   posix_spawn_file_actions_adddup2(&actions, out.write, 1);
   posix_spawn_file_actions_adddup2(&actions, err.write, 2);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  // Nothing else reaches the program: not the files other inputs' workers have open at that
+  // moment (a temporary output, a capture being trimmed), nor what zafmake itself inherited.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = -1;
   const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -123,9 +126,13 @@ ToolRun run_tool(const std::string& path, const std::vector<std::string>& args,
   for (pollfd& p : fds)
     if (p.fd >= 0) close(p.fd);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  pid_t waited = -1;
+  while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (waited < 0)  // its end is unknown: never taken for a success
+    run.status = -1;
+  else
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
 }
 

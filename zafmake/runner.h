@@ -1,7 +1,7 @@
 // Runs one program of the toolkit the way the chain needs it: no shell, in a given folder,
 // standard input from /dev/null (never a terminal, so kom2zaf opens no window), standard
-// output and error captured. Frame counters ("N\r") on standard output are reported as they
-// come, for the progress line.
+// output and error captured, and no other file of zafmake's open in it. Frame counters
+// ("N\r") on standard output are reported as they come, for the progress line.
 #pragma once
 
 #include <functional>
@@ -13,7 +13,7 @@ namespace zafmake {
 struct ToolRun {
   bool started = false;
   std::string start_error;  // why it could not be started (with started false)
-  int status = -1;          // exit status, or 128 + signal number
+  int status = -1;          // exit status, or 128 + signal number (-1: its end is unknown)
   std::string out, err;
 };
 

@@ -1,72 +1,17 @@
 #include "summary.h"
 
-#include <iconv.h>
-
 #include <filesystem>
 
+#include "cli/json_text.h"
+
 namespace zafmake {
+
+using zaf::cli::json_string;
 
 namespace {
 
 double duration_of(const Outcome& o) {
   return o.frame_rate > 0 ? double(o.frames) / o.frame_rate : 0;
-}
-
-bool is_utf8(const std::string& s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const size_t more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 9;
-    if (more == 9 || i + more >= s.size()) return false;
-    for (size_t k = 1; k <= more; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
-    i += more + 1;
-  }
-  return true;
-}
-
-// Shift_JIS text (the converters' Japanese messages) as UTF-8; "" when it is not that.
-std::string utf8_from_sjis(const std::string& s) {
-  iconv_t cd = iconv_open("UTF-8", "SHIFT_JIS");
-  if (cd == iconv_t(-1)) return "";
-  std::string out(s.size() * 3 + 4, '\0');
-  char* in_at = const_cast<char*>(s.data());
-  size_t in_left = s.size();
-  char* out_at = out.data();
-  size_t out_left = out.size();
-  const size_t r = iconv(cd, &in_at, &in_left, &out_at, &out_left);
-  iconv_close(cd);
-  if (r == size_t(-1) || in_left != 0) return "";
-  out.resize(out.size() - out_left);
-  return out;
-}
-
-std::string json_string(std::string s) {
-  if (!is_utf8(s)) {
-    const std::string converted = utf8_from_sjis(s);
-    if (!converted.empty()) {
-      s = converted;
-    } else {  // neither: bytes above 0x7F become U+FFFD
-      std::string ascii;
-      for (char c : s) ascii += static_cast<unsigned char>(c) < 0x80 ? std::string(1, c) : "\xEF\xBF\xBD";
-      s = ascii;
-    }
-  }
-  std::string out = "\"";
-  for (char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char buffer[8];
-      std::snprintf(buffer, sizeof buffer, "\\u%04x", u);
-      out += buffer;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/files.h"
 
@@ -44,6 +46,29 @@ TEST(OutputFile, WithoutCommitNothingIsLeft) {
     std::fputs("partial", out.stream());
   }
   EXPECT_EQ(entries_in(dir.path()), 0);
+}
+
+// Outputs opened in several threads at once (zafmake's jobs) keep the process's umask and
+// each get the usual rights of a new file.
+TEST(OutputFile, OpenedInParallelTheUsualRights) {
+  zaftest::TempDir dir;
+  const mode_t mask = umask(022);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t)
+    threads.emplace_back([&dir, t] {
+      for (int i = 0; i < 1000; ++i) {
+        zaf::cli::OutputFile out;
+        std::string error;
+        if (out.open(dir.file("out" + std::to_string(t)), error)) out.commit(error);
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(umask(mask), mode_t(022));
+  for (int t = 0; t < 6; ++t) {
+    struct stat st {};
+    ASSERT_EQ(stat(dir.file("out" + std::to_string(t)).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << t;
+  }
 }
 
 TEST(OutputFile, AFolderThatCannotBeWrittenIsReported) {

@@ -139,6 +139,9 @@ TEST(ZafmakeCapture, FramesPickedByNumberOrTime) {
       {frame(40), none, 0, 0, "--start is past the last frame (39)"},
       {time(2.7), none, 0, 0, "--start is past the last frame (39)"},
       {time(1), frame(14), 0, 0, "--end comes before --start: no frame is left"},
+      // Times beyond any whole number of frames: the end of the capture.
+      {time(1e30), none, 0, 0, "--start is past the last frame (39)"},
+      {frame(5), time(1e30), 5, 39, ""},
   };
   for (const Case& c : cases) {
     zafmake::FrameRange range;

@@ -1,6 +1,7 @@
 // The README's examples run as written: every indented block that begins with a komgen
-// command (not its synopsis) runs as a shell script (with the built programs on PATH) in a fresh folder, and
-// must succeed line by line. The chain typed by hand gives what zafmake makes.
+// command (not its synopsis) runs as a shell script (with the built programs on PATH) in a
+// fresh folder, and must succeed line by line. The chain typed by hand gives what zafmake
+// makes.
 #include <gtest/gtest.h>
 
 #include <string>

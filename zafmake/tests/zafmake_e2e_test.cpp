@@ -4,6 +4,9 @@
 // inputs finish; parallel runs, GNU parallel and JSON.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -262,6 +265,41 @@ TEST(ZafmakeBatch, ParallelRunsGiveTheSerialBytes) {
   }
 }
 
+// Its messages going into a pipe nobody reads any more: the run stops as on Ctrl-C, and
+// nothing is left behind, neither scratch folders nor temporary outputs.
+TEST(ZafmakeBatch, ClosedMessagePipeLeavesNothing) {
+  TempDir dir;
+  fs::create_directory(dir.file("tmp"));
+  make_capture(dir.path(), "a.kom", 20, 4, 520);
+  make_capture(dir.path(), "b.kom", 20, 3, 347);
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  close(pipe_ends[0]);
+  const std::string zafmake = zaftest::bin_dir() + "/zafmake";
+  const std::string tmpdir = "TMPDIR=" + dir.file("tmp");
+  std::vector<char*> env = {const_cast<char*>(tmpdir.c_str())};
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::string(*e).rfind("TMPDIR=", 0) != 0) env.push_back(*e);
+  env.push_back(nullptr);
+  const char* const argv[] = {"zafmake", "-j", "2", "-o", "out/", "a.kom", "b.kom", nullptr};
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(pipe_ends[1], 1);
+    dup2(pipe_ends[1], 2);
+    if (chdir(dir.path().c_str()) == 0)
+      execve(zafmake.c_str(), const_cast<char* const*>(argv), env.data());
+    _exit(127);
+  }
+  close(pipe_ends[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+  EXPECT_TRUE(!fs::exists(dir.file("out")) || fs::is_empty(dir.file("out")));
+}
+
 TEST(ZafmakeBatch, PrintedJobsRunThroughGnuParallel) {
   const std::string parallel = zaftest::find_program("parallel");
   if (parallel.empty()) GTEST_SKIP() << "GNU parallel is not installed";
@@ -371,10 +409,27 @@ TEST(ZafmakeInputs, StandardInputFoldersAndAbsolutePaths) {
                         &status);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(read_file(dir.file("piped.zaf")), read_file(dir.file("flat/A.zaf")));
+  // A pipe by name, and a name that means another file in each process.
+  const std::string zafmake = "'" + zaftest::bin_dir() + "/zafmake'";
+  for (const std::string& run : {"cat caps/A.KOM | " + zafmake + " -q -o fifo.zaf /dev/stdin",
+                                 zafmake + " -q -o named.zaf /dev/stdin < caps/A.KOM"}) {
+    zaftest::shell_output("cd '" + dir.path() + "' && " + run, &status);
+    EXPECT_EQ(status, 0) << run;
+  }
+  EXPECT_EQ(read_file(dir.file("fifo.zaf")), read_file(dir.file("flat/A.zaf")));
+  EXPECT_EQ(read_file(dir.file("named.zaf")), read_file(dir.file("flat/A.zaf")));
   const RunResult no_output = run_program("zafmake", {"-"}, dir.path());
   EXPECT_EQ(no_output.status, 1);
   EXPECT_NE(no_output.err.find("zafmake: standard input: standard input needs -o FILE for its output\n"),
             std::string::npos);
+  // Standard output carries the summary, so no clip goes there (under any of its names).
+  for (const char* name : {"-", "/dev/stdout"}) {
+    const RunResult to_stdout = run_program("zafmake", {"-o", name, "caps/A.KOM"}, dir.path());
+    EXPECT_EQ(to_stdout.status, 1);
+    EXPECT_EQ(to_stdout.out, "");
+    EXPECT_EQ(to_stdout.err, std::string("zafmake: -o ") + name +
+                                 ": standard output carries the summary; name a file\n");
+  }
 }
 
 // zafmake runs the programs that lie beside it, and says which one is missing.
