@@ -1,5 +1,7 @@
 #include "json_summary.h"
 
+#include "cli/json_text.h"
+
 namespace zafplay {
 
 namespace {
@@ -14,24 +16,6 @@ std::string number(long v) { return std::to_string(v); }
 
 }  // namespace
 
-std::string json_string(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(u));
-      out += escaped;
-    } else {
-      out += c;  // other bytes as they are: names are passed on, not reinterpreted
-    }
-  }
-  return out + "\"";
-}
-
 void print_json(std::FILE* out, const ClipReport& r) {
   const ClipHeader& h = r.header;
   const ClipStats& s = r.stats;
@@ -40,8 +24,8 @@ void print_json(std::FILE* out, const ClipReport& r) {
   const bool sound = r.header_read && has_sound(h);
   const double rate = clip_frame_rate(h);
 
-  std::string line = "{\"clip\": " + json_string(r.name);
-  line += ", \"kind\": " + known(json_string(kind_name(h.kind)));
+  std::string line = "{\"clip\": " + zaf::cli::json_string(r.name);
+  line += ", \"kind\": " + known(zaf::cli::json_string(kind_name(h.kind)));
   line += ", \"frames\": " + known(number(long(h.frame_count)));
   line += ", \"frame_rate\": " + (r.header_read && rate > 0 ? number(rate) : null);
   if (r.header_read && h.kind == ClipKind::kom)
@@ -56,7 +40,7 @@ void print_json(std::FILE* out, const ClipReport& r) {
   else
     line += null;
   line += ", \"trailing_bytes\": " + (r.problem.empty() ? number(s.trailing_bytes) : null);
-  line += ", \"problem\": " + (r.problem.empty() ? null : json_string(r.problem));
+  line += ", \"problem\": " + (r.problem.empty() ? null : zaf::cli::json_string(r.problem));
   line += "}\n";
   std::fputs(line.c_str(), out);
 }

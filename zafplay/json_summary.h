@@ -23,7 +23,4 @@ struct ClipReport {
 //  "problem": ...} and a newline; null for what the clip does not have or was not read.
 void print_json(std::FILE* out, const ClipReport& report);
 
-// text as a JSON string, quotes included.
-std::string json_string(const std::string& text);
-
 }  // namespace zafplay

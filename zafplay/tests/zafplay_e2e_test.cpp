@@ -332,6 +332,16 @@ TEST(ZafplayClips, JsonObjectPerClip) {
             "or a ZAF3, ZAF4 or ZAF5 clip\"}\n");
 }
 
+// Names are bytes: one that is not UTF-8 still makes a valid JSON document.
+TEST(ZafplayClips, JsonOfANameThatIsNotUtf8) {
+  TempDir dir;
+  const std::string name = "clip\xff\"q\".zaf";
+  zaftest::write_file(dir.file(name), sample_zaf5().bytes);
+  const zaftest::RunResult r = zafplay(dir, {"--json", name});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("{\"clip\": \"clip\xef\xbf\xbd\\\"q\\\".zaf\", ", 0), 0u) << r.out;
+}
+
 // "-" reads the clip from standard input and writes an export to standard output, which
 // then holds the export alone: the summary goes to standard error.
 TEST(ZafplayClips, DashIsStandardInputAndStandardOutput) {
