@@ -3,6 +3,7 @@
 #include <array>
 
 #include "formats/adpcm_encoder.h"
+#include "formats/block_io.h"
 #include "formats/kom.h"
 #include "picture.h"
 #include "tune.h"
@@ -16,10 +17,6 @@ std::array<uint8_t, zaf::kKomPaletteBytes> palette_buffer;
 std::array<uint8_t, zaf::kKomPixelBytes> pixel_buffer;
 std::array<uint8_t, kMaxBlockSize> block_buffer;
 std::array<int16_t, 2 * kMaxBlockSize> target_buffer;
-
-bool write_all(std::FILE* out, std::span<const uint8_t> bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-}
 
 }  // namespace
 
@@ -43,7 +40,7 @@ bool write_capture(std::FILE* out, const CaptureSettings& s) {
 
   for (int f = 0; f < s.frame_count; ++f) {
     render_frame(f, palette_buffer, pixel_buffer);
-    if (!write_all(out, palette_buffer) || !write_all(out, pixel_buffer)) return false;
+    if (!zaf::write_all(out, palette_buffer) || !zaf::write_all(out, pixel_buffer)) return false;
   }
 
   // One ADPCM stream over all the blocks: the encoder's state runs on from block to block.
@@ -53,7 +50,7 @@ bool write_capture(std::FILE* out, const CaptureSettings& s) {
   for (int f = 0; f < s.frame_count; ++f) {
     frame_targets(s, f, targets);
     zaf::encode_samples(encoder, targets, block);
-    if (!write_all(out, block)) return false;
+    if (!zaf::write_all(out, block)) return false;
   }
   return true;
 }

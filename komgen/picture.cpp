@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "palette_pack.h"
 
 namespace komgen {
 
@@ -94,7 +93,7 @@ void render_frame(int frame, std::span<uint8_t, zaf::kKomPaletteBytes> palette,
                   std::span<uint8_t, zaf::kKomPixelBytes> pixels) {
   zaf::KomPalette p;
   scene_palette(frame, p);
-  pack_palette(p, palette);
+  zaf::pack_kom_palette(p, palette);
 
   const Point ball = ball_centre(frame);
   const int box_x = box_left(frame);

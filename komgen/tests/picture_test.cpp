@@ -9,7 +9,6 @@
 
 #include "formats/adpcm.h"
 #include "formats/adpcm_encoder.h"
-#include "komgen/palette_pack.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -23,31 +22,6 @@ Frame render(int frame) {
   Frame f;
   komgen::render_frame(frame, f.palette, f.pixels);
   return f;
-}
-
-TEST(PalettePack, MatchesTheNibbleLayout) {
-  // Colour 0 = green 1, red 2, blue 3 and colour 1 = 4, 5, 6 pack to 0x12 0x34 0x56.
-  zaf::KomPalette p;
-  p.green[0] = 1, p.red[0] = 2, p.blue[0] = 3;
-  p.green[1] = 4, p.red[1] = 5, p.blue[1] = 6;
-  p.green[255] = 15, p.red[255] = 14, p.blue[255] = 13;
-  std::array<uint8_t, zaf::kKomPaletteBytes> bytes{};
-  komgen::pack_palette(p, bytes);
-  EXPECT_EQ(bytes[0], 0x12);
-  EXPECT_EQ(bytes[1], 0x34);
-  EXPECT_EQ(bytes[2], 0x56);
-
-  // The same as the test fixture's layout, and back again through the reader.
-  zaftest::Bytes expected(384, 0);
-  zaftest::set_colour(expected, 0, 1, 2, 3);
-  zaftest::set_colour(expected, 1, 4, 5, 6);
-  zaftest::set_colour(expected, 255, 15, 14, 13);
-  EXPECT_EQ(zaftest::Bytes(bytes.begin(), bytes.end()), expected);
-  zaf::KomPalette back;
-  zaf::unpack_palette(bytes, back);
-  EXPECT_EQ(back.green, p.green);
-  EXPECT_EQ(back.red, p.red);
-  EXPECT_EQ(back.blue, p.blue);
 }
 
 TEST(Picture, EveryFrameUsesAllIntensitiesAndTheFramesChange) {
