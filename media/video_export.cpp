@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/output_file.h"
+#include "formats/pcm.h"
 #include "media_writer.h"
 #include "picture_fit.h"
 #include "progress.h"
@@ -12,8 +13,7 @@ namespace media {
 
 namespace {
 
-constexpr int kCentre = 128;  // 8-bit unsigned sound's centre line
-constexpr int kWiden = 256;   // 8-bit steps to 16-bit ones
+constexpr int kWiden = 256;  // 8-bit steps to 16-bit ones
 
 }  // namespace
 
@@ -49,7 +49,7 @@ bool export_video(const std::string& path, const VideoExportSettings& settings, 
     std::span<const uint8_t> sound;
     if (!next_frame(grey, sound, error) || !writer.write_picture(grey, error)) return false;
     samples.resize(sound.size());
-    for (size_t i = 0; i < sound.size(); ++i) samples[i] = int16_t((sound[i] - kCentre) * kWiden);
+    for (size_t i = 0; i < sound.size(); ++i) samples[i] = int16_t((sound[i] - zaf::kPcmCentre) * kWiden);
     if (!writer.write_sound(samples, error)) return false;
     progress.update(f + 1);
   }

@@ -1,16 +1,15 @@
 #include "kom_sound.h"
 
 #include "formats/adpcm_encoder.h"
+#include "formats/pcm.h"
 
 namespace zafplay {
 
 namespace {
 
-constexpr int kSampleCentre = 128;
-
 uint8_t next_sample(KomSoundState& s, uint8_t code) {
   s.predictor = zaf::condition_default(zaf::decode_nibble(s.decoder, code, s.predictor));
-  return uint8_t(s.predictor + kSampleCentre);
+  return uint8_t(s.predictor + zaf::kPcmCentre);
 }
 
 }  // namespace
