@@ -17,7 +17,7 @@ namespace {
 constexpr size_t kBlockBytes = kBlockSamples / 2;
 // Whole blocks, so only the last chunk of a run can end inside one, and whole groups of
 // pieces decoded side by side.
-constexpr size_t kChunkBytes = 2 * zaf::kAdpcmGroupBytes;
+constexpr size_t kChunkBytes = zaf::kAdpcmGroupBytes;  // 128 KiB: one group keeps memory small
 static_assert(kChunkBytes % kBlockBytes == 0);
 
 }  // namespace
