@@ -16,24 +16,31 @@ constexpr int kFrameBytes = zaf::kGreyFrameBytes;
 constexpr int kPixelsPerByte = zaf::kGreyPixelsPerByte;
 constexpr int kPixelBits = zaf::kGreyPixelBits;
 
+#if defined(ZAFCV_SSE2)
+// The pixel difference counts (0-4) of sixteen bytes at once, as more_pixels_differ makes
+// them: the 16-bit shifts move bits across bytes only where the masks clear them again.
+__m128i differing_pixels(__m128i a, __m128i b) {
+  const __m128i field_low_bits = _mm_set1_epi8(0x55), pair_bits = _mm_set1_epi8(0x33),
+                nibble_bits = _mm_set1_epi8(0x0F);
+  const __m128i d = _mm_xor_si128(a, b);
+  const __m128i fields = _mm_and_si128(_mm_or_si128(d, _mm_srli_epi16(d, 1)), field_low_bits);
+  const __m128i pairs = _mm_add_epi8(_mm_and_si128(fields, pair_bits),
+                                     _mm_and_si128(_mm_srli_epi16(fields, 2), pair_bits));
+  return _mm_add_epi8(_mm_and_si128(pairs, nibble_bits),
+                      _mm_and_si128(_mm_srli_epi16(pairs, 4), nibble_bits));
+}
+#endif
+
 // Bit p set where frames a and b differ at byte p in at least one and at most level pixels.
 void find_close_changes(const uint8_t* a, const uint8_t* b, int level, Bitmap& close) {
 #if defined(ZAFCV_SSE2)
-  // The pixel difference count of sixteen bytes at once, as more_pixels_differ makes it:
-  // the 16-bit shifts move bits across bytes only where the masks clear them again.
-  const __m128i field_low_bits = _mm_set1_epi8(0x55), pair_bits = _mm_set1_epi8(0x33),
-                nibble_bits = _mm_set1_epi8(0x0F), zero = _mm_setzero_si128(),
-                above_level = _mm_set1_epi8(char(level + 1));
+  const __m128i zero = _mm_setzero_si128(), above_level = _mm_set1_epi8(char(level + 1));
   BitmapMasks masks;
   for (int v = 0; v < kFrameBytes / kVectorBytes; ++v) {
-    const __m128i d = _mm_xor_si128(load_vector(a + kVectorBytes * v), load_vector(b + kVectorBytes * v));
-    const __m128i fields = _mm_and_si128(_mm_or_si128(d, _mm_srli_epi16(d, 1)), field_low_bits);
-    const __m128i pairs = _mm_add_epi8(_mm_and_si128(fields, pair_bits),
-                                       _mm_and_si128(_mm_srli_epi16(fields, 2), pair_bits));
-    const __m128i counts = _mm_add_epi8(_mm_and_si128(pairs, nibble_bits),
-                                        _mm_and_si128(_mm_srli_epi16(pairs, 4), nibble_bits));
-    const __m128i within = _mm_andnot_si128(_mm_cmpeq_epi8(counts, zero),
-                                            _mm_cmplt_epi8(counts, above_level));
+    const __m128i counts =
+        differing_pixels(load_vector(a + kVectorBytes * v), load_vector(b + kVectorBytes * v));
+    const __m128i within =
+        _mm_andnot_si128(_mm_cmpeq_epi8(counts, zero), _mm_cmplt_epi8(counts, above_level));
     masks.set(v, _mm_movemask_epi8(within));
   }
   masks.copy_to(close);
@@ -48,20 +55,33 @@ void find_close_changes(const uint8_t* a, const uint8_t* b, int level, Bitmap& c
 #endif
 }
 
+// Bytes where the frames on both sides agree, the current one differs, and in at most
+// level pixels: they take the previous frame's byte.
 void flicker(FrameRing& ring, int i, int16_t level) {
   uint8_t* current = frame_slot(ring, i).data();
   const uint8_t* previous = i > 0 ? frame_slot(ring, i - 1).data() : current;
   const uint8_t* next = frame_slot(ring, i + 1).data();
+#if defined(ZAFCV_SSE2)
+  // Every vector is stored, changed or not: whether one changes follows no pattern.
+  const __m128i above_level = _mm_set1_epi8(char(level + 1));
+  for (int p = 0; p < kFrameBytes; p += kVectorBytes) {
+    const __m128i before = load_vector(previous + p), now = load_vector(current + p);
+    const __m128i back = _mm_and_si128(
+        _mm_andnot_si128(_mm_cmpeq_epi8(now, before), _mm_cmpeq_epi8(before, load_vector(next + p))),
+        _mm_cmplt_epi8(differing_pixels(now, before), above_level));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(current + p),
+                     _mm_or_si128(_mm_and_si128(back, before), _mm_andnot_si128(back, now)));
+  }
+#else
   for (int p = 0; p < kFrameBytes; p += kWordBytes) {
     const uint64_t before = load_word(previous + p), now = load_word(current + p);
-    // Bytes where the frames on both sides agree, the current one differs, and in at most
-    // level pixels: they take the previous frame's byte.
     const uint64_t back = equal_bytes(before, load_word(next + p)) & ~equal_bytes(now, before) &
                           ~more_pixels_differ(now, before, level);
     if (back == 0) continue;
     const uint64_t bytes = (back >> 7) * 0xFF;
     store_word(current + p, (now & ~bytes) | (before & bytes));
   }
+#endif
 }
 
 #if defined(ZAFCV_SSE2)
