@@ -171,6 +171,30 @@ void average_lanes(FrameLanes& lanes, int level, std::index_sequence<J...>) {
   (put(J), ...);
 }
 
+// The bytes of frame at sixteen positions, one a lane, put together in two 64-bit words.
+__m128i gather(const uint8_t* frame, const uint16_t* at) {
+  constexpr int kHalf = kVectorBytes / 2;
+  uint64_t low = 0, high = 0;
+#pragma GCC unroll 8
+  for (int lane = 0; lane < kHalf; ++lane) {
+    low |= uint64_t(frame[at[lane]]) << (8 * lane);
+    high |= uint64_t(frame[at[kHalf + lane]]) << (8 * lane);
+  }
+  return _mm_set_epi64x(int64_t(high), int64_t(low));
+}
+
+// Puts the sixteen lanes of bytes back at their positions in frame.
+void scatter(__m128i bytes, uint8_t* frame, const uint16_t* at) {
+  constexpr int kHalf = kVectorBytes / 2;
+  const auto low = uint64_t(_mm_cvtsi128_si64(bytes));
+  const auto high = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes)));
+#pragma GCC unroll 8
+  for (int lane = 0; lane < kHalf; ++lane) {
+    frame[at[lane]] = uint8_t(low >> (8 * lane));
+    frame[at[kHalf + lane]] = uint8_t(high >> (8 * lane));
+  }
+}
+
 // The positions flagged in open, sixteen at a time: their bytes are gathered into lanes,
 // averaged together, and put back.
 void average_positions(const std::array<uint8_t*, kWindowFrames>& window, const Bitmap& open,
@@ -185,25 +209,14 @@ void average_positions(const std::array<uint8_t*, kWindowFrames>& window, const 
   if (count == 0) return;
   for (size_t k = count; k % kVectorBytes != 0; ++k) positions[k] = positions[count - 1];
 
-  alignas(kVectorBytes) uint8_t bytes[kVectorBytes];
   for (size_t first = 0; first < count; first += kVectorBytes) {
     const uint16_t* at = positions.data() + first;
     FrameLanes lanes;
 #pragma GCC unroll 7
-    for (size_t j = 0; j < kWindowFrames; ++j) {
-      const uint8_t* frame = window[j];
-#pragma GCC unroll 16
-      for (size_t lane = 0; lane < kVectorBytes; ++lane) bytes[lane] = frame[at[lane]];
-      lanes.frame[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
-    }
+    for (size_t j = 0; j < kWindowFrames; ++j) lanes.frame[j] = gather(window[j], at);
     average_lanes(lanes, level, std::make_index_sequence<kWindowFrames>{});
 #pragma GCC unroll 7
-    for (size_t j = 0; j < kWindowFrames; ++j) {
-      _mm_store_si128(reinterpret_cast<__m128i*>(bytes), lanes.frame[j]);
-      uint8_t* frame = window[j];
-#pragma GCC unroll 16
-      for (size_t lane = 0; lane < kVectorBytes; ++lane) frame[at[lane]] = bytes[lane];
-    }
+    for (size_t j = 0; j < kWindowFrames; ++j) scatter(lanes.frame[j], window[j], at);
   }
 }
 #else
