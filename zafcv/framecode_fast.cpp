@@ -193,17 +193,24 @@ int code_frame_fast(std::span<const uint8_t, kFrameBytes> current,
   uint8_t* out = buffer.data();
   uint8_t open = 0;  // a short copy count waiting for the control byte after it
   int p = 0;         // where the run starts
-  int word = 0;
-  uint64_t ahead = starts[0];  // run starts not yet taken in the current word
+  // The word of the bitmaps that holds the next run start, and its starts not yet taken.
+  size_t word = 0;
+  uint64_t ahead = starts[0], copy_bits = classes.copy[0], repeat_bits = classes.repeat[0];
+  const auto class_at = [&](int bit) {
+    return size_t(((copy_bits >> bit) & 1) * kCopyByte + ((repeat_bits >> bit) & 1) * kRepeatByte);
+  };
+  size_t cls = class_at(0);  // the class of the run from p
   for (;;) {
-    while (ahead == 0) ahead = starts[size_t(++word)];
-    const int end = word * kBitsPerWord + std::countr_zero(ahead);
+    while (ahead == 0) {
+      ++word;
+      ahead = starts[word];
+      copy_bits = classes.copy[word];
+      repeat_bits = classes.repeat[word];
+    }
+    const int bit = std::countr_zero(ahead);
     ahead &= ahead - 1;
-
-    const unsigned bit = unsigned(p) % kBitsPerWord;
-    const size_t at = size_t(p) / kBitsPerWord;
-    const auto cls = size_t(((classes.copy[at] >> bit) & 1) * kCopyByte +
-                            ((classes.repeat[at] >> bit) & 1) * kRepeatByte);
+    const int end = int(word) * kBitsPerWord + bit;
+    const size_t next_cls = class_at(bit);
     int n = end - p;
     if (n > kRunMax[cls]) [[unlikely]] {
       // Whole control bytes of the longest count first; the rest is coded below.
@@ -236,6 +243,7 @@ int code_frame_fast(std::span<const uint8_t, kFrameBytes> current,
     out += code.literals;
 
     p = end;
+    cls = next_cls;
     if (p == kFrameBytes) break;
   }
   if (open != 0) *out++ = open;  // a short copy run that reaches the end of the frame
