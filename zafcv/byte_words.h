@@ -56,9 +56,6 @@ inline uint64_t more_pixels_differ(uint64_t a, uint64_t b, int level) {
   return (counts + kLowBits * uint64_t(0x7F - level)) & kHighBits;
 }
 
-// Index (0-7) of the lowest byte flagged in a mask of 0x80 bits; the mask is not 0.
-inline int first_flagged(uint64_t mask) { return std::countr_zero(mask) / 8; }
-
 // A mask of 0x80 byte flags as eight bits, byte k in bit k.
 inline uint64_t flag_bits(uint64_t mask) {
   constexpr uint64_t kGatherFlags = 0x0102040810204080u;  // byte flags 0x01 to bits 56-63

@@ -1,6 +1,5 @@
 #include "filters_fast.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <utility>
