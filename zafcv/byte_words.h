@@ -1,11 +1,21 @@
 // Eight frame bytes at a time in one 64-bit word (byte k of the word is frame byte p + k on
-// every target: the loads and stores go through these helpers), and the per-byte masks the
-// fast coder and filters test whole words with.
+// every target: the loads and stores go through these helpers), the per-byte masks the
+// fast coder and filters test whole words with, and bitmaps of one bit per frame byte.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+
+#include "formats/zaf.h"
+
+// Sixteen bytes at a time with SSE2 where the target has it. ZAFCV_WORDS_ONLY builds the
+// eight-byte word paths alone, as on targets without it, so that they are tested too.
+#if defined(__SSE2__) && !defined(ZAFCV_WORDS_ONLY)
+#define ZAFCV_SSE2 1
+#include <emmintrin.h>
+#endif
 
 namespace zafcv {
 
@@ -46,7 +56,41 @@ inline uint64_t more_pixels_differ(uint64_t a, uint64_t b, int level) {
   return (counts + kLowBits * uint64_t(0x7F - level)) & kHighBits;
 }
 
-// Index (0-7) of the lowest byte flagged in a mask of 0x80 bits; the mask is not 0.
-inline int first_flagged(uint64_t mask) { return std::countr_zero(mask) / 8; }
+// A mask of 0x80 byte flags as eight bits, byte k in bit k.
+inline uint64_t flag_bits(uint64_t mask) {
+  constexpr uint64_t kGatherFlags = 0x0102040810204080u;  // byte flags 0x01 to bits 56-63
+  return ((mask >> 7) * kGatherFlags) >> 56;
+}
+
+// One bit per frame byte: byte q in bit q % 64 of word q / 64, with room for one bit past
+// the frame (2208).
+constexpr int kBitsPerWord = 64;
+constexpr int kBitmapWords = (zaf::kGreyFrameBytes + 1 + kBitsPerWord - 1) / kBitsPerWord;  // 35
+using Bitmap = std::array<uint64_t, kBitmapWords>;
+
+#if defined(ZAFCV_SSE2)
+constexpr int kVectorBytes = 16;
+static_assert(zaf::kGreyFrameBytes % kVectorBytes == 0);
+
+inline __m128i load_vector(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// The flags of sixteen frame bytes at a time (one 16-bit movemask each), in frame order,
+// made into a bitmap: the bytes of a little-endian word are in frame order too.
+class BitmapMasks {
+ public:
+  void set(int vector, int mask) { masks_[size_t(vector)] = uint16_t(mask); }
+  void copy_to(Bitmap& bits) {
+    static_assert(std::endian::native == std::endian::little);
+    for (size_t v = kFrameVectors; v < masks_.size(); ++v) masks_[v] = 0;
+    std::memcpy(bits.data(), masks_.data(), sizeof bits);
+  }
+
+ private:
+  static constexpr size_t kFrameVectors = zaf::kGreyFrameBytes / kVectorBytes;
+  std::array<uint16_t, kBitmapWords * kBitsPerWord / kVectorBytes> masks_;
+};
+#endif
 
 }  // namespace zafcv

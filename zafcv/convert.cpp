@@ -1,6 +1,7 @@
 #include "convert.h"
 
 #include <array>
+#include <charconv>
 #include <span>
 
 #include "clip_reader.h"
@@ -18,6 +19,15 @@ namespace zafcv {
 namespace {
 
 constexpr int kNoFilterMode = 0;
+
+// The progress counter of one frame, as "%d\r" prints it, in one write: a counter goes out
+// before every frame.
+void show_counter(std::FILE* console, int number) {
+  std::array<char, 16> text;
+  char* end = std::to_chars(text.data(), text.data() + text.size() - 1, number).ptr;
+  *end++ = kProgressCounterEnd;
+  std::fwrite(text.data(), 1, size_t(end - text.data()), console);
+}
 
 // Whole-run storage: the ring and the record buffer (length bytes, then the payload).
 FrameRing frame_ring;
@@ -55,7 +65,7 @@ ConvertResult convert_clip(std::FILE* in, std::FILE* out, int16_t mode, int16_t 
       std::span(record_buffer).subspan<zaf::kRecordLengthBytes, zaf::kMaxCodedPayloadBytes>();
   const zaf::ProgressConsole progress(console);
   for (int i = 0; i < count; ++i) {
-    std::fprintf(console, kProgressCounter, i + 1);
+    show_counter(console, i + 1);
     progress.counter_shown();
     if (mode != kNoFilterMode) filter(frame_ring, i, mode, level);
 

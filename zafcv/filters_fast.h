@@ -1,6 +1,8 @@
-// The temporal filters' fast path: the same frames as apply_filter. Whole words of eight
-// bytes where nothing can change are passed over at once; at the bytes left, pixel counts
-// and rounded means come from small tables instead of field-by-field arithmetic.
+// The temporal filters' fast path: the same frames as apply_filter. The flicker filter and
+// the search for the positions the averaging filter can change go sixteen bytes at a time
+// (eight without SSE2); the averaging filter then works on sixteen such positions at once,
+// one in each lane of a vector (without SSE2: one at a time, from small tables), with no
+// branch on the pixels.
 #pragma once
 
 #include <cstdint>

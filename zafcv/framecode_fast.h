@@ -1,5 +1,6 @@
-// The frame coder's fast path: the same payload as code_frame, with the classes worked out
-// and the runs measured eight bytes at a time.
+// The frame coder's fast path: the same payload as code_frame. The classes and the run
+// starts are worked out sixteen bytes at a time (eight without SSE2) into bitmaps, and each
+// run is then coded from one table row, with no branch on the picture.
 #pragma once
 
 #include <cstdint>

@@ -24,8 +24,9 @@ constexpr std::string_view kHeaderCutShort = "ZAF3 header is cut short.";
 
 // Printed with the frame count once the header is read.
 constexpr const char* kFramesLine = "frames = %d\n";
-// Printed before each frame with its 1-based number; overwrites itself on one line.
-constexpr const char* kProgressCounter = "%d\r";
+// Printed before each frame after its 1-based number in decimal, so that the counter
+// overwrites itself on one line.
+constexpr char kProgressCounterEnd = '\r';
 // Printed after a run whose input held fewer complete frames than its count.
 constexpr const char* kMissingFramesWarning =
     "warning: input holds %d of %d frames; missing frames repeat the last complete one.\n";

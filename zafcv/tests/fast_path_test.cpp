@@ -63,11 +63,15 @@ TEST(FastPath, CoderGivesTheSamePayload) {
 }
 
 TEST(FastPath, CoderEdgesOfTheFrame) {
-  // Runs that end on the last byte, a lone copy byte at either end, a whole frame of one class.
+  // Runs that end on the last byte, a lone copy byte at either end, a whole frame of one class,
+  // and the largest payload, which the fast coder's block stores must not run past.
   std::array<uint8_t, zaf::kMaxCodedPayloadBytes> fast{}, reference{};
   std::vector<std::vector<ClassRun>> patterns = {
       {}, {{'L', kFrameBytes}}, {{'L', 1}, {'C', 1}}, {{'C', 1}, {'L', 2206}, {'C', 1}},
       {{'L', 2207}, {'R', 1}}, {{'C', 64}, {'R', 8}, {'L', 63}, {'C', 2}, {'L', 8}}};
+  std::vector<ClassRun> largest = {{'L', 8}};
+  for (int g = 0; g < 220; ++g) largest.insert(largest.end(), {{'R', 1}, {'C', 1}, {'L', 8}});
+  patterns.push_back(largest);
   for (const auto& runs : patterns) {
     for (char fill : {'C', 'L', 'R'}) {
       if (runs.empty() && fill == 'R') continue;  // byte 0 cannot repeat the byte before it
