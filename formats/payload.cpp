@@ -4,15 +4,6 @@ namespace zaf {
 
 namespace {
 
-constexpr uint8_t kFormMask = 0xC0;     // bits 7-6 select the form
-constexpr uint8_t kCopyLiteral = 0x00;  // 00cccLLL
-constexpr uint8_t kLongCopy = 0x40;     // 01nnnnnn
-constexpr uint8_t kLongLiteral = 0x80;  // 10nnnnnn
-constexpr uint8_t kCopyRepeat = 0xC0;   // 11cccRRR
-constexpr uint8_t kLongCountMask = 0x3F;
-constexpr int kShortCopyShift = 3;
-constexpr uint8_t kShortCountMask = 0x07;
-
 struct Counts {
   int copy = 0;
   int literal = 0;

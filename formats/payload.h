@@ -14,6 +14,19 @@
 
 namespace zaf {
 
+// The control bytes' forms and fields, for the coder and the decoder alike.
+constexpr uint8_t kFormMask = 0xC0;     // bits 7-6 select the form
+constexpr uint8_t kCopyLiteral = 0x00;  // 00cccLLL
+constexpr uint8_t kLongCopy = 0x40;     // 01nnnnnn
+constexpr uint8_t kLongLiteral = 0x80;  // 10nnnnnn
+constexpr uint8_t kCopyRepeat = 0xC0;   // 11cccRRR
+constexpr uint8_t kLongCountMask = 0x3F;
+constexpr int kShortCopyShift = 3;      // ccc in bits 5-3 of 00cccLLL and 11cccRRR
+constexpr uint8_t kShortCountMask = 0x07;
+constexpr int kShortRunLimit = 8;       // counts 1-7 fit a three-bit field
+constexpr int kLongRunMax = 63;         // counts up to 63 fit six bits
+constexpr int kRepeatRunMax = 7;
+
 enum class PayloadStatus {
   ok,
   ends_early,      // the payload runs out before 2208 frame bytes are produced

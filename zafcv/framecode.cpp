@@ -2,20 +2,22 @@
 
 #include <array>
 
+#include "formats/payload.h"
+
 namespace zafcv {
 
 namespace {
 
 constexpr int kFrameBytes = zaf::kGreyFrameBytes;
 
-constexpr uint8_t kLongCopy = 0x40;     // 01nnnnnn
-constexpr uint8_t kLongLiteral = 0x80;  // 10nnnnnn
-constexpr uint8_t kCopyRepeat = 0xC0;   // 11cccRRR
-constexpr int kShortCopyShift = 3;      // ccc in bits 5-3 of 00cccLLL and 11cccRRR
-
-constexpr int kShortRunLimit = 8;  // counts 1-7 fit a three-bit field
-constexpr int kLongRunMax = 63;    // counts up to 63 fit six bits
-constexpr int kRepeatRunMax = 7;
+// The control bytes' forms and fields, as the payload decoder reads them.
+using zaf::kCopyRepeat;
+using zaf::kLongCopy;
+using zaf::kLongLiteral;
+using zaf::kLongRunMax;
+using zaf::kRepeatRunMax;
+using zaf::kShortCopyShift;
+using zaf::kShortRunLimit;
 
 // Length of the run of class cls starting at p, at most limit bytes.
 int run_length(std::span<const uint8_t, kFrameBytes> classes, int p, uint8_t cls, int limit) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "byte_words.h"
+#include "formats/payload.h"
 #include "framecode.h"
 
 namespace zafcv {
@@ -13,13 +14,14 @@ namespace {
 
 constexpr int kFrameBytes = zaf::kGreyFrameBytes;
 
-constexpr uint8_t kLongCopy = 0x40;     // 01nnnnnn
-constexpr uint8_t kLongLiteral = 0x80;  // 10nnnnnn
-constexpr uint8_t kCopyRepeat = 0xC0;   // 11cccRRR
-constexpr int kShortCopyShift = 3;      // ccc in bits 5-3 of 00cccLLL and 11cccRRR
-constexpr int kShortRunLimit = 8;
-constexpr int kLongRunMax = 63;
-constexpr int kRepeatRunMax = 7;
+// The control bytes' forms and fields, as the payload decoder reads them.
+using zaf::kCopyRepeat;
+using zaf::kLongCopy;
+using zaf::kLongLiteral;
+using zaf::kLongRunMax;
+using zaf::kRepeatRunMax;
+using zaf::kShortCopyShift;
+using zaf::kShortRunLimit;
 
 // The bits of the last word that stand for frame bytes.
 constexpr uint64_t kLastWordBytes = (uint64_t(1) << (kFrameBytes % kBitsPerWord)) - 1;
