@@ -2,22 +2,11 @@
 
 #include <array>
 
-#include "formats/payload.h"
-
 namespace zafcv {
 
 namespace {
 
 constexpr int kFrameBytes = zaf::kGreyFrameBytes;
-
-// The control bytes' forms and fields, as the payload decoder reads them.
-using zaf::kCopyRepeat;
-using zaf::kLongCopy;
-using zaf::kLongLiteral;
-using zaf::kLongRunMax;
-using zaf::kRepeatRunMax;
-using zaf::kShortCopyShift;
-using zaf::kShortRunLimit;
 
 // Length of the run of class cls starting at p, at most limit bytes.
 int run_length(std::span<const uint8_t, kFrameBytes> classes, int p, uint8_t cls, int limit) {

@@ -12,9 +12,19 @@
 #include <cstdint>
 #include <span>
 
+#include "formats/payload.h"
 #include "formats/zaf.h"
 
 namespace zafcv {
+
+// The control bytes' forms and fields, as the payload decoder reads them; both coders use them.
+using zaf::kCopyRepeat;
+using zaf::kLongCopy;
+using zaf::kLongLiteral;
+using zaf::kLongRunMax;
+using zaf::kRepeatRunMax;
+using zaf::kShortCopyShift;
+using zaf::kShortRunLimit;
 
 // Byte classes of the coder.
 enum : uint8_t {

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "byte_words.h"
-#include "formats/payload.h"
 #include "framecode.h"
 
 namespace zafcv {
@@ -13,15 +12,6 @@ namespace zafcv {
 namespace {
 
 constexpr int kFrameBytes = zaf::kGreyFrameBytes;
-
-// The control bytes' forms and fields, as the payload decoder reads them.
-using zaf::kCopyRepeat;
-using zaf::kLongCopy;
-using zaf::kLongLiteral;
-using zaf::kLongRunMax;
-using zaf::kRepeatRunMax;
-using zaf::kShortCopyShift;
-using zaf::kShortRunLimit;
 
 // The bits of the last word that stand for frame bytes.
 constexpr uint64_t kLastWordBytes = (uint64_t(1) << (kFrameBytes % kBitsPerWord)) - 1;
