@@ -9,9 +9,18 @@ int usage_error(std::FILE* stream, const char* tool, const std::string& error) {
   return 1;
 }
 
-void fail(const char* tool, const std::string& text) {
+void error(const char* tool, const std::string& text) {
   std::fflush(stdout);
   std::fprintf(stderr, "%s: %s\n", tool, text.c_str());
+}
+
+void warning(const char* tool, const std::string& text) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: warning: %s\n", tool, text.c_str());
+}
+
+void fail(const char* tool, const std::string& text) {
+  error(tool, text);
   std::exit(1);
 }
 

@@ -15,4 +15,11 @@ int usage_error(std::FILE* stream, const char* tool, const std::string& error);
 // flushed first, so the report comes after whatever was printed before it.
 [[noreturn]] void fail(const char* tool, const std::string& text);
 
+// Writes "<tool>: <text>" on standard error, after flushing standard output; the run goes on
+// (one input of a batch failed, say).
+void error(const char* tool, const std::string& text);
+
+// Writes "<tool>: warning: <text>" on standard error, after flushing standard output.
+void warning(const char* tool, const std::string& text);
+
 }  // namespace zaf::cli
