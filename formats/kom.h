@@ -21,6 +21,11 @@ constexpr int kKomColours = 256;
 constexpr int kFrameWidth = 96;
 constexpr int kFrameHeight = 92;
 
+// Limits every reader of the family holds: the clip header keeps the frame rate in a byte, and
+// the readers hold the frame count signed.
+constexpr int kMinFrameRate = 1, kMaxFrameRate = 255;
+constexpr int kMinFrames = 1, kMaxFrames = 32767;
+
 // Sample rate by rate code; codes 0 and 1 carry no usable rate.
 constexpr std::array<int16_t, 5> kKomSampleRates = {0, 0, 7800, 10400, 15600};
 
