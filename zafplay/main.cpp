@@ -108,18 +108,13 @@ int main(int argc, char** argv) {
       zafplay::print_summary(summary_stream, header, report.stats);
     }
     if (!report.problem.empty()) {
-      if (!options.json) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s: %s: %s\n", kTool, name.c_str(), report.problem.c_str());
-      }
+      if (!options.json) zaf::cli::error(kTool, name + ": " + report.problem);
       exit_status = 1;
       continue;
     }
-    if (report.stats.trailing_bytes > 0) {
-      std::fflush(stdout);
-      std::fprintf(stderr, "%s: warning: %s: %ld bytes after the last frame are ignored\n", kTool,
-                   name.c_str(), report.stats.trailing_bytes);
-    }
+    if (report.stats.trailing_bytes > 0)
+      zaf::cli::warning(kTool, name + ": " + std::to_string(report.stats.trailing_bytes) +
+                                   " bytes after the last frame are ignored");
 
     if (exporting) {
       in = zafplay::open_pass(source);
