@@ -28,8 +28,8 @@ enum class EmptyValues { allowed, refused };
 // One argument read: an option with its value, or an operand.
 struct Argument {
   const Option* option = nullptr;  // nullptr for an operand
-  const char* value = nullptr;         // the option's value (nullptr if it takes none), or the operand
-  std::string shown;                   // the option as written ("--frames", "-n"), for messages
+  const char* value = nullptr;     // the option's value (nullptr if it takes none), or the operand
+  std::string shown;               // the option as written ("--frames", "-n"), for messages
 };
 
 class OptionReader {

@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
         status = 1;
       } else if (job.error.empty() && (job.input + job.output).find('\n') != std::string::npos) {
         // Job lists hold one command a line.
-        zaf::cli::error(kTool, job.shown + ": a name with a line break cannot go into a job command");
+        zaf::cli::error(kTool,
+                        job.shown + ": a name with a line break cannot go into a job command");
         status = 1;
       } else if (!job.error.empty()) {
         zaf::cli::error(kTool, job.shown + ": " + job.error);

@@ -37,7 +37,8 @@ constexpr zaf::cli::Option kOptions[] = {
     {columns, 0, "columns", "N", "frames in a row of the sheet, 1 to 64 (default 10)"},
     {every, 0, "every", "N", "put every Nth frame on the sheet (default 1, or more so that\n"
                              "the sheet holds at most 60 frames)"},
-    {frames_dir, 0, "frames-dir", "DIR", "write every frame as DIR/frame-0000.png, ... (DIR is made)"},
+    {frames_dir, 0, "frames-dir", "DIR",
+     "write every frame as DIR/frame-0000.png, ... (DIR is made)"},
     {scale, 0, "scale", "N", "pixel size in the PNGs (default 1), in the window and in\n"
                              "the video (default 4), 1 to 8"},
     {aspect, 0, "aspect", "SHAPE", "pixel shape: screen (5:4 wide, as on the screen the clips\n"

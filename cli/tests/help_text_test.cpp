@@ -31,7 +31,8 @@ TEST(HelpText, EntriesLinedUpAfterTheUsage) {
 }
 
 TEST(HelpText, NotesAfterABlankLineAndAnIndentOfOnesOwn) {
-  EXPECT_EQ(zaf::cli::help_text("Usage: tool\n", std::span(kOptions).first(2), "Notes.\nMore.\n", 18),
+  const auto two = std::span(kOptions).first(2);
+  EXPECT_EQ(zaf::cli::help_text("Usage: tool\n", two, "Notes.\nMore.\n", 18),
             "Usage: tool\n"
             "\n"
             "  -o, --output=FILE where to write\n"
