@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   if (!komgen::parse_command_line(zaf::program_arguments(argc, argv), options, error))
     return zaf::cli::usage_error(stderr, kTool, error);
   if (options.help) {
-    std::fputs(komgen::kHelpText, stdout);
+    std::fputs(komgen::help_text().c_str(), stdout);
     return 0;
   }
   if (options.version) return zaf::cli::print_version(stdout, kTool);

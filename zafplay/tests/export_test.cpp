@@ -6,6 +6,9 @@
 #include <sndfile.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "clips.h"
 #include "zafplay/grey_image.h"
@@ -262,3 +265,20 @@ TEST(Export, CaptureSoundDecoded) {
 }
 
 }  // namespace
+
+// A writer that fails at the end takes the others' outputs with it: the WAV finished
+// before the sheet could be saved is neither renamed into place nor left as a temporary.
+TEST(Export, AFailedWriterLeavesNoOtherOutput) {
+  zaftest::TempDir dir;
+  zafplay::ExportSettings s;
+  s.wav = dir.file("sound.wav");
+  s.sheet = dir.file("no/such/sheet.png");
+  std::string report, error;
+  EXPECT_FALSE(run_export(dir, sample_zaf5().bytes, s, report, error));
+  EXPECT_EQ(error, s.sheet + ": cannot create: No such file or directory");
+  EXPECT_EQ(report, "");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"clip.zaf"});
+}
