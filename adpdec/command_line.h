@@ -7,7 +7,7 @@
 #include <span>
 
 #include "condition.h"
-#include "formats/sound_args.h"
+#include "convcli/sound_args.h"
 
 namespace adpdec {
 

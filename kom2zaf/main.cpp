@@ -7,12 +7,12 @@
 #include <string_view>
 
 #include "command_line.h"
+#include "convcli/arguments.h"
+#include "convcli/console_text.h"
+#include "convcli/files.h"
+#include "convcli/names.h"
 #include "convert.h"
-#include "formats/console_text.h"
-#include "formats/arguments.h"
 #include "formats/block_io.h"
-#include "formats/files.h"
-#include "formats/names.h"
 #include "grey_scale.h"
 #include "messages.h"
 #include "preview.h"

@@ -9,7 +9,7 @@ extern "C" {
 }
 
 #include "cli/option_reader.h"
-#include "formats/names.h"
+#include "convcli/names.h"
 
 namespace kommake {
 

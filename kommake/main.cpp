@@ -11,8 +11,8 @@
 #include "cli/report.h"
 #include "cli/version.h"
 #include "command_line.h"
-#include "formats/arguments.h"
-#include "formats/files.h"
+#include "convcli/arguments.h"
+#include "convcli/files.h"
 #include "media/progress.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "command_line.h"
-#include "formats/arguments.h"
-#include "formats/console_text.h"
-#include "formats/files.h"
-#include "formats/names.h"
+#include "convcli/arguments.h"
+#include "convcli/console_text.h"
+#include "convcli/files.h"
+#include "convcli/names.h"
 #include "lift.h"
 #include "messages.h"
 

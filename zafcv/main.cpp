@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "command_line.h"
+#include "convcli/arguments.h"
+#include "convcli/console_text.h"
+#include "convcli/files.h"
 #include "convert.h"
-#include "formats/arguments.h"
 #include "formats/block_io.h"
-#include "formats/console_text.h"
-#include "formats/files.h"
 #include "messages.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "clip_reader.h"
-#include "formats/files.h"
+#include "formats/block_io.h"
 #include "frame_picture.h"
 #include "kom_sound.h"
 #include "player.h"

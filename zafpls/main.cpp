@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "formats/arguments.h"
+#include "convcli/arguments.h"
+#include "convcli/console_text.h"
+#include "convcli/files.h"
 #include "formats/block_io.h"
-#include "formats/console_text.h"
-#include "formats/files.h"
 #include "zafpls/command_line.h"
 #include "zafpls/messages.h"
 #include "zafpls/mux.h"
