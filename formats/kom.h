@@ -13,6 +13,7 @@
 namespace zaf {
 
 constexpr uint8_t kEndOfText = 0x1A;  // Ctrl-Z: ends the free text after a magic
+constexpr int kMagicBytes = 4;         // every file of the family opens with four bytes of magic
 
 constexpr int kKomPaletteBytes = 384;  // 256 colours x 3 nibbles
 constexpr int kKomPixelBytes = 8832;   // 92 rows x 96 colour numbers
@@ -43,6 +44,17 @@ struct KomHeader {
 
 // Reads the header up to and including the rate code; the reserved byte is left unread.
 KomStatus read_kom_header(std::FILE* in, KomHeader& header);
+
+// Whether four bytes are a capture's magic, "KOM2" or "KOM3" (case matters).
+bool is_kom_magic(std::span<const uint8_t, kMagicBytes> magic);
+
+// The rest of the header once its magic is read: the free text, then the fields as
+// read_kom_header reads them (short_header when they are cut).
+KomStatus read_kom_fields(std::FILE* in, KomHeader& header);
+
+// Reads past the free text after a magic and its end-of-text mark, as every reader of the
+// family does; false when the file ends first.
+bool skip_free_text(std::FILE* in);
 
 // Writes a "KOM3" header: the magic, the free text (which must not hold 0x1A), the
 // end-of-text mark, count, block size, rate code and a zero reserved byte. Unchecked here:

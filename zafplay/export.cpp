@@ -192,7 +192,7 @@ bool export_clip(std::FILE* in, const ExportSettings& s, std::FILE* report, std:
   }
   // A capture's sound follows all of its frames, one ADPCM stream.
   if (wav != nullptr && r.header.kind == ClipKind::kom) {
-    KomSoundState state;
+    zaf::SampleState state;
     const auto samples = std::span(export_samples).first(2 * size_t(r.header.block_length));
     for (int f = 0; f < count; ++f) {
       const ClipStatus status = read_sound_block(r);

@@ -59,7 +59,7 @@ struct Playback {
   ClipReader reader;
   std::FILE* frames = nullptr;
   std::FILE* sound = nullptr;  // a capture's sound area, read beside its frames
-  KomSoundState kom_state;
+  zaf::SampleState kom_state;
   std::array<uint8_t, kMaxSoundBlockBytes> kom_block{};
   std::array<uint8_t, 2 * kMaxSoundBlockBytes> samples{};  // of the frame read last
   FramePicture picture{};                                  // of the frame read last
@@ -80,7 +80,7 @@ struct Playback {
       sound = open_pass(*source);
       if (sound == nullptr) return false;
       zaf::skip_forward(sound, h.frame_area_offset + long(h.frame_count) * zaf::kKomFrameBytes);
-      kom_state = KomSoundState{};
+      kom_state = zaf::SampleState{};
     }
     return true;
   }
