@@ -27,8 +27,14 @@ constexpr int kFrameHeight = 92;
 constexpr int kMinFrameRate = 1, kMaxFrameRate = 255;
 constexpr int kMinFrames = 1, kMaxFrames = 32767;
 
+// The family's sound rates in Hz: a capture records at one of the three, a clip plays at
+// one of the upper two.
+constexpr int16_t kSampleRate7800 = 7800, kSampleRate10400 = 10400, kSampleRate15600 = 15600;
+
 // Sample rate by rate code; codes 0 and 1 carry no usable rate.
-constexpr std::array<int16_t, 5> kKomSampleRates = {0, 0, 7800, 10400, 15600};
+constexpr int kMinRateCode = 2, kMaxRateCode = 4;
+constexpr std::array<int16_t, kMaxRateCode + 1> kKomSampleRates = {
+    0, 0, kSampleRate7800, kSampleRate10400, kSampleRate15600};
 
 enum class KomStatus {
   ok,
@@ -63,6 +69,10 @@ void write_kom_header(std::FILE* out, const KomHeader& header, std::string_view 
 
 // The largest block size whose sample count (twice it) fits in 16 bits.
 constexpr int16_t kMaxRatedBlockSize = 16383;
+
+// The block sizes the capture makers write: pcmlift moves a block up to the largest in one
+// piece (a larger one in several).
+constexpr int kMinBlockSize = 1, kMaxBlockSize = 15610;
 
 // The clip frame rate a capture gives: a frame lasts 2 x block size samples (two ADPCM codes
 // a byte), so sample rate / (2 x block size), rounded to nearest with halves up, in 16-bit

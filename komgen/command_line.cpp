@@ -26,9 +26,6 @@ const char* const kHelpText =
 
 namespace {
 
-constexpr int kMinRateCode = 2, kMaxRateCode = 4;  // codes 0 and 1 carry no sample rate
-constexpr int kMaxFrameRate = 255;                 // the clip header holds the rate in a byte
-
 enum Id { output, frames, block_size, rate_code, help, version };
 
 constexpr zaf::cli::OptionName kOptions[] = {
@@ -39,9 +36,9 @@ constexpr zaf::cli::OptionName kOptions[] = {
 
 // Block sizes whose frame rate lies within 1..255 at a sample rate.
 void block_size_bounds(int sample_rate, int& low, int& high) {
-  low = kMinBlockSize;
-  while (capture_frame_rate(low, sample_rate) > kMaxFrameRate) ++low;
-  high = std::min(kMaxBlockSize, sample_rate);  // (b + rate) / 2b >= 1 while b <= rate
+  low = zaf::kMinBlockSize;
+  while (capture_frame_rate(low, sample_rate) > zaf::kMaxFrameRate) ++low;
+  high = std::min(zaf::kMaxBlockSize, sample_rate);  // (b + rate) / 2b >= 1 while b <= rate
 }
 
 }  // namespace
@@ -63,13 +60,16 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
         have_output = true;
         break;
       case frames:
-        ok = read_int(a.shown, a.value, kMinFrames, kMaxFrames, o.capture.frame_count, error);
+        ok = read_int(a.shown, a.value, zaf::kMinFrames, zaf::kMaxFrames, o.capture.frame_count,
+                      error);
         break;
       case block_size:
-        ok = read_int(a.shown, a.value, kMinBlockSize, kMaxBlockSize, o.capture.block_size, error);
+        ok = read_int(a.shown, a.value, zaf::kMinBlockSize, zaf::kMaxBlockSize,
+                      o.capture.block_size, error);
         break;
       case rate_code:
-        ok = read_int(a.shown, a.value, kMinRateCode, kMaxRateCode, o.capture.rate_code, error);
+        ok = read_int(a.shown, a.value, zaf::kMinRateCode, zaf::kMaxRateCode, o.capture.rate_code,
+                      error);
         break;
       case help: o.help = true; break;
       case version: o.version = true; break;
