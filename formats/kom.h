@@ -1,4 +1,5 @@
-// KOM capture file: header reader, sample rate table and palette layout.
+// KOM capture file: header reader, sample rate table, palette layout and the limits every
+// tool of the family holds.
 //
 //   "KOM" '2'|'3'  any bytes but 0x1A  0x1A  count(be16) block(be16) rate  reserved
 //   then count frames of 9216 bytes (384 palette + 8832 pixels), then count sound blocks.
