@@ -66,10 +66,12 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
         ok = read_int(a.shown, a.value, zaf::kMinFrames, zaf::kMaxFrames, o.capture.frame_count, error);
         break;
       case block_size:
-        ok = read_int(a.shown, a.value, kMinBlockSize, kMaxBlockSize, o.capture.block_size, error);
+        ok = read_int(a.shown, a.value, zaf::kMinBlockSize, zaf::kMaxBlockSize,
+                      o.capture.block_size, error);
         break;
       case rate_code:
-        ok = read_int(a.shown, a.value, kMinRateCode, kMaxRateCode, o.capture.rate_code, error);
+        ok = read_int(a.shown, a.value, zaf::kMinRateCode, zaf::kMaxRateCode, o.capture.rate_code,
+                      error);
         break;
       case help: o.help = true; break;
       case version: o.version = true; break;

@@ -11,7 +11,7 @@
 #include "cli/report.h"
 #include "cli/version.h"
 #include "command_line.h"
-#include "formats/arguments.h"
+#include "convcli/arguments.h"
 #include "formats/kom.h"
 
 namespace {

@@ -10,7 +10,7 @@ extern "C" {
 #include "cli/help_text.h"
 #include "cli/option_reader.h"
 #include "formats/kom.h"
-#include "formats/names.h"
+#include "convcli/names.h"
 
 namespace kommake {
 

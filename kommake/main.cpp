@@ -11,9 +11,9 @@
 #include "cli/report.h"
 #include "cli/version.h"
 #include "command_line.h"
-#include "formats/arguments.h"
-#include "formats/files.h"
 #include "formats/kom.h"
+#include "convcli/arguments.h"
+#include "convcli/files.h"
 #include "media/progress.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "cli/report.h"
 #include "cli/version.h"
 #include "command_line.h"
-#include "formats/arguments.h"
+#include "convcli/arguments.h"
 #include "inputs.h"
 #include "make.h"
 #include "progress.h"

@@ -42,7 +42,7 @@ bool WavExport::add_frame(const ClipReader& r, std::string& error) {
 
 bool WavExport::add_capture_sound(ClipReader& r, std::string& error) {
   if (r.header.kind != ClipKind::kom) return true;
-  KomSoundState state;
+  zaf::SampleState state;
   const auto samples = std::span(export_samples).first(2 * size_t(r.header.block_length));
   for (int f = 0; f < r.header.frame_count; ++f) {
     const ClipStatus status = read_sound_block(r);

@@ -1,6 +1,6 @@
 #include "playback.h"
 
-#include "formats/files.h"
+#include "formats/block_io.h"
 #include "wav_writer.h"
 
 namespace zafplay {
@@ -20,7 +20,7 @@ bool Playback::restart() {
     sound = open_pass(*source);
     if (sound == nullptr) return false;
     zaf::skip_forward(sound, h.frame_area_offset + long(h.frame_count) * zaf::kKomFrameBytes);
-    kom_state = KomSoundState{};
+    kom_state = zaf::SampleState{};
   }
   return true;
 }

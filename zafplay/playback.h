@@ -20,7 +20,7 @@ struct Playback {
   ClipReader reader;
   std::FILE* frames = nullptr;
   std::FILE* sound = nullptr;  // a capture's sound area, read beside its frames
-  KomSoundState kom_state;
+  zaf::SampleState kom_state;
   std::array<uint8_t, kMaxSoundBlockBytes> kom_block{};
   std::array<uint8_t, 2 * kMaxSoundBlockBytes> samples{};  // of the frame read last
   FramePicture picture{};                                  // of the frame read last

@@ -259,7 +259,7 @@ TEST(Export, CaptureSoundDecoded) {
   // held at 127), code 8 (step 337: -42) and code 0 (step 307: +38).
   const Bytes block = {0x77, 0x77, 0x08};
   Bytes samples(6);
-  zafplay::KomSoundState state;
+  zaf::SampleState state;
   zafplay::decode_kom_sound(state, block, samples);
   EXPECT_EQ(samples, (Bytes{128 + 15, 128 + 48, 128 + 120, 128 + 127, 128 + 84, 128 + 121}));
 }
