@@ -13,6 +13,7 @@
 #include "command_line.h"
 #include "formats/arguments.h"
 #include "formats/files.h"
+#include "formats/kom.h"
 #include "media/progress.h"
 
 namespace {
@@ -69,10 +70,10 @@ int main(int argc, char** argv) {
   }
   if (!out.commit(error)) fail(options.output + ": " + error);
 
-  const kommake::CapturePlan& p = report.plan;
+  const zaf::capture::CapturePlan& p = report.plan;
   if (p.cut_to_max)
     std::fprintf(stderr, "%s: warning: %s: longer than %d frames; the capture ends after %.1f s\n",
-                 kTool, options.media.c_str(), kommake::kMaxFrames, p.frame_count * p.frame_seconds);
+                 kTool, options.media.c_str(), zaf::kMaxFrames, p.frame_count * p.frame_seconds);
   // With the capture on standard output, the summary goes to standard error.
   std::FILE* summary = out.is_stdout() ? stderr : stdout;
   std::fprintf(summary, "%s: %d frames at %d frames per second, %d sound bytes per frame at %d Hz%s\n",
