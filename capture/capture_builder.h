@@ -20,18 +20,13 @@
 
 namespace zaf::capture {
 
-// Makes one frame's palette and colour numbers from its RGBA picture; false when it cannot.
-// The palette library's quantiser is one such coder; the builder needs none of its own.
-using PictureCoder =
-    std::function<bool(std::span<const uint8_t, kFrameRgbaBytes> rgba, PalettePicture& picture)>;
-
 // Called after each frame written, with the frames done and the frame count.
 using Progress = std::function<void(int done, int total)>;
 
 // How the pictures and the sound are coded, and what is said along the way.
 struct BuildSettings {
   std::string_view header_text;  // the free text after the magic; no 0x1A in it
-  PictureCoder picture_coder;
+  PictureCoder picture_coder;    // the builder has none of its own
   Progress progress;             // may be empty
 };
 

@@ -1,12 +1,15 @@
 // One frame as a capture holds it: a 256-colour palette of 4-bit intensities and a picture
-// of colour numbers. Whatever makes the palette, the frame's last pixel ends on one colour
-// number, kept here.
+// of colour numbers, and the shape of the step that makes one from an RGBA picture. Whatever
+// makes the palette, the frame's last pixel ends on one colour number, kept here.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <span>
 
 #include "formats/kom.h"
+#include "picture_placement.h"
 
 namespace zaf::capture {
 
@@ -19,6 +22,11 @@ struct PalettePicture {
   zaf::KomPalette palette;                          // intensities 0..15
   std::array<uint8_t, zaf::kKomPixelBytes> pixels;  // colour numbers, rows top to bottom
 };
+
+// Makes one frame's palette and colour numbers from its 96 x 92 RGBA picture; false when it
+// cannot. The palette library's quantiser is one; other picture modes are others.
+using PictureCoder =
+    std::function<bool(std::span<const uint8_t, kFrameRgbaBytes> rgba, PalettePicture& picture)>;
 
 // Swaps two colour numbers (in the pixels and the palette) so that the last pixel takes
 // kLastPixelColour; the picture shows the same.

@@ -67,4 +67,13 @@ bool PaletteQuantizer::quantize(std::span<const uint8_t, kFrameRgbaBytes> frame,
   return true;
 }
 
+PictureCoder quantizer_coder(bool dither) {
+  // Shared, since a coder is copied with the settings that hold it.
+  auto quantizer = std::make_shared<PaletteQuantizer>();
+  return [quantizer, dither](std::span<const uint8_t, kFrameRgbaBytes> rgba, PalettePicture& picture) {
+    std::string error;  // the builder's status says what failed
+    return quantizer->quantize(rgba, dither, picture, error);
+  };
+}
+
 }  // namespace zaf::capture

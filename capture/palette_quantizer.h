@@ -33,4 +33,7 @@ class PaletteQuantizer {
   std::unique_ptr<liq_attr, AttrFree> attr_;
 };
 
+// A quantiser of its own as a capture builder's picture coder.
+PictureCoder quantizer_coder(bool dither);
+
 }  // namespace zaf::capture

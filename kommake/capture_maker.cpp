@@ -48,7 +48,6 @@ class CaptureMaker {
   media::HeldPicture held_;         // the latest picture due so far
   bool held_shown_ = false;         // it is in a frame already; more frames repeat it
   std::array<uint8_t, capture::kFrameRgbaBytes> rgba_{};
-  capture::PaletteQuantizer quantizer_;
   std::optional<capture::FramePicker> picker_;
   std::optional<capture::CaptureBuilder> builder_;
   bool sound_started_ = false;
@@ -84,16 +83,8 @@ bool CaptureMaker::run(const std::string& path, std::string& error) {
 
   const capture::CapturePlan& p = report_.plan;
   picker_.emplace(p, settings_.start);
-  const bool dither = settings_.dither;
-  capture::BuildSettings build;
-  build.header_text = kHeaderText;
-  build.picture_coder = [this, dither](std::span<const uint8_t, capture::kFrameRgbaBytes> rgba,
-                                       capture::PalettePicture& picture) {
-    std::string ignored;  // the builder's status says what failed
-    return quantizer_.quantize(rgba, dither, picture, ignored);
-  };
-  build.progress = progress_;
-  builder_.emplace(out_, p, std::move(build));
+  builder_.emplace(out_, p,
+                   capture::BuildSettings{kHeaderText, capture::quantizer_coder(settings_.dither), progress_});
 
   const bool decoded = reader_.decode(
       settings_.start, info.has_audio ? p.sample_rate : 0,

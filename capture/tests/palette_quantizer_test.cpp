@@ -34,4 +34,27 @@ TEST(PaletteQuantizer, FewColoursComeBackExactlyAndTheLastPixelIs0x80) {
   }
 }
 
+TEST(PaletteQuantizer, AsTheBuildersCoderItQuantisesTheSameWay) {
+  // A gradient of more colours than a palette holds, so dithering shows.
+  std::array<uint8_t, zaf::capture::kFrameRgbaBytes> rgba{};
+  for (int y = 0; y < zaf::kFrameHeight; ++y)
+    for (int x = 0; x < zaf::kFrameWidth; ++x) {
+      uint8_t* p = &rgba[size_t(y * zaf::kFrameWidth + x) * 4];
+      p[0] = uint8_t(x * 255 / 95), p[1] = uint8_t(y * 255 / 91), p[2] = uint8_t((x + y) * 255 / 186);
+      p[3] = 0xFF;
+    }
+  zaf::capture::PaletteQuantizer quantizer;
+  zaf::capture::PalettePicture direct[2], coded[2];
+  std::string error;
+  for (const bool dither : {false, true}) {
+    ASSERT_TRUE(quantizer.quantize(rgba, dither, direct[dither], error)) << error;
+    ASSERT_TRUE(zaf::capture::quantizer_coder(dither)(rgba, coded[dither]));
+    EXPECT_EQ(coded[dither].pixels, direct[dither].pixels) << dither;
+    EXPECT_EQ(coded[dither].palette.red, direct[dither].palette.red) << dither;
+    EXPECT_EQ(coded[dither].palette.green, direct[dither].palette.green) << dither;
+    EXPECT_EQ(coded[dither].palette.blue, direct[dither].palette.blue) << dither;
+  }
+  EXPECT_NE(coded[false].pixels, coded[true].pixels);
+}
+
 }  // namespace
