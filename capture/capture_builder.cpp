@@ -7,7 +7,8 @@ namespace zaf::capture {
 CaptureBuilder::CaptureBuilder(std::FILE* out, const CapturePlan& plan, BuildSettings settings)
     : plan_(plan),
       settings_(std::move(settings)),
-      kom_(out, {int16_t(plan.frame_count), int16_t(plan.block_size), int16_t(rate_code_for(plan.sample_rate))},
+      kom_(out,
+           {int16_t(plan.frame_count), int16_t(plan.block_size), int16_t(rate_code_for(plan.sample_rate))},
            settings_.header_text),
       sound_(plan.block_size) {}
 

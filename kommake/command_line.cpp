@@ -109,7 +109,9 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
       case fit: o.make.fit = zaf::capture::FitMode::fit; break;
       case fill: o.make.fit = zaf::capture::FitMode::fill; break;
       case dither: o.make.dither = true; break;
-      case fps: ok = read_int(a.shown, a.value, zaf::kMinFrameRate, zaf::kMaxFrameRate, o.make.fps, error); break;
+      case fps:
+        ok = read_int(a.shown, a.value, zaf::kMinFrameRate, zaf::kMaxFrameRate, o.make.fps, error);
+        break;
       case rate:
         ok = read_int(a.shown, a.value, 0, 65535, o.make.sample_rate, error);
         if (ok && zaf::capture::rate_code_for(o.make.sample_rate) < 2) {

@@ -99,7 +99,8 @@ TEST(CaptureBuilder, HeaderFramesRepeatsAndPadding) {
   EXPECT_EQ(h.frame_count, 4);
   EXPECT_EQ(h.block_size, 7);
   EXPECT_EQ(h.rate_code, 3);
-  EXPECT_EQ(Bytes(kom.begin() + 4, kom.begin() + 4 + long(kText.size())), zaftest::bytes_of(std::string(kText)));
+  EXPECT_EQ(Bytes(kom.begin() + 4, kom.begin() + 4 + long(kText.size())),
+            zaftest::bytes_of(std::string(kText)));
 
   for (const auto& [f, rgba] : {std::pair{0, first}, {1, first}, {2, second}, {3, second}})
     EXPECT_EQ(frame_bytes(kom, f), coded_frame(rgba)) << f;
