@@ -3,14 +3,11 @@
 #include <string_view>
 #include <utility>
 
-extern "C" {
-#include <libavutil/parseutils.h>
-}
-
 #include "cli/help_text.h"
 #include "cli/option_reader.h"
-#include "formats/kom.h"
 #include "convcli/names.h"
+#include "formats/kom.h"
+#include "media/time_text.h"
 
 namespace kommake {
 
@@ -46,13 +43,9 @@ constexpr const char* kNotes =
     "sound gets silence; one without a picture is refused.\n";
 
 bool read_time(const std::string& shown, const char* text, double& seconds, std::string& error) {
-  int64_t us = 0;
-  if (av_parse_time(&us, text, 1) < 0 || us < 0) {
-    error = shown + ": '" + text + "' is not a time (seconds, or [HH:]MM:SS[.ms])";
-    return false;
-  }
-  seconds = double(us) / 1e6;
-  return true;
+  if (media::parse_time(text, seconds)) return true;
+  error = shown + ": '" + text + "' is not a time (seconds, or [HH:]MM:SS[.ms])";
+  return false;
 }
 
 }  // namespace
@@ -84,15 +77,15 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
     }
     switch (Id(a.option->id)) {
       case output: ok = take_output(a.value); break;
-      case fit: o.make.fit = media::FitMode::fit; break;
-      case fill: o.make.fit = media::FitMode::fill; break;
+      case fit: o.make.fit = zaf::capture::FitMode::fit; break;
+      case fill: o.make.fit = zaf::capture::FitMode::fill; break;
       case dither: o.make.dither = true; break;
       case fps:
         ok = read_int(a.shown, a.value, zaf::kMinFrameRate, zaf::kMaxFrameRate, o.make.fps, error);
         break;
       case rate:
         ok = read_int(a.shown, a.value, 0, 65535, o.make.sample_rate, error);
-        if (ok && rate_code_for(o.make.sample_rate) < 2) {
+        if (ok && zaf::capture::rate_code_for(o.make.sample_rate) < 2) {
           error = a.shown + ": '" + a.value + "' is not 7800, 10400 or 15600";
           ok = false;
         }
@@ -112,8 +105,8 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
   }
   if (reader.failed()) return false;
   if (o.help || o.version) return true;
-  CapturePlan plan;
-  if (o.make.fps > 0 && !plan_capture(o.make.sample_rate, o.make.fps, 0, 1, plan, error)) {
+  zaf::capture::CapturePlan plan;
+  if (o.make.fps > 0 && !zaf::capture::plan_capture(o.make.sample_rate, o.make.fps, 0, 1, plan, error)) {
     error = "--fps: " + error;
     return false;
   }

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   }
   if (!out.commit(error)) fail(options.output + ": " + error);
 
-  const kommake::CapturePlan& p = report.plan;
+  const zaf::capture::CapturePlan& p = report.plan;
   if (p.cut_to_max) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.1f", p.frame_count * p.frame_seconds);

@@ -1,18 +1,12 @@
-// Fitting a source picture onto the 96 x 92 frame of the screen the clips are made for,
+// Where a source picture lands on the 96 x 92 frame of the screen the clips are made for,
 // where each pixel shows 5:4 wide (so a whole frame shows about 4:3), keeping the source's
 // shapes: fit shows all of it with black bars, fill covers the frame and crops the rest.
+// Pure geometry: whoever scales the picture does so to this placement.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <span>
-#include <string>
-#include <vector>
-
-#include "av_handles.h"
 #include "formats/kom.h"
 
-namespace media {
+namespace zaf::capture {
 
 constexpr int kScreenPixelWidth = 5, kScreenPixelHeight = 4;  // a frame pixel's shape
 constexpr int kRgbaBytes = 4;
@@ -30,16 +24,4 @@ struct Placement {
 // source_pixel_aspect is a source pixel's width over its height on its own screen.
 Placement place_picture(int source_width, int source_height, double source_pixel_aspect, FitMode mode);
 
-// Scales decoded pictures of any size and pixel format into the frame as RGBA, full range.
-class PictureScaler {
- public:
-  // Writes picture, placed as mode says, into frame (96 x 92 RGBA, black around it).
-  bool scale(const AVFrame& picture, double pixel_aspect, FitMode mode,
-             std::span<uint8_t, kFrameRgbaBytes> frame, std::string& error);
-
- private:
-  Scaler scaler_;
-  std::vector<uint8_t> scaled_;  // the whole scaled source, before it is cut to the frame
-};
-
-}  // namespace media
+}  // namespace zaf::capture

@@ -1,7 +1,6 @@
-#include "picture_fit.h"
+#include "picture_scaler.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace media {
@@ -9,36 +8,14 @@ namespace media {
 namespace {
 
 constexpr int kW = zaf::kFrameWidth, kH = zaf::kFrameHeight;
-constexpr double kScreenPixelAspect = double(kScreenPixelWidth) / kScreenPixelHeight;
-// Stranger shapes than this are taken as this, so a scaled picture stays a sane size.
-constexpr double kMaxShape = 16;
-
-int at_least_one(double v) { return std::max(1, int(std::lround(v))); }
+using zaf::capture::kRgbaBytes;
 
 }  // namespace
 
-Placement place_picture(int source_width, int source_height, double source_pixel_aspect, FitMode mode) {
-  double shape = source_pixel_aspect > 0 ? source_width * source_pixel_aspect / source_height : 1;
-  shape = std::clamp(shape, 1 / kMaxShape, kMaxShape);
-  const double frame_shape = kW * kScreenPixelAspect / kH;
-  // Wider than the frame: fit matches the widths, fill the heights; taller, the other way.
-  const bool match_width = (shape >= frame_shape) == (mode == FitMode::fit);
-  Placement p;
-  if (match_width) {
-    p.width = kW;
-    p.height = at_least_one(kW * kScreenPixelAspect / shape);
-  } else {
-    p.height = kH;
-    p.width = at_least_one(kH * shape / kScreenPixelAspect);
-  }
-  p.left = (kW - p.width) / 2;
-  p.top = (kH - p.height) / 2;
-  return p;
-}
-
-bool PictureScaler::scale(const AVFrame& picture, double pixel_aspect, FitMode mode,
-                          std::span<uint8_t, kFrameRgbaBytes> frame, std::string& error) {
-  const Placement p = place_picture(picture.width, picture.height, pixel_aspect, mode);
+bool PictureScaler::scale(const AVFrame& picture, double pixel_aspect, zaf::capture::FitMode mode,
+                          std::span<uint8_t, zaf::capture::kFrameRgbaBytes> frame, std::string& error) {
+  const zaf::capture::Placement p =
+      zaf::capture::place_picture(picture.width, picture.height, pixel_aspect, mode);
   scaler_.reset(sws_getCachedContext(scaler_.release(), picture.width, picture.height,
                                      AVPixelFormat(picture.format), p.width, p.height,
                                      AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr));
