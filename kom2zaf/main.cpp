@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "command_line.h"
+#include "console_progress.h"
 #include "convert.h"
 #include "formats/console_text.h"
 #include "formats/arguments.h"
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
   zaf::use_large_buffer(out);
 
   const kom2zaf::RunStatus status =
-      kom2zaf::convert_capture(in, out, settings, output_name, stdout);
+      kom2zaf::convert_capture(in, out, settings, kom2zaf::console_progress(output_name, stdout));
   if (status != kom2zaf::RunStatus::ok) fatal(message_for(status));
 
   std::fclose(in);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "command_line.h"
+#include "console_progress.h"
 #include "convert.h"
 #include "formats/arguments.h"
 #include "formats/block_io.h"
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
   zaf::use_large_buffer(out);
 
   const zafcv::ConvertResult result =
-      zafcv::convert_clip(in, out, settings.mode, settings.level, stdout);
+      zafcv::convert_clip(in, out, settings.mode, settings.level,
+                          zafcv::console_progress(stdout));
   switch (result.status) {
     case zafcv::ConvertStatus::ok: break;
     case zafcv::ConvertStatus::bad_magic: fatal(zaf::kNotZaf3);

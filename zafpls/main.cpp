@@ -9,6 +9,7 @@
 #include "formats/console_text.h"
 #include "formats/files.h"
 #include "zafpls/command_line.h"
+#include "zafpls/console_progress.h"
 #include "zafpls/messages.h"
 #include "zafpls/mux.h"
 
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
   if (out == nullptr) fatal(zaf::kOutputOpenError);
   for (std::FILE* stream : {clip, sound, out}) zaf::use_large_buffer(stream);
 
-  const zafpls::MuxStatus status = zafpls::mux_clip(clip, sound, out, stdout, ZAFPLS_SAMPLE_RATE);
+  const zafpls::MuxStatus status = zafpls::mux_clip(
+      clip, sound, out, zafpls::console_progress(stdout), ZAFPLS_SAMPLE_RATE);
   if (status != zafpls::MuxStatus::ok) fatal(zafpls::message_for(status));
 
   std::fclose(clip);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "clips.h"
+#include "zafpls/console_progress.h"
 
 using zafpls::MuxStatus;
 using zafpls_test::Bytes;
@@ -41,7 +42,7 @@ MuxRun mux(const Bytes& clip, const Bytes& sound, uint16_t rate) {
   std::FILE* s = file_with(sound);
   std::FILE* o = std::tmpfile();
   std::FILE* console = std::tmpfile();
-  MuxRun run{zafpls::mux_clip(c, s, o, console, rate), contents(o), {}};
+  MuxRun run{zafpls::mux_clip(c, s, o, zafpls::console_progress(console), rate), contents(o), {}};
   Bytes text = contents(console);
   run.console.assign(text.begin(), text.end());
   for (std::FILE* f : {c, s, o, console}) std::fclose(f);
@@ -224,7 +225,8 @@ TEST_P(ZafplsMux, FullDiskIsReported) {
     std::FILE* s = file_with({});
     std::FILE* o = std::fopen("/dev/full", "wb");
     std::FILE* console = std::tmpfile();
-    EXPECT_EQ(zafpls::mux_clip(c, s, o, console, rate), MuxStatus::write_failed) << length;
+    EXPECT_EQ(zafpls::mux_clip(c, s, o, zafpls::console_progress(console), rate),
+              MuxStatus::write_failed) << length;
     for (std::FILE* f : {c, s, o, console}) std::fclose(f);
   }
 }
