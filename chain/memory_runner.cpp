@@ -114,7 +114,8 @@ class Runner {
     ins_.clear();
     for (File f : step_inputs(step))
       ins_.push_back(std::make_unique<MemoryReader>(run_.files[size_t(f)]));
-    if (std::holds_alternative<TrimStep>(step)) ins_.push_back(std::make_unique<MemoryReader>(input_));
+    if (std::holds_alternative<TrimStep>(step))
+      ins_.push_back(std::make_unique<MemoryReader>(input_));
     out_.emplace();
     for (const auto& in : ins_)
       if (in->get() == nullptr) return kNoStream;
@@ -152,7 +153,8 @@ class Runner {
     if (step.level) settings.level = int16_t(*step.level);
     zafcv::Progress progress;
     progress.frame = [this](int number) { frame(number); };
-    return reason_of(zafcv::convert_clip(in(), out(), settings.mode, settings.level, progress).status);
+    return reason_of(
+        zafcv::convert_clip(in(), out(), settings.mode, settings.level, progress).status);
   }
 
   std::string run(const PcmliftStep&) {

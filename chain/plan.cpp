@@ -73,7 +73,8 @@ Step sound_step(int capture_rate, const Options& o) {
   if (capture_rate == kHighClipRate && o.sound_rate == kLowClipRate && o.thin)
     return AdpthinStep{o.no_drift};
   AdpdecStep step;
-  if (capture_rate != o.sound_rate) step.rate_change = AdpdecStep::RateChange{capture_rate, o.sound_rate};
+  if (capture_rate != o.sound_rate)
+    step.rate_change = AdpdecStep::RateChange{capture_rate, o.sound_rate};
   step.volume = o.volume;
   step.no_drift = o.no_drift;
   return step;

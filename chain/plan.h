@@ -91,8 +91,8 @@ struct ZafplsStep {
   static constexpr File kOutput = File::sound_clip;
 };
 
-using Step =
-    std::variant<TrimStep, Kom2zafStep, ZafcvStep, PcmliftStep, AdpdecStep, AdpthinStep, ZafplsStep>;
+using Step = std::variant<TrimStep, Kom2zafStep, ZafcvStep, PcmliftStep, AdpdecStep,
+                          AdpthinStep, ZafplsStep>;
 
 // The step's name as a person reads it in progress: "trim", or the program that runs it
 // ("zafpls-15600" for the 15600 Hz build).

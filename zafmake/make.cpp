@@ -205,20 +205,21 @@ class Maker {
 
   // The final files: (name in the scratch folder, final name), the output last.
   void plan_outputs() {
-    using chain::File, chain::Stage, chain::file_name;
+    using chain::Stage;
+    auto name = [](chain::File file) { return std::string(chain::file_name(file)); };
     const std::string stem = output_stem(job_.output);
     const Stage stage = options_.stage;
     if (s_.keep) {
       // The capture is worth keeping only when zafmake wrote it (trimmed, or made by kommake).
       if (stage > Stage::kom && (trim_ || !media_.empty()))
-        outputs_.push_back({file_name(File::capture), stem + ".kom"});
-      if (stage > Stage::zaf3) outputs_.push_back({file_name(File::grey_clip), stem + ".zaf3"});
+        outputs_.push_back({name(chain::File::capture), stem + ".kom"});
+      if (stage > Stage::zaf3) outputs_.push_back({name(chain::File::grey_clip), stem + ".zaf3"});
       if (stage > Stage::zaf4)
-        outputs_.insert(outputs_.end(), {{file_name(File::coded_clip), stem + ".zaf4"},
-                                         {file_name(File::adpcm), stem + ".adpcm"},
-                                         {file_name(File::pcm), stem + ".pcm"}});
+        outputs_.insert(outputs_.end(), {{name(chain::File::coded_clip), stem + ".zaf4"},
+                                         {name(chain::File::adpcm), stem + ".adpcm"},
+                                         {name(chain::File::pcm), stem + ".pcm"}});
     }
-    outputs_.push_back({file_name(chain::stage_file(stage)), job_.output});
+    outputs_.push_back({name(chain::stage_file(stage)), job_.output});
   }
 
   bool outputs_free() {
@@ -295,7 +296,8 @@ class Maker {
     // The chain reads its capture file: the trimmed capture, or the input under that name.
     if (!trim_) {
       std::error_code ec;
-      fs::rename(scratch_.file(capture_), scratch_.file(chain::file_name(chain::File::capture)), ec);
+      const std::string capture_file = chain::file_name(chain::File::capture);
+      fs::rename(scratch_.file(capture_), scratch_.file(capture_file), ec);
       if (ec) return fail("zafmake", "cannot rename in the scratch folder: " + ec.message());
     }
     for (const chain::Step& step : plan.steps)

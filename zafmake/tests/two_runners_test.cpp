@@ -48,12 +48,15 @@ TEST(ZafmakeTwoRunners, SameBytesFromProcessesAndFromMemory) {
   };
   for (const Case& c : cases) {
     const std::string what = "rate code " + std::to_string(c.rate_code) + ", block " +
-                             std::to_string(c.block_size) + ", " + ::testing::PrintToString(c.options);
+                             std::to_string(c.block_size) + ", " +
+                             ::testing::PrintToString(c.options);
     TempDir dir;
-    ASSERT_EQ(zaftest::run_program("komgen",
-                                   {"-n", std::to_string(c.frames), "-r", std::to_string(c.rate_code),
-                                    "-b", std::to_string(c.block_size), "-o", "take.kom"},
-                                   dir.path()).status, 0) << what;
+    const RunResult komgen = zaftest::run_program(
+        "komgen",
+        {"-n", std::to_string(c.frames), "-r", std::to_string(c.rate_code), "-b",
+         std::to_string(c.block_size), "-o", "take.kom"},
+        dir.path());
+    ASSERT_EQ(komgen.status, 0) << what << ": " << komgen.err;
     std::vector<std::string> args = c.options;
     args.insert(args.end(), {"--keep", "--quiet", "-o", "out.zaf", "take.kom"});
     const RunResult made = zaftest::run_program("zafmake", args, dir.path());
@@ -76,7 +79,8 @@ TEST(ZafmakeTwoRunners, SameBytesFromProcessesAndFromMemory) {
 
     for (const chain::Step& step : plan.steps) {
       const chain::File file = step_output(step);
-      const std::string kept = file == plan.output() ? "out.zaf" : std::string("out") + kept_extension(file);
+      const std::string kept =
+          file == plan.output() ? "out.zaf" : std::string("out") + kept_extension(file);
       const Bytes from_processes = zaftest::read_file(dir.file(kept));
       EXPECT_FALSE(from_processes.empty()) << what << ": " << kept;
       // Compared whole, not printed: the files run to tens of kilobytes.
