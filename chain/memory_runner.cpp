@@ -8,6 +8,7 @@
 #include "adpdec/command_line.h"
 #include "adpdec/convert.h"
 #include "adpthin/decode.h"
+#include "formats/kom.h"
 #include "kom2zaf/convert.h"
 #include "pcmlift/lift.h"
 #include "trimmed_capture.h"
@@ -19,8 +20,12 @@ namespace zaf::chain {
 
 namespace {
 
+std::string count_too_large() {
+  return "the frame count is above " + std::to_string(kMaxFrames);
+}
+
 // The reasons a step gives; "" for success.
-const char* reason_of(kom2zaf::RunStatus status) {
+std::string reason_of(kom2zaf::RunStatus status) {
   using S = kom2zaf::RunStatus;
   switch (status) {
     case S::ok: return "";
@@ -28,7 +33,7 @@ const char* reason_of(kom2zaf::RunStatus status) {
     case S::zero_level_range: return "black level + white level is 16";
     case S::bad_magic: return "not a KOM capture";
     case S::short_header: return "the KOM header is cut short";
-    case S::count_out_of_range: return "the frame count is above 32767";
+    case S::count_out_of_range: return count_too_large();
     case S::bad_bounds: return "the end frame comes before the start frame";
     case S::input_too_short: return "the capture ends inside its frames";
     case S::write_error: return "cannot write the clip";
@@ -36,43 +41,43 @@ const char* reason_of(kom2zaf::RunStatus status) {
   return "failed";
 }
 
-const char* reason_of(zafcv::ConvertStatus status) {
+std::string reason_of(zafcv::ConvertStatus status) {
   using S = zafcv::ConvertStatus;
   switch (status) {
     case S::ok: return "";
     case S::bad_magic: return "not a ZAF3 clip";
     case S::short_header: return "the ZAF3 header is cut short";
-    case S::count_out_of_range: return "the frame count is above 32767";
+    case S::count_out_of_range: return count_too_large();
     case S::write_error: return "cannot write the clip";
   }
   return "failed";
 }
 
-const char* reason_of(pcmlift::LiftStatus status) {
+std::string reason_of(pcmlift::LiftStatus status) {
   using S = pcmlift::LiftStatus;
   switch (status) {
     case S::ok: return "";
     case S::bad_magic: return "not a KOM capture";
     case S::short_header: return "the KOM header is cut short";
-    case S::count_out_of_range: return "the frame count is above 32767";
+    case S::count_out_of_range: return count_too_large();
     case S::input_error: return "the capture's sound area is cut short";
     case S::write_error: return "cannot write the sound";
   }
   return "failed";
 }
 
-const char* reason_of(adpdec::SettingsStatus status) {
+std::string reason_of(adpdec::SettingsStatus status) {
   using S = adpdec::SettingsStatus;
   switch (status) {
     case S::ok: return "";
     case S::usage: return "a volume or rate of 0";
-    case S::value_out_of_range: return "a volume or rate outside 0-128";
+    case S::value_out_of_range: return "a volume or rate below 0, or of 128 or more";
     case S::rate_out_of_range: return "the rates are too far apart";
   }
   return "failed";
 }
 
-const char* reason_of(zafpls::MuxStatus status) {
+std::string reason_of(zafpls::MuxStatus status) {
   using S = zafpls::MuxStatus;
   switch (status) {
     case S::ok: return "";
