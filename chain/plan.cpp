@@ -27,16 +27,19 @@ const char* program_of(const ZafplsStep& s) {
 }
 const char* program_of(const TrimStep&) { return "trim"; }
 
-// The steps the options ask for, for a capture at capture_rate cut to range.
+// The steps the options ask for, for a capture at capture_rate cut to range. Each step is
+// built in place: GCC 12 warns, wrongly, of members left uninitialized when a step comes in
+// through a temporary variant.
 std::vector<Step> steps_for(const Options& o, int capture_rate, FrameRange range) {
   std::vector<Step> steps;
-  if (o.start.set || o.end.set) steps.emplace_back(std::in_place_type<TrimStep>, range);
+  if (o.start.set || o.end.set)
+    steps.emplace_back(std::in_place_type<TrimStep>, TrimStep{range});
   if (o.stage >= Stage::zaf3) steps.emplace_back(std::in_place_type<Kom2zafStep>, o.picture);
   if (o.stage >= Stage::zaf4) steps.emplace_back(std::in_place_type<ZafcvStep>, o.coding);
   if (o.stage >= Stage::zaf5) {
     steps.emplace_back(std::in_place_type<PcmliftStep>);
     steps.push_back(sound_step(capture_rate, o));
-    steps.emplace_back(std::in_place_type<ZafplsStep>, o.sound_rate);
+    steps.emplace_back(std::in_place_type<ZafplsStep>, ZafplsStep{o.sound_rate});
   }
   return steps;
 }
