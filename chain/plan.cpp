@@ -32,8 +32,7 @@ const char* program_of(const TrimStep&) { return "trim"; }
 // through a temporary variant.
 std::vector<Step> steps_for(const Options& o, int capture_rate, FrameRange range) {
   std::vector<Step> steps;
-  if (o.start.set || o.end.set)
-    steps.emplace_back(std::in_place_type<TrimStep>, TrimStep{range});
+  if (o.trims()) steps.emplace_back(std::in_place_type<TrimStep>, TrimStep{range});
   if (o.stage >= Stage::zaf3) steps.emplace_back(std::in_place_type<Kom2zafStep>, o.picture);
   if (o.stage >= Stage::zaf4) steps.emplace_back(std::in_place_type<ZafcvStep>, o.coding);
   if (o.stage >= Stage::zaf5) {

@@ -108,13 +108,14 @@ bool counts_frames(const Step& step);
 // What the user asks of the chain.
 struct Options {
   Stage stage = Stage::zaf5;
-  Position start, end;  // trims the capture when either is set
+  Position start, end;  // the capture is trimmed when either is set
   Kom2zafStep picture;
   ZafcvStep coding;
   int sound_rate = kLowClipRate;  // the clip's: kLowClipRate or kHighClipRate
   bool thin = false;              // adpthin for 15600 -> 10400 Hz
   std::string volume;             // adpdec's, a checked decimal; "": its default
   bool no_drift = false;
+  bool trims() const { return start.set || end.set; }
 };
 
 struct Plan {

@@ -266,7 +266,7 @@ class Maker {
     std::string error;
     if (!scratch_.create(error)) return fail("zafmake", error);
     if (!bring_input()) return false;
-    trim_ = options_.start.set || options_.end.set;
+    trim_ = options_.trims();
     plan_outputs();
     if (!outputs_free()) return false;
 
