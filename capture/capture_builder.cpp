@@ -17,6 +17,13 @@ Status CaptureBuilder::add_picture(std::span<const uint8_t, kFrameRgbaBytes> rgb
   if (pictures_done()) return failed(Status::wrong_layout);
   if (!settings_.picture_coder || !settings_.picture_coder(rgba, picture_))
     return failed(Status::picture_error);
+  return add_coded_picture(picture_);
+}
+
+Status CaptureBuilder::add_coded_picture(const PalettePicture& picture) {
+  if (status_ != Status::ok) return status_;
+  if (pictures_done()) return failed(Status::wrong_layout);
+  if (&picture != &picture_) picture_ = picture;
   // Whatever coder made it, the last pixel must not upset a sound reader one byte early.
   end_on_last_pixel_colour(picture_);
   zaf::pack_kom_palette(picture_.palette, palette_);

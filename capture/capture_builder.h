@@ -37,6 +37,8 @@ class CaptureBuilder {
 
   // The next frame shows rgba.
   Status add_picture(std::span<const uint8_t, kFrameRgbaBytes> rgba);
+  // The next frame shows picture, coded already (by the settings' coder, elsewhere).
+  Status add_coded_picture(const PalettePicture& picture);
   // The next frame shows the last picture again, coded as it was.
   Status repeat_picture();
   // More sound; samples past the capture's end are left out.

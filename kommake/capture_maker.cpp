@@ -3,17 +3,28 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <thread>
 
 #include "capture/palette_quantizer.h"
 #include "capture/source_timing.h"
 #include "media/held_picture.h"
 #include "media/media_reader.h"
+#include "picture_pipeline.h"
 
 namespace kommake {
 
 namespace {
 
 namespace capture = zaf::capture;
+
+// Workers that scale and code pictures beside the decoder's own threads: the decoder takes
+// most of the time, each worker's share is small.
+constexpr unsigned kMostPictureWorkers = 4;
+
+int picture_workers(const MakeSettings& settings) {
+  if (!settings.speed.threads) return 0;
+  return int(std::clamp(std::thread::hardware_concurrency(), 1u, kMostPictureWorkers));
+}
 
 // Seconds as a message shows them: "2.50".
 std::string seconds_text(double seconds) {
@@ -37,7 +48,8 @@ class CaptureMaker {
   bool check(capture::Status status);
   // Everything taken from the source: the frames, and the sound if it has any.
   bool done() const {
-    return builder_->pictures_done() && (builder_->sound_done() || !report_.has_sound);
+    return pictures_->frames_in() >= report_.plan.frame_count &&
+           (builder_->sound_done() || !report_.has_sound);
   }
 
   const MakeSettings& settings_;
@@ -47,9 +59,9 @@ class CaptureMaker {
   media::MediaReader reader_;
   media::HeldPicture held_;         // the latest picture due so far
   bool held_shown_ = false;         // it is in a frame already; more frames repeat it
-  std::array<uint8_t, capture::kFrameRgbaBytes> rgba_{};
   std::optional<capture::FramePicker> picker_;
   std::optional<capture::CaptureBuilder> builder_;
+  std::optional<PicturePipeline> pictures_;  // scales and codes the frames for the builder
   bool sound_started_ = false;
   int64_t to_drop_ = 0;             // samples before the start
 
@@ -57,7 +69,7 @@ class CaptureMaker {
 };
 
 bool CaptureMaker::run(const std::string& path, std::string& error) {
-  if (!reader_.open(path, error)) return false;
+  if (!reader_.open(path, error, settings_.speed)) return false;
   const media::MediaInfo& info = reader_.info();
   if (!info.has_video) {
     error = info.has_audio ? "holds sound but no picture; a capture needs a picture"
@@ -85,13 +97,16 @@ bool CaptureMaker::run(const std::string& path, std::string& error) {
   picker_.emplace(p, settings_.start);
   builder_.emplace(out_, p,
                    capture::BuildSettings{kHeaderText, capture::quantizer_coder(settings_.dither), progress_});
+  const bool dither = settings_.dither;
+  pictures_.emplace(*builder_, PipelineSettings{picture_workers(settings_), info.pixel_aspect, settings_.fit,
+                                                [dither] { return capture::quantizer_coder(dither); }});
 
   const bool decoded = reader_.decode(
       settings_.start, info.has_audio ? p.sample_rate : 0,
       [this](const AVFrame& f, double t) { return on_picture(f, t); },
       [this](std::span<const int16_t> s, double t) { return on_sound(s, t); }, error);
-  if (!error_.empty()) {
-    error = error_;
+  if (!error_.empty() || !pictures_->finish()) {
+    error = error_.empty() ? pictures_->error() : error_;
     return false;
   }
   if (!decoded) return false;
@@ -100,7 +115,8 @@ bool CaptureMaker::run(const std::string& path, std::string& error) {
     return false;
   }
   // The source ended early: its last picture stays, the sound goes on as silence.
-  if (!show_held(picker_->frames_left()) || !check(builder_->finish())) {
+  if (!show_held(picker_->frames_left()) || !pictures_->finish() || !check(builder_->finish())) {
+    if (error_.empty()) error_ = pictures_->error();
     error = error_;
     return false;
   }
@@ -116,13 +132,11 @@ bool CaptureMaker::check(capture::Status status) {
 // The next frames show the held picture, scaled and coded for the first of them only.
 bool CaptureMaker::show_held(int frames) {
   for (int i = 0; i < frames; ++i) {
-    if (held_shown_) {
-      if (!check(builder_->repeat_picture())) return false;
-      continue;
-    }
-    if (!held_.scale(reader_.info().pixel_aspect, settings_.fit, rgba_, error_) ||
-        !check(builder_->add_picture(rgba_)))
+    const bool ok = held_shown_ ? pictures_->repeat() : pictures_->show(held_.picture());
+    if (!ok) {
+      if (error_.empty()) error_ = pictures_->error();
       return false;
+    }
     held_shown_ = true;
   }
   return true;

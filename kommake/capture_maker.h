@@ -11,6 +11,7 @@
 #include "capture/capture_builder.h"
 #include "capture/capture_plan.h"
 #include "capture/picture_placement.h"
+#include "media/media_reader.h"
 
 namespace kommake {
 
@@ -24,6 +25,8 @@ struct MakeSettings {
   bool dither = false;
   double start = 0;       // seconds into the source
   double duration = 0;    // seconds to take; 0: to the end
+  // Threads and skipped pictures change how long a capture takes, never its bytes.
+  media::DecodeSpeed speed;
 };
 
 struct MakeReport {

@@ -19,6 +19,7 @@ class HeldPicture {
   // Keeps picture in place of the one held. False with a reason in error.
   bool hold(const AVFrame& picture, std::string& error);
   bool empty() const { return !held_; }
+  const AVFrame& picture() const { return *frame_; }
 
   // The held picture, placed as mode says, into frame as RGBA.
   bool scale(double pixel_aspect, zaf::capture::FitMode mode,

@@ -19,7 +19,7 @@ double rational(AVRational r) { return r.den == 0 ? 0 : av_q2d(r); }
 
 }  // namespace
 
-bool MediaReader::open(const std::string& path, std::string& error) {
+bool MediaReader::open(const std::string& path, std::string& error, DecodeSpeed speed) {
   quiet_library_logs();
   // The name is always a file ("-": standard input), never a protocol's URL, and nothing a
   // file refers to (a playlist's entries, say) is fetched over a network or run.
@@ -45,8 +45,9 @@ bool MediaReader::open(const std::string& path, std::string& error) {
   // A picture that is a cover image of a sound file is not a video.
   if (video_stream_ >= 0 && (raw->streams[video_stream_]->disposition & AV_DISPOSITION_ATTACHED_PIC))
     video_stream_ = -1;
-  if (video_stream_ >= 0 && !open_decoder(video_stream_, video_codec_, error)) return false;
-  if (audio_stream_ >= 0 && !open_decoder(audio_stream_, audio_codec_, error)) return false;
+  if (video_stream_ >= 0 && !open_decoder(video_stream_, video_codec_, speed, error)) return false;
+  if (audio_stream_ >= 0 && !open_decoder(audio_stream_, audio_codec_, {.threads = false}, error))
+    return false;
 
   // Time 0 is the first picture's, where a player starts; else the file's own start.
   const AVStream* first = video_stream_ >= 0 ? raw->streams[video_stream_] : nullptr;
@@ -76,7 +77,7 @@ bool MediaReader::open(const std::string& path, std::string& error) {
   return true;
 }
 
-bool MediaReader::open_decoder(int stream, Codec& codec, std::string& error) {
+bool MediaReader::open_decoder(int stream, Codec& codec, DecodeSpeed speed, std::string& error) {
   const AVCodecParameters* p = format_->streams[stream]->codecpar;
   const AVCodec* decoder = avcodec_find_decoder(p->codec_id);
   if (decoder == nullptr) {
@@ -92,6 +93,10 @@ bool MediaReader::open_decoder(int stream, Codec& codec, std::string& error) {
   int r = avcodec_parameters_to_context(codec.get(), p);
   if (r >= 0) {
     codec->pkt_timebase = format_->streams[stream]->time_base;
+    if (speed.threads) {
+      codec->thread_count = 0;  // the library's choice: one a processor
+      codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    }
     r = avcodec_open2(codec.get(), decoder, nullptr);
   }
   if (r < 0) {

@@ -29,11 +29,16 @@ using PictureSink = std::function<bool(const AVFrame& picture, double time)>;
 // without gaps; time is that of the first sample of the first call. Returns false to stop.
 using SoundSink = std::function<bool(std::span<const int16_t> samples, double time)>;
 
+// How the picture decoder may work; the pictures it gives are the same either way.
+struct DecodeSpeed {
+  bool threads = true;  // the decoder's frame and slice threads, as many as it likes
+};
+
 class MediaReader {
  public:
   // Opens the file at path ("-": standard input) and finds its streams. False with a reason
   // in error (no file name).
-  bool open(const std::string& path, std::string& error);
+  bool open(const std::string& path, std::string& error, DecodeSpeed speed = {});
 
   const MediaInfo& info() const { return info_; }
 
@@ -45,7 +50,7 @@ class MediaReader {
               std::string& error);
 
  private:
-  bool open_decoder(int stream, Codec& codec, std::string& error);
+  bool open_decoder(int stream, Codec& codec, DecodeSpeed speed, std::string& error);
   bool send(AVCodecContext* codec, const AVPacket* packet, int stream, int sample_rate,
             const PictureSink& picture, const SoundSink& sound, bool& stop, std::string& error);
   bool resample(const AVFrame* frame, int sample_rate, const SoundSink& sound, bool& stop,

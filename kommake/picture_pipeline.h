@@ -1,0 +1,78 @@
+// Scaling and coding the capture's pictures on worker threads while the source goes on
+// decoding. Pictures are handed in frame by frame and reach the builder strictly in that
+// order, each coded by a coder of its own worker: the bytes are those of one thread.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "capture/capture_builder.h"
+#include "capture/palette_picture.h"
+#include "capture/picture_placement.h"
+#include "media/av_handles.h"
+
+namespace kommake {
+
+// Makes a picture coder for one worker (called on that worker's thread).
+using CoderMaker = std::function<zaf::capture::PictureCoder()>;
+
+struct PipelineSettings {
+  int workers = 0;  // 0: every picture is coded on the calling thread, as it comes
+  double pixel_aspect = 1;
+  zaf::capture::FitMode fit = zaf::capture::FitMode::fit;
+  CoderMaker make_coder;
+};
+
+class PicturePipeline {
+ public:
+  PicturePipeline(zaf::capture::CaptureBuilder& builder, PipelineSettings settings);
+  ~PicturePipeline();
+  PicturePipeline(const PicturePipeline&) = delete;
+  PicturePipeline& operator=(const PicturePipeline&) = delete;
+
+  // The next frame shows picture (a reference to its buffers is kept until it is coded).
+  bool show(const AVFrame& picture);
+  // The next frame shows the picture before it again.
+  bool repeat();
+  // Waits for every picture handed in and gives it to the builder.
+  bool finish();
+
+  int frames_in() const { return frames_in_; }
+  // Why a picture failed: the scaler's reason, or the builder's status.
+  const std::string& error() const { return error_; }
+
+ private:
+  struct Job {
+    media::Frame picture;
+    zaf::capture::PalettePicture coded{};
+    int repeats = 0;  // frames after it that show it again
+    bool started = false, ready = false;
+    std::string error;  // set when it failed
+  };
+  struct Worker;
+
+  bool code(Worker& worker, Job& job);
+  void work(size_t index);
+  bool deliver(bool wait_for_all);
+  bool give(Job& job);
+
+  zaf::capture::CaptureBuilder& builder_;
+  PipelineSettings settings_;
+  std::vector<std::unique_ptr<Worker>> workers_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable work_to_do_, job_ready_;
+  std::deque<Job> jobs_;  // handed in and not yet given to the builder, oldest first
+  bool closing_ = false;
+  bool have_picture_ = false;
+  int frames_in_ = 0;
+  std::string error_;
+};
+
+}  // namespace kommake
