@@ -23,11 +23,18 @@ class FramePicker {
   int frames_before(double time);
   // Frames not yet handed out by frames_before: at the source's end they show its last picture.
   int frames_left() const { return frame_count_ - next_; }
+  // Whether a picture due at later, coming next after one due at time, takes every frame
+  // that one would show: no frame falls due from time up to later. The one at time then
+  // need not be decoded at all.
+  bool replaces(double time, double later) const;
 
  private:
   double start_, frame_seconds_;
   int frame_count_;
   int next_ = 0;
+
+  // The time up to which a picture counts as due by frame i.
+  double due_by(int i) const { return start_ + i * frame_seconds_ + kTimeTolerance; }
 };
 
 // Where sound whose first sample is due at time starts against the time line: the samples

@@ -95,6 +95,9 @@ bool CaptureMaker::run(const std::string& path, std::string& error) {
 
   const capture::CapturePlan& p = report_.plan;
   picker_.emplace(p, settings_.start);
+  // At fewer frames a second than the source has, some of its pictures are never shown.
+  if (p.frame_rate < info.frame_rate)
+    reader_.skip_pictures([this](double time, double later) { return picker_->replaces(time, later); });
   builder_.emplace(out_, p,
                    capture::BuildSettings{kHeaderText, capture::quantizer_coder(settings_.dither), progress_});
   const bool dither = settings_.dither;

@@ -15,11 +15,17 @@ namespace {
 // Sound leaves the resampler in pieces of at most this many samples.
 constexpr int kSoundChunk = 4096;
 
+// Picture packets read ahead of the one sent to the decoder when pictures may be skipped:
+// the next picture shown after one that nothing is predicted from lies this close in
+// decoding order, with room to spare, in the streams encoders make.
+constexpr size_t kPicturesAhead = 8;
+
 double rational(AVRational r) { return r.den == 0 ? 0 : av_q2d(r); }
 
 }  // namespace
 
 bool MediaReader::open(const std::string& path, std::string& error, DecodeSpeed speed) {
+  speed_ = speed;
   quiet_library_logs();
   // The name is always a file ("-": standard input), never a protocol's URL, and nothing a
   // file refers to (a playlist's entries, say) is fetched over a network or run.
@@ -107,6 +113,29 @@ bool MediaReader::open_decoder(int stream, Codec& codec, DecodeSpeed speed, std:
   return true;
 }
 
+bool MediaReader::can_skip() const {
+  if (!speed_.skip_unshown || !replaced_ || !video_codec_) return false;
+  const AVCodecID id = video_codec_->codec_id;
+  return id == AV_CODEC_ID_H264 || id == AV_CODEC_ID_MPEG4;
+}
+
+// The decoder leaves the packet's picture out when nothing is predicted from it and a
+// later packet's picture takes its place. Never before a first picture is out: the first
+// one also stands for the frames before it.
+void MediaReader::mark_skippable(const AVPacket& packet, const std::deque<Packet>& ahead) {
+  bool replaced = false;
+  if (pictures_out_ > 0 && packet.pts != AV_NOPTS_VALUE) {
+    const double time = seconds(packet.pts, video_stream_);
+    for (const Packet& later : ahead)
+      if (later->stream_index == video_stream_ && later->pts != AV_NOPTS_VALUE &&
+          later->pts > packet.pts && replaced_(time, seconds(later->pts, video_stream_))) {
+        replaced = true;
+        break;
+      }
+  }
+  video_codec_->skip_frame = replaced ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+}
+
 double MediaReader::seconds(int64_t pts, int stream) const {
   return double(pts) * rational(format_->streams[stream]->time_base) - origin_;
 }
@@ -129,20 +158,40 @@ bool MediaReader::decode(double start, int sample_rate, const PictureSink& pictu
   }
   LibraryErrorWatch faults;
   bool stop = false;
+  // Packets read and not yet sent, in file order; only one unless pictures may be skipped.
+  const size_t pictures_ahead = can_skip() ? kPicturesAhead : 0;
+  std::deque<Packet> ahead;
+  size_t pictures_queued = 0;
+  int read_status = 0;  // a read failure, taken up once the packets before it are sent
+  pictures_out_ = 0;
   while (!stop && !faults.seen()) {
-    const int r = av_read_frame(f, packet.get());
-    if (r == AVERROR_EOF) break;
-    if (r < 0) {
-      error = "cannot read: " + av_error_text(r);
+    while (read_status == 0 && (ahead.empty() || (pictures_ahead > 0 && pictures_queued <= pictures_ahead))) {
+      read_status = av_read_frame(f, packet.get());
+      if (read_status < 0) break;
+      if (packet->stream_index == video_stream_) ++pictures_queued;
+      ahead.emplace_back(av_packet_alloc());
+      if (!ahead.back()) {
+        error = "out of memory";
+        return false;
+      }
+      av_packet_move_ref(ahead.back().get(), packet.get());
+    }
+    if (ahead.empty()) {
+      if (read_status == AVERROR_EOF) break;
+      error = "cannot read: " + av_error_text(read_status);
       return false;
     }
-    const int stream = packet->stream_index;
+    const Packet next = std::move(ahead.front());
+    ahead.pop_front();
+    const int stream = next->stream_index;
     bool ok = true;
-    if (stream == video_stream_)
-      ok = send(video_codec_.get(), packet.get(), stream, sample_rate, picture, sound, stop, error);
-    else if (stream == audio_stream_ && sample_rate > 0)
-      ok = send(audio_codec_.get(), packet.get(), stream, sample_rate, picture, sound, stop, error);
-    av_packet_unref(packet.get());
+    if (stream == video_stream_) {
+      --pictures_queued;
+      if (pictures_ahead > 0) mark_skippable(*next, ahead);
+      ok = send(video_codec_.get(), next.get(), stream, sample_rate, picture, sound, stop, error);
+    } else if (stream == audio_stream_ && sample_rate > 0) {
+      ok = send(audio_codec_.get(), next.get(), stream, sample_rate, picture, sound, stop, error);
+    }
     if (!ok) return false;
   }
   if (faults.seen()) {
@@ -184,6 +233,7 @@ bool MediaReader::send(AVCodecContext* codec, const AVPacket* packet, int stream
     }
     const int64_t pts = frame->best_effort_timestamp;
     if (video) {
+      ++pictures_out_;
       stop = !picture(*frame, pts == AV_NOPTS_VALUE ? 0 : seconds(pts, stream));
     } else {
       if (!sound_started_) {

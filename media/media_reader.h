@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
 #include <string>
@@ -31,8 +32,13 @@ using SoundSink = std::function<bool(std::span<const int16_t> samples, double ti
 
 // How the picture decoder may work; the pictures it gives are the same either way.
 struct DecodeSpeed {
-  bool threads = true;  // the decoder's frame and slice threads, as many as it likes
+  bool threads = true;       // the decoder's frame and slice threads, as many as it likes
+  bool skip_unshown = true;  // pictures that skip_pictures says are replaced, left undecoded
 };
+
+// Whether a picture due at later, coming next after one due at time, takes its place in
+// every frame, so that the one at time need not be decoded.
+using PictureSkip = std::function<bool(double time, double later)>;
 
 class MediaReader {
  public:
@@ -41,6 +47,12 @@ class MediaReader {
   bool open(const std::string& path, std::string& error, DecodeSpeed speed = {});
 
   const MediaInfo& info() const { return info_; }
+
+  // From the next decode on, a picture that replaced says is replaced by a later one is
+  // left undecoded where the codec can leave it out alone (a picture no other one is
+  // predicted from, in H.264 and MPEG-4 video, when the speed opened with allows it).
+  // The pictures given to the sink are then exactly those it would show of a full decode.
+  void skip_pictures(PictureSkip replaced) { replaced_ = std::move(replaced); }
 
   // Decodes from start seconds on (seeking back to the nearest point before it where the
   // format allows; earlier frames still arrive and are for the sinks to drop) until the
@@ -51,12 +63,17 @@ class MediaReader {
 
  private:
   bool open_decoder(int stream, Codec& codec, DecodeSpeed speed, std::string& error);
+  bool can_skip() const;
+  void mark_skippable(const AVPacket& packet, const std::deque<Packet>& ahead);
   bool send(AVCodecContext* codec, const AVPacket* packet, int stream, int sample_rate,
             const PictureSink& picture, const SoundSink& sound, bool& stop, std::string& error);
   bool resample(const AVFrame* frame, int sample_rate, const SoundSink& sound, bool& stop,
                 std::string& error);
   double seconds(int64_t pts, int stream) const;
 
+  DecodeSpeed speed_;
+  PictureSkip replaced_;
+  int pictures_out_ = 0;  // pictures given to the sink in this decode
   InputFormat format_;
   Codec video_codec_, audio_codec_;
   Resampler resampler_;

@@ -130,7 +130,9 @@ bool MediaWriter::open(std::FILE* out, const std::string& name, const WriterSett
     error = "nothing to write into a ." + std::string(choice->extension) + " file";
     return false;
   }
-  if (want_video && !open_video(choice->video, settings_, error)) return false;
+  const char* const chosen_video[] = {settings.video_encoder, nullptr};
+  if (want_video && !open_video(settings.video_encoder ? chosen_video : choice->video, settings_, error))
+    return false;
   if (want_audio && !open_audio(choice->audio, settings_, error)) return false;
 
   uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
@@ -204,6 +206,7 @@ bool MediaWriter::open_video(const char* const* candidates, const WriterSettings
   } else if (name != "gif") {
     c->bit_rate = kPictureBitRate;
   }
+  if (s.b_frames >= 0) c->max_b_frames = s.b_frames;
   int r = avcodec_open2(c, codec, nullptr);
   if (r < 0) {
     error = "cannot start the " + name + " encoder: " + av_error_text(r);

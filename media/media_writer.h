@@ -33,6 +33,9 @@ struct WriterSettings {
   int scale_flags = SWS_BICUBIC;  // SWS_POINT keeps hard pixel edges
   AVRational frame_rate = {0, 1};  // 0: no picture stream
   int sample_rate = 0;             // of the sound given to write_sound; 0: no sound stream
+  // The picture encoder, when it must be one the container takes other than its first.
+  const char* video_encoder = nullptr;
+  int b_frames = -1;  // pictures between reference ones, up to; -1: the encoder's choice
 };
 
 class MediaWriter {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -55,6 +56,30 @@ TEST(FramePicker, StartLateTimesTooLateAndTheEnd) {
   EXPECT_EQ(picker.frames_before(100), 4);
   EXPECT_EQ(picker.frames_before(200), 0);
   EXPECT_EQ(picker.frames_left(), 0);
+}
+
+TEST(FramePicker, APictureIsReplacedExactlyWhenNoFrameShowsIt) {
+  // Sources at 25, 30 and 50 pictures a second (the last a little uneven) against captures
+  // at lower rates, from the start and from a point between pictures: a picture is left
+  // out by replaces() exactly when the frames would not show it. (Pictures after the last
+  // frame's time are never left out: the maker stops before them.)
+  for (const double source : {25.0, 30.0, 50.0}) {
+    std::vector<double> times;
+    for (int k = 0; k < 100; ++k) times.push_back(k / source + (source == 50 ? (k % 3) * 1e-4 : 0));
+    for (const int fps : {7, 12, 24}) {
+      for (const double start : {0.0, 0.37}) {
+        const CapturePlan p = plan_of(int((times.back() - start) * fps) + 2, 1.0 / fps);  // past the last
+        const std::vector<int> frames = shown(p, start, times);
+        const FramePicker picker(p, start);
+        for (size_t k = 1; k + 1 < times.size(); ++k) {
+          const bool on_screen = std::find(frames.begin(), frames.end(), int(k)) != frames.end();
+          EXPECT_NE(picker.replaces(times[k], times[k + 1]), on_screen)
+              << source << " to " << fps << " fps from " << start << " s, picture " << k;
+        }
+        EXPECT_FALSE(picker.replaces(times[5], times[5])) << "only a later picture replaces one";
+      }
+    }
+  }
 }
 
 TEST(SoundLead, SilenceBeforeOrSamplesDropped) {

@@ -71,6 +71,8 @@ bool write_media(const std::string& path, const MediaSettings& s, std::string& e
   ws.picture_format = AV_PIX_FMT_RGBA;
   ws.frame_rate = s.video ? s.frame_rate : AVRational{0, 1};
   ws.sample_rate = s.sample_rate;
+  ws.video_encoder = s.video_encoder;
+  ws.b_frames = s.b_frames;
   bool ok;
   {
     media::MediaWriter writer;

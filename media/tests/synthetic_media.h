@@ -27,6 +27,8 @@ struct MediaSettings {
   int sample_rate = 44100;         // 0: no sound
   double tone_hz = 440;
   double tone_level = 0.5;         // peak, as a share of full scale
+  const char* video_encoder = nullptr;  // the container's first when not named
+  int b_frames = -1;               // the encoder's own choice when negative
 };
 
 constexpr int kNumberCells = 8;    // frame numbers 0..255 can be told apart
