@@ -1,11 +1,11 @@
 #include "lift.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <optional>
 #include <span>
 
@@ -48,40 +48,34 @@ LiftStatus copy_blocks(std::FILE* in, std::FILE* out, size_t block_size, size_t 
   return LiftStatus::ok;
 }
 
-// Whether the kernel can copy from in to out by itself: two regular files.
-bool both_regular_files(std::FILE* in, std::FILE* out) {
-  struct stat in_st {}, out_st {};
-  return fileno(in) >= 0 && fileno(out) >= 0 && fstat(fileno(in), &in_st) == 0 &&
-         fstat(fileno(out), &out_st) == 0 && S_ISREG(in_st.st_mode) && S_ISREG(out_st.st_mode);
-}
-
-// Copies count whole blocks from the streams' positions by the kernel's file-to-file copy
-// (the bytes never pass through this process) and moves both streams past them. Gives
-// nothing, having copied nothing, when the streams are no pair of regular files or the
-// kernel cannot copy between them; else ok, input_error when the input holds fewer whole
-// blocks (those it holds are copied), or write_error.
-std::optional<LiftStatus> copy_blocks_in_kernel(std::FILE* in, std::FILE* out, size_t block_size,
-                                                size_t count) {
-  if (!both_regular_files(in, out) || std::fflush(out) != 0) return std::nullopt;
-  off_t in_pos = ftello(in), out_pos = ftello(out);
-  struct stat in_st {};
-  if (in_pos < 0 || out_pos < 0 || fstat(fileno(in), &in_st) != 0) return std::nullopt;
-  const size_t available = in_st.st_size > in_pos ? size_t(in_st.st_size - in_pos) : 0;
+// Copies count whole blocks from in's position, when in is a regular file, by mapping the
+// file and writing them straight from the map in one write: the bytes are copied once, by
+// the kernel, into the output. (A copy from file to file inside the kernel is slower here:
+// the sound area does not start on a page.) Gives nothing, having copied nothing, when in
+// cannot be mapped; else ok, input_error when the input holds fewer whole blocks (those it
+// holds are copied), or write_error.
+std::optional<LiftStatus> copy_blocks_mapped(std::FILE* in, std::FILE* out, size_t block_size,
+                                             size_t count) {
+  const int fd = fileno(in);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  const off_t pos = ftello(in);
+  const long page = sysconf(_SC_PAGESIZE);
+  if (pos < 0 || page <= 0) return std::nullopt;
+  const size_t available = st.st_size > pos ? size_t(st.st_size - pos) : 0;
   const size_t blocks = std::min(count, available / block_size);
-  size_t left = blocks * block_size;
-  bool started = false;
-  while (left > 0) {
-    const ssize_t n = copy_file_range(fileno(in), &in_pos, fileno(out), &out_pos, left, 0);
-    if (n < 0 && !started && (errno == ENOSYS || errno == EXDEV || errno == EINVAL ||
-                              errno == EOPNOTSUPP || errno == EBADF))
-      return std::nullopt;  // nothing went: the caller copies through its buffer
-    if (n <= 0) break;
-    started = true;
-    left -= size_t(n);
+  const size_t bytes = blocks * block_size;
+  if (bytes > 0) {
+    const off_t base = pos - pos % page;  // a map starts on a page
+    const size_t length = size_t(pos - base) + bytes;
+    void* map = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, base);
+    if (map == MAP_FAILED) return std::nullopt;
+    const bool written =
+        zaf::write_all(out, std::span(static_cast<const uint8_t*>(map) + (pos - base), bytes));
+    munmap(map, length);
+    if (!written) return LiftStatus::write_error;
   }
-  // The streams go on from where the kernel left the files.
-  if (fseeko(in, in_pos, SEEK_SET) != 0 || fseeko(out, out_pos, SEEK_SET) != 0 || left > 0)
-    return LiftStatus::write_error;
+  if (fseeko(in, pos + off_t(bytes), SEEK_SET) != 0) return LiftStatus::input_error;
   return blocks < count ? LiftStatus::input_error : LiftStatus::ok;
 }
 
@@ -102,8 +96,8 @@ LiftStatus lift_sound(std::FILE* in, std::FILE* out, std::FILE* console) {
   const size_t block_size = uint16_t(header.block_size);  // the field is unsigned in the file
   if (header.frame_count > 0 && block_size > 0 && block_size <= kBlockBufferBytes) {
     const size_t count = size_t(header.frame_count);
-    const std::optional<LiftStatus> by_kernel = copy_blocks_in_kernel(in, out, block_size, count);
-    const LiftStatus status = by_kernel ? *by_kernel : copy_blocks(in, out, block_size, count);
+    const std::optional<LiftStatus> mapped = copy_blocks_mapped(in, out, block_size, count);
+    const LiftStatus status = mapped ? *mapped : copy_blocks(in, out, block_size, count);
     if (status != LiftStatus::ok) return status;
   }
   // Larger blocks go through the block buffer in pieces, one block after another.

@@ -1,4 +1,5 @@
-// Whole blocks moved many at a time, through the buffer or by the kernel: for captures cut
+// Whole blocks moved many at a time, straight from a map of the input or through the
+// buffer: for captures cut
 // at every point of their sound, the output holds exactly the complete blocks before the
 // cut, as a copy block by block leaves it.
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@ namespace {
 using pcmlift::LiftStatus;
 using pcmlift_test::Bytes;
 
-std::FILE* file_with(const Bytes& bytes) {
+// in_file: a regular file (mapped), else a memory stream (read through the buffer).
+std::FILE* input_with(const Bytes& bytes, bool in_file) {
+  if (!in_file) return fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
   std::FILE* f = std::tmpfile();
   if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::rewind(f);
@@ -26,9 +29,9 @@ struct Lifted {
   Bytes out;
 };
 
-// out_to_file: a regular file (the kernel copies), else a memory stream (the buffer does).
-Lifted lift(const Bytes& capture, bool out_to_file) {
-  std::FILE* in = file_with(capture);
+// Into a regular file (out_to_file) or a memory stream.
+Lifted lift(const Bytes& capture, bool in_file, bool out_to_file) {
+  std::FILE* in = input_with(capture, in_file);
   std::FILE* console = std::tmpfile();
   char* text = nullptr;
   size_t size = 0;
@@ -63,13 +66,14 @@ TEST(LiftBlockGroups, CutCapturesKeepTheirCompleteBlocks) {
                         total + 1}) {
       const Bytes cut(whole.begin(), whole.begin() + long(std::min(start + left, whole.size())));
       const size_t complete = std::min(left, total) / c.block * c.block;
-      for (bool out_to_file : {true, false}) {
-        const Lifted r = lift(cut, out_to_file);
-        EXPECT_EQ(r.status, left >= total ? LiftStatus::ok : LiftStatus::input_error)
-            << c.block << " " << left << " " << out_to_file;
-        EXPECT_EQ(r.out, Bytes(sound.begin(), sound.begin() + long(complete)))
-            << c.block << " " << left << " " << out_to_file;
-      }
+      for (const bool in_file : {true, false})
+        for (const bool out_to_file : {true, false}) {
+          const Lifted r = lift(cut, in_file, out_to_file);
+          EXPECT_EQ(r.status, left >= total ? LiftStatus::ok : LiftStatus::input_error)
+              << c.block << " " << left << " " << in_file << out_to_file;
+          EXPECT_EQ(r.out, Bytes(sound.begin(), sound.begin() + long(complete)))
+              << c.block << " " << left << " " << in_file << out_to_file;
+        }
     }
   }
 }
