@@ -24,6 +24,7 @@ struct Choice {
   const char* extension;
   const char* const* video;  // nullptr-ended candidates; nullptr: no picture stream
   const char* const* audio;
+  int most_frame_rate = 0;  // the most frames a second it shows each frame of; 0: no limit
 };
 
 constexpr const char* kMp4Video[] = {"libx264", "mpeg4", nullptr};
@@ -38,7 +39,7 @@ constexpr const char* kWavAudio[] = {"pcm_s16le", nullptr};
 constexpr Choice kChoices[] = {
     {"mp4", kMp4Video, kMp4Audio},   {"m4v", kMp4Video, kMp4Audio},
     {"mov", kMp4Video, kMp4Audio},   {"mkv", kMkvVideo, kMkvAudio},
-    {"webm", kWebmVideo, kWebmAudio}, {"gif", kGifVideo, nullptr},
+    {"webm", kWebmVideo, kWebmAudio}, {"gif", kGifVideo, nullptr, kMostGifFrameRate},
     {"wav", nullptr, kWavAudio},
 };
 
@@ -101,6 +102,11 @@ int pick_sample_rate(const AVCodec* codec, int input) {
 }
 
 }  // namespace
+
+int most_frame_rate(const std::string& name) {
+  const Choice* choice = choice_for(name);
+  return choice == nullptr ? 0 : choice->most_frame_rate;
+}
 
 bool container_known(const std::string& name, std::string& error) {
   if (choice_for(name) != nullptr) return true;

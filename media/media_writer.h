@@ -24,6 +24,14 @@ namespace media {
 // Whether name's extension names a container the writer knows; if not, why not.
 bool container_known(const std::string& name, std::string& error);
 
+// A GIF holds each frame's delay in hundredths of a second, and browsers stretch a delay
+// under 2 of them to 10: it shows at most 50 frames a second.
+constexpr int kMostGifFrameRate = 50;
+
+// The most frames a second the container that name's extension gives shows every frame
+// of, in time; 0 when it has no such limit (or is not known).
+int most_frame_rate(const std::string& name);
+
 struct WriterSettings {
   // Pictures as given to write_picture: packed rows of this size and pixel format.
   int picture_width = 0, picture_height = 0;

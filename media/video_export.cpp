@@ -3,6 +3,10 @@
 #include <array>
 #include <vector>
 
+extern "C" {
+#include <libavutil/mathematics.h>
+}
+
 #include "capture/picture_placement.h"
 #include "cli/output_file.h"
 #include "formats/pcm.h"
@@ -16,6 +20,22 @@ namespace {
 constexpr int kWiden = 256;  // 8-bit steps to 16-bit ones
 
 }  // namespace
+
+FramePicking::FramePicking(AVRational clip_rate, int most_frame_rate, int frame_count)
+    : clip_rate_(clip_rate), video_rate_(clip_rate), video_frames_(frame_count) {
+  picks_ = most_frame_rate > 0 && av_cmp_q(clip_rate, AVRational{most_frame_rate, 1}) > 0;
+  if (!picks_) return;
+  video_rate_ = {most_frame_rate, 1};
+  // Video frames due before the clip's end: n / most < frame_count / clip rate.
+  video_frames_ = int(av_rescale_rnd(frame_count, int64_t(clip_rate.den) * most_frame_rate, clip_rate.num,
+                                     AV_ROUND_UP));
+}
+
+int64_t FramePicking::clip_frame(int64_t n) const {
+  if (!picks_) return n;
+  return av_rescale_rnd(n, int64_t(clip_rate_.num) * video_rate_.den, int64_t(clip_rate_.den) * video_rate_.num,
+                        AV_ROUND_DOWN);
+}
 
 int video_width(int scale) {
   return zaf::kFrameWidth * zaf::capture::kScreenPixelWidth / zaf::capture::kScreenPixelHeight * scale;
@@ -35,21 +55,30 @@ bool export_video(const std::string& path, const VideoExportSettings& settings, 
   ws.width = video_width(settings.scale);
   ws.height = video_height(settings.scale);
   ws.scale_flags = SWS_POINT;  // hard pixel edges, as on the screen
-  ws.frame_rate = settings.frame_rate;
+  const FramePicking picking(settings.frame_rate, most_frame_rate(path), frame_count);
+  ws.frame_rate = picking.video_rate();
   ws.sample_rate = settings.sample_rate;
   MediaWriter writer;
   if (!writer.open(out.stream(), path, ws, error)) return false;
-  result = {writer.video_encoder(), writer.audio_encoder(), ws.width, ws.height};
+  result = {writer.video_encoder(), writer.audio_encoder(), ws.width, ws.height, picking.video_frames()};
   for (const std::string& note : writer.notes()) std::fprintf(notes, "note: %s\n", note.c_str());
   if (settings.sample_rate > 0 && !writer.has_sound())
     std::fprintf(notes, "note: %s holds no sound; the picture is written alone\n", path.c_str());
+  if (picking.picks())
+    std::fprintf(notes, "note: %s shows at most %d frames a second; %d of the clip's %d frames (%.2f a second) "
+                        "are picked by their time\n",
+                 path.c_str(), picking.video_rate().num, picking.video_frames(), frame_count,
+                 av_q2d(settings.frame_rate));
 
   std::array<uint8_t, kGreyImageBytes> grey{};
   std::vector<int16_t> samples;
   ProgressBar progress(stderr, path, frame_count);
+  int64_t shown = 0;  // video frames written
   for (int f = 0; f < frame_count; ++f) {
     std::span<const uint8_t> sound;
-    if (!next_frame(grey, sound, error) || !writer.write_picture(grey, error)) return false;
+    if (!next_frame(grey, sound, error)) return false;
+    for (; shown < picking.video_frames() && picking.clip_frame(shown) == f; ++shown)
+      if (!writer.write_picture(grey, error)) return false;
     samples.resize(sound.size());
     for (size_t i = 0; i < sound.size(); ++i) samples[i] = int16_t((sound[i] - zaf::kPcmCentre) * kWiden);
     if (!writer.write_sound(samples, error)) return false;

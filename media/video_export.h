@@ -38,17 +38,38 @@ int video_height(int scale);
 using FrameSource = std::function<bool(std::span<uint8_t, kGreyImageBytes> grey,
                                        std::span<const uint8_t>& sound, std::string& error)>;
 
-// What was written: the encoders used ("" for a stream left out) and the picture size.
+// What was written: the encoders used ("" for a stream left out), the picture size and
+// the frames the video holds.
 struct VideoExportResult {
   std::string video_encoder, audio_encoder;
   int width = 0, height = 0;
+  int frames = 0;
+};
+
+// Which frames a video at a frame rate too high for its container shows: frame n at the
+// container's most frames a second shows the clip's frame due at its time. Every frame is
+// shown once when the rate is within the limit.
+class FramePicking {
+ public:
+  FramePicking(AVRational clip_rate, int most_frame_rate, int frame_count);
+  bool picks() const { return picks_; }
+  AVRational video_rate() const { return video_rate_; }
+  int video_frames() const { return video_frames_; }
+  // The clip's frame that video frame n shows.
+  int64_t clip_frame(int64_t n) const;
+
+ private:
+  AVRational clip_rate_, video_rate_;
+  bool picks_ = false;
+  int video_frames_ = 0;
 };
 
 // Writes frame_count frames from next_frame to path (under a temporary name, renamed when
 // complete; "-" is standard output), with a progress bar on standard error when it is a
-// terminal. Encoders taken in place of missing ones, and sound that the format cannot
-// hold, are reported on notes as lines starting with "note: ". False with a reason in
-// error (path not included).
+// terminal. A frame rate higher than the container shows (GIF's 50) is shown at that rate,
+// the frames picked by time. Encoders taken in place of missing ones, sound that the
+// format cannot hold and frames picked are reported on notes as lines starting with
+// "note: ". False with a reason in error (path not included).
 bool export_video(const std::string& path, const VideoExportSettings& settings, int frame_count,
                   const FrameSource& next_frame, std::FILE* notes, VideoExportResult& result,
                   std::string& error);

@@ -83,7 +83,7 @@ bool export_video_file(std::FILE* in, const std::string& path, int scale, double
   media::VideoExportResult result;
   if (!media::export_video(path, s, h.frame_count, next, stderr, result, error)) return false;
   std::fprintf(report, "wrote video: %s (%d frames, %d x %d pixels, %s%s%s)\n", path.c_str(),
-               int(h.frame_count), result.width, result.height, result.video_encoder.c_str(),
+               result.frames, result.width, result.height, result.video_encoder.c_str(),
                result.audio_encoder.empty() ? "" : " + ", result.audio_encoder.c_str());
   return true;
 }

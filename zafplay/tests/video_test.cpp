@@ -1,8 +1,12 @@
 // zafplay --video on clips built in code, the files read back with the media libraries.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "formats/zaf.h"
 #include "media/media_reader.h"
 #include "tests/support/process.h"
 #include "zafplay/tests/clips.h"
@@ -152,6 +156,70 @@ TEST_F(ZafplayVideo, RefusesACaptureAndTheClipItself) {
     EXPECT_EQ(r.status, 1) << output;
     EXPECT_EQ(r.err, std::string("zafplay: ") + output + ": this output is the clip itself; nothing written\n");
     EXPECT_EQ(zaftest::read_file(dir_.file("clip.zaf")), clip) << output;
+  }
+}
+
+// A frame whose number (0..255) shows as four grey digits, base 4, high digit first, each
+// in a block of 4 pixels across the top 8 rows.
+Bytes numbered_frame(int n) {
+  Bytes f(zaf::kGreyFrameBytes, 0);
+  for (int row = 0; row < 8; ++row)
+    for (int digit = 0; digit < 4; ++digit)
+      f[size_t(row * zaf::kGreyRowBytes + digit)] = uint8_t(((n >> (6 - 2 * digit)) & 3) * 0x55);
+  return f;
+}
+
+// The number numbered_frame wrote, read from a decoded picture at scale 1 (a source pixel
+// x is 1.25 pixels wide there).
+int frame_number(const AVFrame& picture) {
+  EXPECT_EQ(picture.format, AV_PIX_FMT_BGRA);
+  int n = 0;
+  for (int digit = 0; digit < 4; ++digit) {
+    const int x = (4 * digit + 2) * 5 / 4;
+    const uint8_t green = picture.data[0][3 * picture.linesize[0] + 4 * x + 1];
+    n = 4 * n + (green + 42) / 85;
+  }
+  return n;
+}
+
+// GIF delays count hundredths of a second and 2 is the least browsers keep: a clip faster
+// than 50 frames a second is shown at 50, each frame showing the clip's frame due then.
+TEST_F(ZafplayVideo, GifAtAnyClipRate) {
+  constexpr int kFrames = 60;
+  std::vector<Bytes> frames;
+  for (int n = 0; n < kFrames; ++n) frames.push_back(numbered_frame(n));
+  for (const int rate : {1, 15, 50, 51, 192, 255}) {
+    const std::string clip = "rate" + std::to_string(rate) + ".zaf", gif = "rate" + std::to_string(rate) + ".gif";
+    zaftest::write_file(dir_.file(clip), zafplay_test::make_zaf3(uint8_t(rate), frames));
+    const zaftest::RunResult r = run({"--video=" + gif, "--scale=1", clip});
+    ASSERT_EQ(r.status, 0) << rate << ": " << r.err;
+    const bool picked = rate > 50;
+    const int shown = picked ? (kFrames * 50 + rate - 1) / rate : kFrames;
+    char note[200];
+    std::snprintf(note, sizeof note,
+                  "note: %s shows at most 50 frames a second; %d of the clip's %d frames (%d.00 a second) "
+                  "are picked by their time\n",
+                  gif.c_str(), shown, kFrames, rate);
+    EXPECT_EQ(r.err, picked ? note : "") << rate;
+    EXPECT_NE(r.out.find("wrote video: " + gif + " (" + std::to_string(shown) + " frames"), std::string::npos)
+        << r.out;
+
+    media::MediaReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.open(dir_.file(gif), error)) << error;
+    std::vector<int> numbers;
+    std::vector<double> times;
+    ASSERT_TRUE(reader.decode(0, 0, [&](const AVFrame& f, double t) {
+      numbers.push_back(frame_number(f));
+      times.push_back(t);
+      return true;
+    }, nullptr, error)) << error;
+    ASSERT_EQ(int(numbers.size()), shown) << rate;
+    const double step = picked ? 0.02 : 1.0 / rate;
+    for (int k = 0; k < shown; ++k) {
+      EXPECT_EQ(numbers[size_t(k)], picked ? k * rate / 50 : k) << rate << " fps, video frame " << k;
+      EXPECT_NEAR(times[size_t(k)], k * step, 0.0051) << rate << " fps, video frame " << k;
+    }
   }
 }
 
