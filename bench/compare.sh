@@ -5,6 +5,11 @@
 #
 #   bench/compare.sh [BUILD_FOLDER]        (default: build/ of the source tree)
 #
+# The media rows time zafmake, video file to finished clip, against FFmpeg decoding the
+# same file to 96 x 92 grey pictures with its default threads: on H.264 files made here
+# (720p and 1080p, with sound) and on real camera footage (an H.264 MP4 with sound from
+# Debian's opencv-doc, fetched with apt-get download into the scratch folder).
+#
 #   RUNS=10          timed runs of every command (at least 5), after 2 warm-up runs
 #   FRAMES=8000      frames of the main capture (4000-byte sound blocks)
 #   SCRATCH=DIR      where the inputs are made (default: /dev/shm when it has room, else
@@ -21,7 +26,7 @@ bin=$build/bin
 runs=${RUNS:-10}
 frames=${FRAMES:-8000}
 ((runs >= 5)) || runs=5
-programs=(komgen kom2zaf zafcv pcmlift adpdec adpthin adpthin-plain zafpls)
+programs=(komgen kom2zaf zafcv pcmlift adpdec adpthin adpthin-plain zafpls kommake zafmake zafpls-15600)
 
 # --- what is needed -------------------------------------------------------------------------
 
@@ -86,6 +91,28 @@ for f in cap.kom clip3.ZAF clip4.ZAF cap.adp sound.pcm; do
   printf '  %-10s %12s bytes\n' "$f" "$(stat -c %s "$f")"
 done
 
+# Videos: test pictures and a tone, H.264 and AAC as a camera or a phone writes them.
+media_ok=()
+if have ffmpeg; then
+  make_video() {  # NAME SIZE SECONDS
+    ffmpeg -nostdin -loglevel error -y -f lavfi -i "testsrc2=size=$2:rate=30" \
+      -f lavfi -i "sine=frequency=440:sample_rate=48000" -t "$3" -c:v libx264 -preset veryfast \
+      -pix_fmt yuv420p -c:a aac -shortest "$1"
+  }
+  make_video in720.mp4 1280x720 14 && media_ok+=(720p)
+  make_video in1080.mp4 1920x1080 8 && media_ok+=(1080p)
+  # Real footage: a short hand-held clip that ships in a Debian package's documentation.
+  if (mkdir -p deb && cd deb && apt-get download opencv-doc > /dev/null 2>&1) &&
+    dpkg-deb --fsys-tarfile deb/opencv-doc_*.deb | tar -xO ./usr/share/doc/opencv-doc/opencv4/html/cup.mp4.gz |
+    gunzip > real.mp4 2> /dev/null && [[ -s real.mp4 ]]; then
+    media_ok+=(real)
+  fi
+  rm -rf deb
+  for f in in720.mp4 in1080.mp4 real.mp4; do
+    [[ -s $f ]] && printf '  %-10s %12s bytes\n' "$f" "$(stat -c %s "$f")"
+  done
+fi
+
 # --- the commands ---------------------------------------------------------------------------
 
 ffmpeg_oki=(ffmpeg -nostdin -loglevel error -y -f f64le -ar 15600 -ac 1 -c:a adpcm_ima_oki -i cap.adp)
@@ -108,9 +135,18 @@ declare -A command_of=(
   [ffmpeg -ar 10400]="${ffmpeg_oki[*]} -ar 10400 -f u8 -c:a pcm_u8 ff104.u8"
   [SoX]="sox -D -t vox -r 15600 cap.adp -t u8 sox.u8"
 )
+# zafmake on each video, and FFmpeg decoding it to the clip's picture size in grey.
+declare -A video_of=([720p]=in720.mp4 [1080p]=in1080.mp4 [real]=real.mp4)
+declare -A output_of=([kom2zaf]=cap.ZAF)  # where a command's output is not its last word
+for m in 720p 1080p real; do
+  command_of[zafmake $m]="$bin/zafmake -q -y -o z$m.zaf ${video_of[$m]}"
+  output_of[zafmake $m]=z$m.zaf
+  command_of[ffmpeg $m]="ffmpeg -nostdin -loglevel error -i ${video_of[$m]} -vf scale=96:92,format=gray -f null -"
+  output_of[ffmpeg $m]=""
+done
 # The tool each reference needs.
 declare -A peer_of=([cp capture]=cp [cp ADPCM]=cp [cp PCM]=cp [lz4 -1]=lz4 [ffmpeg]=ffmpeg
-  [ffmpeg -ar 10400]=ffmpeg [SoX]=sox)
+  [ffmpeg -ar 10400]=ffmpeg [SoX]=sox [ffmpeg 720p]=ffmpeg [ffmpeg 1080p]=ffmpeg [ffmpeg real]=ffmpeg)
 
 # Rows: ours | reference | target ratio (ours / reference at most).
 rows=(
@@ -126,6 +162,13 @@ rows=(
   "adpdec -I15.6 -F10.4|ffmpeg -ar 10400|0.33"
   "adpdec|SoX|0.2"
 )
+for m in 720p 1080p real; do
+  if [[ " ${media_ok[*]} " == *" $m "* ]]; then
+    rows+=("zafmake $m|ffmpeg $m|1.2")
+  else
+    echo "compare.sh: no $m video (ffmpeg missing, or opencv-doc not fetched); its row is skipped" >&2
+  fi
+done
 
 # Every command once, in row order; references whose tool is missing are left out.
 names=()
@@ -152,8 +195,7 @@ echo "Timing ${#names[@]} commands side by side: hyperfine, 2 warm-up runs, $run
 # large file left by the run before costs a fixed wait that would weigh on the faster runs.
 args=()
 for name in "${names[@]}"; do
-  output=${command_of[$name]##* }            # the last word, but for kom2zaf's own name rule
-  [[ $name == kom2zaf ]] && output=cap.ZAF
+  output=${output_of[$name]-${command_of[$name]##* }}  # the last word unless it says
   args+=(-n "$name" --prepare "rm -f $output" "${command_of[$name]}")
 done
 # Its own report (and its warnings about outliers) goes to a log, shown when a command fails.

@@ -49,8 +49,8 @@ LiftStatus copy_blocks(std::FILE* in, std::FILE* out, size_t block_size, size_t 
 }
 
 // Copies count whole blocks from in's position, when in is a regular file, by mapping the
-// file and writing them straight from the map in one write: the bytes are copied once, by
-// the kernel, into the output. (A copy from file to file inside the kernel is slower here:
+// file and writing them straight from the map, megabytes in a write: the bytes are copied
+// once, by the kernel, into the output. (A copy from file to file inside the kernel is slower here:
 // the sound area does not start on a page.) Gives nothing, having copied nothing, when in
 // cannot be mapped; else ok, input_error when the input holds fewer whole blocks (those it
 // holds are copied), or write_error.
@@ -65,18 +65,27 @@ std::optional<LiftStatus> copy_blocks_mapped(std::FILE* in, std::FILE* out, size
   const size_t available = st.st_size > pos ? size_t(st.st_size - pos) : 0;
   const size_t blocks = std::min(count, available / block_size);
   const size_t bytes = blocks * block_size;
-  if (bytes > 0) {
-    const off_t base = pos - pos % page;  // a map starts on a page
-    const size_t length = size_t(pos - base) + bytes;
+  // A window of whole blocks at a time, so that a long sound does not sit mapped whole.
+  const size_t window = kMapWindowBytes / block_size * block_size;
+  size_t done = 0;
+  while (done < bytes) {
+    const off_t at = pos + off_t(done);
+    const off_t base = at - at % page;  // a map starts on a page
+    const size_t piece = std::min(bytes - done, window);
+    const size_t length = size_t(at - base) + piece;
     void* map = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, base);
-    if (map == MAP_FAILED) return std::nullopt;
+    if (map == MAP_FAILED) {
+      if (done == 0) return std::nullopt;
+      break;  // the blocks before it are out; the rest is not readable this way
+    }
     const bool written =
-        zaf::write_all(out, std::span(static_cast<const uint8_t*>(map) + (pos - base), bytes));
+        zaf::write_all(out, std::span(static_cast<const uint8_t*>(map) + (at - base), piece));
     munmap(map, length);
     if (!written) return LiftStatus::write_error;
+    done += piece;
   }
-  if (fseeko(in, pos + off_t(bytes), SEEK_SET) != 0) return LiftStatus::input_error;
-  return blocks < count ? LiftStatus::input_error : LiftStatus::ok;
+  if (fseeko(in, pos + off_t(done), SEEK_SET) != 0) return LiftStatus::input_error;
+  return done < count * block_size ? LiftStatus::input_error : LiftStatus::ok;
 }
 
 }  // namespace

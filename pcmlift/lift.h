@@ -20,6 +20,8 @@ constexpr size_t kBlockBufferBytes = zaf::kMaxBlockSize;
 // buffer: the same bytes in far fewer reads and writes, and a block that comes back short
 // still leaves exactly the complete blocks before it in the output.
 constexpr size_t kGroupBufferBytes = 256 * 1024;
+// From a regular file the blocks are written straight from a map of it, this much at a time.
+constexpr size_t kMapWindowBytes = 4 * 1024 * 1024;
 
 enum class LiftStatus {
   ok,

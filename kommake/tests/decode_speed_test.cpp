@@ -32,7 +32,8 @@ Made make(const std::string& media, kommake::MakeSettings settings, media::Decod
   made.pictures_decoded = report.pictures_decoded;
   std::rewind(out);
   uint8_t buffer[65536];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) made.bytes.insert(made.bytes.end(), buffer, buffer + n);
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;)
+    made.bytes.insert(made.bytes.end(), buffer, buffer + n);
   std::fclose(out);
   return made;
 }

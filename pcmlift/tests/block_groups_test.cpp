@@ -56,7 +56,7 @@ Lifted lift(const Bytes& capture, bool in_file, bool out_to_file) {
 TEST(LiftBlockGroups, CutCapturesKeepTheirCompleteBlocks) {
   struct Case {
     uint16_t frames, block;
-  } cases[] = {{40, 1}, {37, 7}, {90, 520}, {3, 15610}};
+  } cases[] = {{40, 1}, {37, 7}, {90, 520}, {3, 15610}, {1100, 4000}};  // the last: two map windows
   for (const Case& c : cases) {
     const Bytes whole = pcmlift_test::capture(c.frames, c.block);
     const Bytes sound = pcmlift_test::lifted(whole, c.frames, c.block);
