@@ -94,8 +94,12 @@ TEST_F(DecodeSpeed, TheCaptureBytesAreThoseOfAPlainDecode) {
                              std::to_string(c.start) + " s";
     ASSERT_GT(plain.bytes.size(), 0u) << name;
     EXPECT_TRUE(plain.bytes == fast.bytes) << name;
-    if (c.skips == some) EXPECT_LT(fast.pictures_decoded, plain.pictures_decoded) << name;
-    if (c.skips == none) EXPECT_EQ(fast.pictures_decoded, plain.pictures_decoded) << name;
+    if (c.skips == some) {
+      EXPECT_LT(fast.pictures_decoded, plain.pictures_decoded) << name;
+    }
+    if (c.skips == none) {
+      EXPECT_EQ(fast.pictures_decoded, plain.pictures_decoded) << name;
+    }
     // Threads alone, and skipping alone, give the same bytes too.
     EXPECT_TRUE(make(media, s, {.threads = true, .skip_unshown = false}).bytes == plain.bytes) << name;
     EXPECT_TRUE(make(media, s, {.threads = false, .skip_unshown = true}).bytes == plain.bytes) << name;
