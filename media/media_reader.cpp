@@ -1,6 +1,7 @@
 #include "media_reader.h"
 
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 extern "C" {
@@ -113,10 +114,14 @@ bool MediaReader::open_decoder(int stream, Codec& codec, DecodeSpeed speed, std:
   return true;
 }
 
+// Codecs whose decoder leaves out a picture nothing is predicted from, in containers whose
+// packets carry the presentation time of the picture they hold.
 bool MediaReader::can_skip() const {
   if (!speed_.skip_unshown || !replaced_ || !video_codec_) return false;
   const AVCodecID id = video_codec_->codec_id;
-  return id == AV_CODEC_ID_H264 || id == AV_CODEC_ID_MPEG4;
+  const std::string_view container = format_->iformat->name;
+  return (id == AV_CODEC_ID_H264 || id == AV_CODEC_ID_MPEG4) &&
+         (container.starts_with("mov,mp4") || container.starts_with("matroska"));
 }
 
 // The decoder leaves the packet's picture out when nothing is predicted from it and a

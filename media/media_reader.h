@@ -50,7 +50,8 @@ class MediaReader {
 
   // From the next decode on, a picture that replaced says is replaced by a later one is
   // left undecoded where the codec can leave it out alone (a picture no other one is
-  // predicted from, in H.264 and MPEG-4 video, when the speed opened with allows it).
+  // predicted from, in H.264 and MPEG-4 video in MP4, MOV, MKV or WebM files, when the speed
+  // opened with allows it).
   // The pictures given to the sink are then exactly those it would show of a full decode.
   void skip_pictures(PictureSkip replaced) { replaced_ = std::move(replaced); }
 

@@ -1,7 +1,8 @@
 // The fast way of making a capture (the decoder's threads, pictures coded on workers,
 // pictures no frame shows left undecoded) against the plain one (one thread, every
 // picture decoded): the capture bytes are the same, on H.264 and MPEG-4 video with
-// pictures predicted both ways, at capture rates below, at and above the source's.
+// pictures predicted both ways, in MP4 and MKV, at capture rates below, at and above the
+// source's.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -46,6 +47,7 @@ class DecodeSpeed : public testing::Test {
     h264.frame_rate = {50, 1};
     h264.seconds = 3;
     write("h264.mp4", h264);
+    write("h264.mkv", h264);
     synthetic::MediaSettings mpeg4;
     mpeg4.video_encoder = "mpeg4";
     mpeg4.b_frames = 2;
@@ -80,7 +82,7 @@ TEST_F(DecodeSpeed, TheCaptureBytesAreThoseOfAPlainDecode) {
   const Case cases[] = {
       {"h264.mp4", 12, 0, 0, some},   {"h264.mp4", 24, 0, 0, maybe},  {"h264.mp4", 7, 0.9, 1.5, some},
       {"h264.mp4", 0, 0, 0, none},    {"h264.mp4", 60, 0, 0, none},   {"mpeg4.mp4", 10, 0, 0, some},
-      {"mpeg4.mp4", 15, 0.45, 0, some}, {"mpeg4.mp4", 0, 0, 0, none},
+      {"mpeg4.mp4", 15, 0.45, 0, some}, {"mpeg4.mp4", 0, 0, 0, none},  {"h264.mkv", 12, 0, 0, some},
   };
   for (const Case& c : cases) {
     kommake::MakeSettings s;
