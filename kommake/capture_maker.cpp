@@ -99,7 +99,7 @@ bool CaptureMaker::run(const std::string& path, std::string& error) {
   if (p.frame_rate < info.frame_rate)
     reader_.skip_pictures([this](double time, double later) { return picker_->replaces(time, later); });
   builder_.emplace(out_, p,
-                   capture::BuildSettings{kHeaderText, capture::quantizer_coder(settings_.dither), progress_});
+                   capture::BuildSettings{kHeaderText, {}, progress_});  // coded by the pipeline
   const bool dither = settings_.dither;
   pictures_.emplace(*builder_, PipelineSettings{picture_workers(settings_), info.pixel_aspect, settings_.fit,
                                                 [dither] { return capture::quantizer_coder(dither); }});
