@@ -108,6 +108,21 @@ describe('the page', { skip: missing ?? false }, () => {
     assert.deepEqual(session.errors, []);
   });
 
+  test('playing runs on by the sound and pauses on a frame zafplay draws', async () => {
+    h.mustRun(dir, 'zafplay', ['--frames-dir=played', '--scale=4', '--aspect=screen', 'clip5.zaf']);
+    await h.openFile(session.page, file('clip5.zaf'));
+    await setLook(4, false);
+    await session.page.keyboard.press(' ');
+    assert.equal(await session.page.$eval('#play', (e) => e.textContent), 'Pause');
+    await session.page.waitForFunction(
+      () => document.getElementById('position').textContent !== 'frame 1 / 12');
+    await session.page.keyboard.press(' ');
+    assert.equal(await session.page.$eval('#play', (e) => e.textContent), 'Play');
+    const shown = Number((await position()).match(/frame (\d+)/)[1]);
+    await assertCanvasIs(`played/frame-${String(shown - 1).padStart(4, '0')}.png`);
+    assert.deepEqual(session.errors, []);
+  });
+
   test('saved frames, contact sheets and sounds are zafplay\'s', async () => {
     for (const [name, scale, aspect] of [['capture.kom', 2, 'square'], ['clip5.zaf', 1, 'screen']]) {
       const stem = name.replace(/\.[^.]*$/, '');
