@@ -9,7 +9,8 @@ const bytesAt = (pointer, size) => core.HEAPU8.slice(pointer, pointer + size);
 
 // Checks and decodes a file's bytes; what zafplay would say of it, and whether it plays.
 export function loadClip(bytes) {
-  core.HEAPU8.set(bytes, core._zaf_input(bytes.length));
+  const input = core._zaf_input(bytes.length);  // may grow the memory, and so renew HEAPU8
+  core.HEAPU8.set(bytes, input);
   const playable = core._zaf_load() === 1;
   return {
     playable,

@@ -40,6 +40,8 @@ describe('the page', { skip: missing ?? false }, () => {
   before(async () => {
     dir = h.tempDir();
     h.mustRun(dir, 'komgen', ['--frames=12', 'capture.kom']);
+    // Larger than the module's memory at first, which must grow to hold it.
+    h.mustRun(dir, 'komgen', ['--frames=2000', 'long.kom']);
     h.mustRun(dir, 'zafmake', ['-q', '-y', '-o', 'clip5.zaf', 'capture.kom']);
     h.mustRun(dir, 'kom2zaf', ['capture.kom']);  // writes capture.ZAF
     h.mustRun(dir, 'zafcv', ['capture.ZAF', 'clip4.zaf']);
@@ -63,12 +65,13 @@ describe('the page', { skip: missing ?? false }, () => {
   });
 
   test('the summary zafplay prints, for each kind of file', async () => {
-    for (const name of ['capture.kom', 'capture.ZAF', 'clip4.zaf', 'clip5.zaf']) {
+    for (const [name, frames] of [['capture.kom', 12], ['capture.ZAF', 12], ['clip4.zaf', 12],
+                                  ['clip5.zaf', 12], ['long.kom', 2000]]) {
       await h.openFile(session.page, file(name));
       const shown = zafplay([name]);
       assert.equal(await session.page.$eval('#summary', (e) => e.textContent), shown.out, name);
       assert.equal(await message(), '', name);
-      assert.equal(await position(), 'frame 1 / 12', name);
+      assert.equal(await position(), `frame 1 / ${frames}`, name);
     }
     assert.deepEqual(session.errors, []);
   });
