@@ -11,7 +11,7 @@ const player = new Player($('screen'), (p) => {
   $('position').textContent = `frame ${p.frame + 1} / ${p.clip.frameCount}`;
   $('play').textContent = p.playing ? 'Pause' : 'Play';
   for (const id of ['back', 'forward']) $(id).disabled = p.playing;
-});
+}, (line) => say(line));
 
 function say(text) {
   $('message').textContent = text;

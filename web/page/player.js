@@ -5,11 +5,14 @@ import { clipSamples, frameImage } from './core.js';
 
 // Web Audio plays sample rates from this up; slower sound is played with each sample repeated.
 const kLowestBufferRate = 3000;
+// A sound device that has not started within this many milliseconds is taken to be missing.
+const kSoundStartMs = 500;
 
 export class Player {
-  constructor(canvas, onChange) {
+  constructor(canvas, onChange, onNotice) {
     this.canvas = canvas;
     this.onChange = onChange;  // called with the player after every change of frame or state
+    this.onNotice = onNotice;  // called with a line for the person watching
     this.clip = null;
     this.frame = 0;
     this.playing = false;
@@ -63,14 +66,17 @@ export class Player {
     if (playing) this.play();
   }
 
-  play() {
+  async play() {
     const clip = this.clip;
     if (clip === null || this.playing || clip.frameCount === 0) return;
-    if (clip.sampleRate === 0 && !(clip.frameRate > 0)) return;  // nothing to pace it by
+    if (!(clip.frameRate > 0)) return;  // nothing to pace it by
     if (this.frame >= clip.frameCount - 1) this.frame = 0;
     this.playing = true;
+    this.onChange(this);
+    const sound = clip.sampleRate > 0 && await this.soundStarts();
+    if (!this.playing || this.clip !== clip) return;  // paused or replaced meanwhile
     const first = this.frame;
-    if (clip.sampleRate > 0) {
+    if (sound) {
       this.startSound(first);
       const origin = this.audio.currentTime;
       const framesPerSecond = clip.sampleRate / clip.samplesPerFrame;
@@ -78,8 +84,8 @@ export class Player {
     } else {
       const origin = performance.now();
       this.clock = () => first + Math.floor((performance.now() - origin) * clip.frameRate / 1000);
+      if (clip.sampleRate > 0) this.onNotice('no sound device; playing without sound');
     }
-    this.onChange(this);
     const tick = () => {
       if (!this.playing) return;
       const due = this.clock();
@@ -108,9 +114,17 @@ export class Player {
     this.onChange(this);
   }
 
+  // Whether the sound device runs, or starts soon enough.
+  async soundStarts() {
+    if (this.audio === null) this.audio = new AudioContext();
+    if (this.audio.state === 'running') return true;
+    const wait = new Promise((resolve) => setTimeout(resolve, kSoundStartMs));
+    await Promise.race([this.audio.resume(), wait]);
+    return this.audio.state === 'running';
+  }
+
   startSound(frame) {
     const clip = this.clip;
-    if (this.audio === null) this.audio = new AudioContext();
     if (this.sound === null) this.sound = soundBuffer(this.audio, clipSamples(), clip.sampleRate);
     this.source = this.audio.createBufferSource();
     this.source.buffer = this.sound;

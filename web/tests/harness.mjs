@@ -49,31 +49,46 @@ export async function servePage() {
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
 }
 
-// The first chromium on PATH; null when there is none.
-export function findChromium() {
+function onPath(names) {
   for (const dir of (process.env.PATH ?? '').split(':'))
-    for (const name of ['chromium', 'chromium-browser']) {
+    for (const name of names) {
       const file = path.join(dir, name);
       if (fs.existsSync(file)) return file;
     }
   return null;
 }
 
-// Headless chromium with a fresh profile, nothing fetched from the network on its own.
-export async function launchBrowser(executablePath) {
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run',
-                '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const { default: puppeteer } = await import('puppeteer-core');
-  return puppeteer.launch({ executablePath, headless: true, args, userDataDir: tempDir() });
+// The browsers installed of those the page is tested in: chromium, and firefox-esr where
+// it is installed. Each as { name, executablePath }.
+export function installedBrowsers() {
+  const found = [['chromium', onPath(['chromium', 'chromium-browser'])],
+                 ['firefox', onPath(['firefox-esr', 'firefox'])]];
+  return found.filter(([, file]) => file !== null)
+              .map(([name, executablePath]) => ({ name, executablePath }));
 }
 
-// A page on url whose downloads land in downloadDir; errors thrown in it are kept in errors.
-export async function openPage(browser, url, downloadDir) {
-  const page = await browser.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
+const kChromiumArgs = ['--disable-gpu', '--disable-quic', '--no-first-run',
+                       '--disable-background-networking', '--disable-component-update',
+                       '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+
+// The browser headless with a fresh profile, fetching nothing on its own, its downloads
+// going to downloadDir without a question.
+export async function launchBrowser(kind, downloadDir) {
+  const { default: puppeteer } = await import('puppeteer-core');
+  const common = { executablePath: kind.executablePath, headless: true, userDataDir: tempDir() };
+  if (kind.name === 'firefox')
+    return puppeteer.launch({ ...common, browser: 'firefox', extraPrefsFirefox: {
+      'browser.download.dir': downloadDir, 'browser.download.folderList': 2,
+      'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false,
+      'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0 } });
+  const args = [...kChromiumArgs];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ ...common, args });
+}
+
+// Chromium tells through its DevTools protocol when a download is done.
+async function chromiumDownloads(browser, downloadDir) {
   const cdp = await browser.target().createCDPSession();
   await cdp.send('Browser.setDownloadBehavior',
                  { behavior: 'allow', downloadPath: downloadDir, eventsEnabled: true });
@@ -86,7 +101,26 @@ export async function openPage(browser, url, downloadDir) {
     waiting.get(name)?.(event.state);
     waiting.delete(name);
   });
-  const downloaded = (name) => new Promise((resolve) => waiting.set(name, resolve));
+  return (name) => new Promise((resolve) => waiting.set(name, resolve));
+}
+
+// Firefox writes a download under name.part and renames it when done: the file is watched.
+function firefoxDownloads(downloadDir) {
+  return async (name) => {
+    const file = path.join(downloadDir, name);
+    while (!fs.existsSync(file) || fs.existsSync(`${file}.part`))
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    return 'completed';
+  };
+}
+
+// A page on url whose downloads land in downloadDir; errors thrown in it are kept in errors.
+export async function openPage(browser, kind, url, downloadDir) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  const downloaded = kind.name === 'firefox' ? firefoxDownloads(downloadDir)
+                                             : await chromiumDownloads(browser, downloadDir);
   await page.goto(url);
   await page.waitForFunction(() => document.getElementById('status').textContent === 'Ready.');
   return { page, errors, downloaded, downloadDir };
@@ -111,25 +145,27 @@ export async function saved(session, button, name) {
   return fs.readFileSync(path.join(session.downloadDir, name));
 }
 
-// Pixels (RGBA) of a PNG as the browser decodes it, untouched by colour management.
-export async function pngPixels(page, bytes) {
-  return page.evaluate(async (base64) => {
-    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    const bitmap = await createImageBitmap(new Blob([data]),
-      { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
-    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const context = canvas.getContext('2d');
-    context.drawImage(bitmap, 0, 0);
-    const image = context.getImageData(0, 0, bitmap.width, bitmap.height);
-    return { width: image.width, height: image.height, pixels: Array.from(image.data) };
-  }, Buffer.from(bytes).toString('base64'));
-}
-
-// Pixels (RGBA) of the page's canvas.
-export async function canvasPixels(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-    return { width: image.width, height: image.height, pixels: Array.from(image.data) };
-  });
+// How the pixels of the PNG want differ from those of the PNG got, or of the page's canvas
+// when got is null: null when they are the same, else what differs. Both are decoded and
+// compared in the page (untouched by colour management), which returns only the verdict.
+export async function pixelDifference(page, want, got = null) {
+  const base64 = (bytes) => (bytes === null ? null : Buffer.from(bytes).toString('base64'));
+  return page.evaluate(async (wantPng, gotPng) => {
+    const decode = async (text) => {
+      const data = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([data]),
+        { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      canvas.getContext('2d').drawImage(bitmap, 0, 0);
+      return canvas.getContext('2d').getImageData(0, 0, bitmap.width, bitmap.height);
+    };
+    const screen = document.getElementById('screen');
+    const a = await decode(wantPng);
+    const b = gotPng !== null ? await decode(gotPng)
+      : screen.getContext('2d').getImageData(0, 0, screen.width, screen.height);
+    if (a.width !== b.width || a.height !== b.height)
+      return `${b.width} x ${b.height} pixels, not ${a.width} x ${a.height}`;
+    const at = a.data.findIndex((v, i) => v !== b.data[i]);
+    return at < 0 ? null : `pixel ${Math.floor(at / 4)} differs`;
+  }, base64(want), base64(got));
 }

@@ -1,7 +1,8 @@
 // The page in headless chromium against the desktop programs: it says of every kind of file
 // what zafplay says, shows the frames zafplay draws, steps as zafplay's window steps, and
 // saves the PNGs and the WAV zafplay writes. The files are made here by komgen and the chain.
-// Skipped where the page, the programs or chromium are not built or installed.
+// In chromium, and in firefox-esr too where it is installed. Skipped where the page, the
+// programs or chromium are not built or installed.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -9,145 +10,143 @@ import { after, before, describe, test } from 'node:test';
 
 import * as h from './harness.mjs';
 
-const chromium = h.findChromium();
+const browsers = h.installedBrowsers();
 const missing = !fs.existsSync(path.join(h.pageDir, 'zaftools.wasm')) ? 'the page is not built (cmake --preset web)'
   : !fs.existsSync(path.join(h.binDir, 'zafplay')) ? 'the programs are not built'
-  : chromium === null ? 'chromium is not installed'
+  : !browsers.some((b) => b.name === 'chromium') ? 'chromium is not installed'
   : !h.hasPuppeteer ? 'puppeteer-core is not installed (npm ci in web/tests)' : null;
 
-describe('the page', { skip: missing ?? false }, () => {
-  let dir, server, browser, session;
+for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
+  describe(`the page in ${kind.name}`, { skip: missing ?? false }, () => {
+    let dir, server, browser, session;
 
-  const file = (name) => path.join(dir, name);
-  const zafplay = (args) => h.run(dir, 'zafplay', args);
-  const position = () => session.page.$eval('#position', (e) => e.textContent);
-  const message = () => session.page.$eval('#message', (e) => (e.hidden ? '' : e.textContent));
+    const file = (name) => path.join(dir, name);
+    const zafplay = (args) => h.run(dir, 'zafplay', args);
+    const position = () => session.page.$eval('#position', (e) => e.textContent);
+    const message = () => session.page.$eval('#message', (e) => (e.hidden ? '' : e.textContent));
 
-  // Whether the canvas shows what png (zafplay's PNG of a frame) holds.
-  async function assertCanvasIs(png) {
-    const want = await h.pngPixels(session.page, fs.readFileSync(file(png)));
-    const got = await h.canvasPixels(session.page);
-    assert.deepEqual([got.width, got.height], [want.width, want.height], png);
-    assert.ok(got.pixels.every((v, i) => v === want.pixels[i]), `${png}: pixels differ`);
-  }
-
-  async function setLook(scale, square) {
-    await session.page.select('#scale', String(scale));
-    const checked = await session.page.$eval('#square', (e) => e.checked);
-    if (checked !== square) await session.page.click('#square');
-  }
-
-  before(async () => {
-    dir = h.tempDir();
-    h.mustRun(dir, 'komgen', ['--frames=12', 'capture.kom']);
-    // Larger than the module's memory at first, which must grow to hold it.
-    h.mustRun(dir, 'komgen', ['--frames=2000', 'long.kom']);
-    h.mustRun(dir, 'zafmake', ['-q', '-y', '-o', 'clip5.zaf', 'capture.kom']);
-    h.mustRun(dir, 'kom2zaf', ['capture.kom']);  // writes capture.ZAF
-    h.mustRun(dir, 'zafcv', ['capture.ZAF', 'clip4.zaf']);
-    const five = fs.readFileSync(file('clip5.zaf'));
-    fs.writeFileSync(file('cut.zaf'), five.subarray(0, five.length - 100));
-    fs.writeFileSync(file('long.zaf'), Buffer.concat([five, Buffer.from([1, 2, 3])]));
-    fs.writeFileSync(file('empty.zaf'), Buffer.alloc(0));
-    fs.writeFileSync(file('notes.txt'), 'not a clip at all\n');
-    fs.writeFileSync(file('header.kom'), fs.readFileSync(file('capture.kom')).subarray(0, 9));
-    fs.mkdirSync(file('downloads'));
-
-    server = await h.servePage();
-    browser = await h.launchBrowser(chromium);
-    session = await h.openPage(browser, server.url, file('downloads'));
-  });
-
-  after(async () => {
-    await browser?.close();
-    server?.close();
-    if (dir !== undefined) fs.rmSync(dir, { recursive: true, force: true });
-  });
-
-  test('the summary zafplay prints, for each kind of file', async () => {
-    for (const [name, frames] of [['capture.kom', 12], ['capture.ZAF', 12], ['clip4.zaf', 12],
-                                  ['clip5.zaf', 12], ['long.kom', 2000]]) {
-      await h.openFile(session.page, file(name));
-      const shown = zafplay([name]);
-      assert.equal(await session.page.$eval('#summary', (e) => e.textContent), shown.out, name);
-      assert.equal(await message(), '', name);
-      assert.equal(await position(), `frame 1 / ${frames}`, name);
+    // Whether the canvas shows what png (zafplay's PNG of a frame) holds.
+    async function assertCanvasIs(png) {
+      assert.equal(await h.pixelDifference(session.page, fs.readFileSync(file(png))), null, png);
     }
-    assert.deepEqual(session.errors, []);
-  });
 
-  test('the problem zafplay finds, for broken files, files of another kind and empty files', async () => {
-    for (const name of ['cut.zaf', 'long.zaf', 'empty.zaf', 'notes.txt', 'header.kom']) {
-      await h.openFile(session.page, file(name));
-      const shown = zafplay([name]);
-      assert.equal(await message(), shown.err.replace(/^zafplay: /, '').trimEnd(), name);
-      assert.equal(await session.page.$eval('#summary', (e) => e.textContent), shown.out, name);
-      const viewer = await session.page.$eval('#viewer', (e) => !e.hidden);
-      assert.equal(viewer, shown.status === 0, name);
+    async function setLook(scale, square) {
+      await session.page.select('#scale', String(scale));
+      const checked = await session.page.$eval('#square', (e) => e.checked);
+      if (checked !== square) await session.page.click('#square');
     }
-    assert.deepEqual(session.errors, []);
-  });
 
-  test('the canvas shows zafplay\'s frames, on loading and stepping while paused', async () => {
-    for (const [name, scale, aspect] of [['capture.kom', 3, 'screen'], ['clip5.zaf', 2, 'screen'],
-                                         ['clip4.zaf', 1, 'square']]) {
-      const frames = `frames-${name}`;
-      h.mustRun(dir, 'zafplay', [`--frames-dir=${frames}`, `--scale=${scale}`,
-                                 `--aspect=${aspect}`, name]);
-      await h.openFile(session.page, file(name));
-      await setLook(scale, aspect === 'square');
-      await assertCanvasIs(`${frames}/frame-0000.png`);
-      await session.page.keyboard.press('ArrowRight');
-      await session.page.keyboard.press('ArrowRight');
-      assert.equal(await position(), 'frame 3 / 12');
-      await assertCanvasIs(`${frames}/frame-0002.png`);
-      await session.page.keyboard.press('ArrowLeft');
-      await assertCanvasIs(`${frames}/frame-0001.png`);
-      await session.page.keyboard.press('Home');
-      assert.equal(await position(), 'frame 1 / 12');
-      await session.page.keyboard.press('ArrowLeft');  // nothing before the first frame
-      await assertCanvasIs(`${frames}/frame-0000.png`);
-    }
-    assert.deepEqual(session.errors, []);
-  });
+    before(async () => {
+      dir = h.tempDir();
+      h.mustRun(dir, 'komgen', ['--frames=12', 'capture.kom']);
+      // Larger than the module's memory at first, which must grow to hold it.
+      h.mustRun(dir, 'komgen', ['--frames=2000', 'long.kom']);
+      h.mustRun(dir, 'zafmake', ['-q', '-y', '-o', 'clip5.zaf', 'capture.kom']);
+      h.mustRun(dir, 'kom2zaf', ['capture.kom']);  // writes capture.ZAF
+      h.mustRun(dir, 'zafcv', ['capture.ZAF', 'clip4.zaf']);
+      const five = fs.readFileSync(file('clip5.zaf'));
+      fs.writeFileSync(file('cut.zaf'), five.subarray(0, five.length - 100));
+      fs.writeFileSync(file('long.zaf'), Buffer.concat([five, Buffer.from([1, 2, 3])]));
+      fs.writeFileSync(file('empty.zaf'), Buffer.alloc(0));
+      fs.writeFileSync(file('notes.txt'), 'not a clip at all\n');
+      fs.writeFileSync(file('header.kom'), fs.readFileSync(file('capture.kom')).subarray(0, 9));
+      fs.mkdirSync(file('downloads'));
 
-  test('playing runs on by the sound and pauses on a frame zafplay draws', async () => {
-    h.mustRun(dir, 'zafplay', ['--frames-dir=played', '--scale=4', '--aspect=screen', 'clip5.zaf']);
-    await h.openFile(session.page, file('clip5.zaf'));
-    await setLook(4, false);
-    await session.page.keyboard.press(' ');
-    assert.equal(await session.page.$eval('#play', (e) => e.textContent), 'Pause');
-    await session.page.waitForFunction(
-      () => document.getElementById('position').textContent !== 'frame 1 / 12');
-    await session.page.keyboard.press(' ');
-    assert.equal(await session.page.$eval('#play', (e) => e.textContent), 'Play');
-    const shown = Number((await position()).match(/frame (\d+)/)[1]);
-    await assertCanvasIs(`played/frame-${String(shown - 1).padStart(4, '0')}.png`);
-    assert.deepEqual(session.errors, []);
-  });
+      server = await h.servePage();
+      browser = await h.launchBrowser(kind, file('downloads'));
+      session = await h.openPage(browser, kind, server.url, file('downloads'));
+    });
 
-  test('saved frames, contact sheets and sounds are zafplay\'s', async () => {
-    for (const [name, scale, aspect] of [['capture.kom', 2, 'square'], ['clip5.zaf', 1, 'screen']]) {
-      const stem = name.replace(/\.[^.]*$/, '');
-      const out = `out-${stem}`;
-      fs.mkdirSync(file(out));
-      h.mustRun(dir, 'zafplay', [`--frames-dir=${out}`, `--sheet=${out}/sheet.png`,
-                                 `--wav=${out}/sound.wav`, `--scale=${scale}`,
-                                 `--aspect=${aspect}`, name]);
-      await h.openFile(session.page, file(name));
-      await setLook(scale, aspect === 'square');
-      await session.page.keyboard.press('ArrowRight');
-      const checks = [['#save-frame', `${stem}-frame-0001.png`, `${out}/frame-0001.png`],
-                      ['#save-sheet', `${stem}-sheet.png`, `${out}/sheet.png`]];
-      for (const [button, savedName, want] of checks) {
-        const bytes = await h.saved(session, button, savedName);
-        const got = await h.pngPixels(session.page, bytes);
-        const expected = await h.pngPixels(session.page, fs.readFileSync(file(want)));
-        assert.deepEqual(got, expected, savedName);
+    after(async () => {
+      await browser?.close();
+      server?.close();
+      if (dir !== undefined) fs.rmSync(dir, { recursive: true, force: true });
+    });
+
+    test('the summary zafplay prints, for each kind of file', async () => {
+      for (const [name, frames] of [['capture.kom', 12], ['capture.ZAF', 12], ['clip4.zaf', 12],
+                                    ['clip5.zaf', 12], ['long.kom', 2000]]) {
+        await h.openFile(session.page, file(name));
+        const shown = zafplay([name]);
+        assert.equal(await session.page.$eval('#summary', (e) => e.textContent), shown.out, name);
+        assert.equal(await message(), '', name);
+        assert.equal(await position(), `frame 1 / ${frames}`, name);
       }
-      const wav = await h.saved(session, '#save-wav', `${stem}.wav`);
-      assert.ok(wav.equals(fs.readFileSync(file(`${out}/sound.wav`))), `${stem}.wav`);
-    }
-    assert.deepEqual(session.errors, []);
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('the problem zafplay finds, for broken files, files of another kind and empty files', async () => {
+      for (const name of ['cut.zaf', 'long.zaf', 'empty.zaf', 'notes.txt', 'header.kom']) {
+        await h.openFile(session.page, file(name));
+        const shown = zafplay([name]);
+        assert.equal(await message(), shown.err.replace(/^zafplay: /, '').trimEnd(), name);
+        assert.equal(await session.page.$eval('#summary', (e) => e.textContent), shown.out, name);
+        const viewer = await session.page.$eval('#viewer', (e) => !e.hidden);
+        assert.equal(viewer, shown.status === 0, name);
+      }
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('the canvas shows zafplay\'s frames, on loading and stepping while paused', async () => {
+      for (const [name, scale, aspect] of [['capture.kom', 3, 'screen'], ['clip5.zaf', 2, 'screen'],
+                                           ['clip4.zaf', 1, 'square']]) {
+        const frames = `frames-${name}`;
+        h.mustRun(dir, 'zafplay', [`--frames-dir=${frames}`, `--scale=${scale}`,
+                                   `--aspect=${aspect}`, name]);
+        await h.openFile(session.page, file(name));
+        await setLook(scale, aspect === 'square');
+        await assertCanvasIs(`${frames}/frame-0000.png`);
+        await session.page.keyboard.press('ArrowRight');
+        await session.page.keyboard.press('ArrowRight');
+        assert.equal(await position(), 'frame 3 / 12');
+        await assertCanvasIs(`${frames}/frame-0002.png`);
+        await session.page.keyboard.press('ArrowLeft');
+        await assertCanvasIs(`${frames}/frame-0001.png`);
+        await session.page.keyboard.press('Home');
+        assert.equal(await position(), 'frame 1 / 12');
+        await session.page.keyboard.press('ArrowLeft');  // nothing before the first frame
+        await assertCanvasIs(`${frames}/frame-0000.png`);
+      }
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('playing runs on and pauses on a frame zafplay draws', async () => {
+      h.mustRun(dir, 'zafplay', ['--frames-dir=played', '--scale=4', '--aspect=screen', 'clip5.zaf']);
+      await h.openFile(session.page, file('clip5.zaf'));
+      await setLook(4, false);
+      await session.page.keyboard.press(' ');
+      assert.equal(await session.page.$eval('#play', (e) => e.textContent), 'Pause');
+      await session.page.waitForFunction(
+        () => document.getElementById('position').textContent !== 'frame 1 / 12');
+      await session.page.keyboard.press(' ');
+      assert.equal(await session.page.$eval('#play', (e) => e.textContent), 'Play');
+      const shown = Number((await position()).match(/frame (\d+)/)[1]);
+      await assertCanvasIs(`played/frame-${String(shown - 1).padStart(4, '0')}.png`);
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('saved frames, contact sheets and sounds are zafplay\'s', async () => {
+      for (const [name, scale, aspect] of [['capture.kom', 2, 'square'], ['clip5.zaf', 1, 'screen']]) {
+        const stem = name.replace(/\.[^.]*$/, '');
+        const out = `out-${stem}`;
+        fs.mkdirSync(file(out));
+        h.mustRun(dir, 'zafplay', [`--frames-dir=${out}`, `--sheet=${out}/sheet.png`,
+                                   `--wav=${out}/sound.wav`, `--scale=${scale}`,
+                                   `--aspect=${aspect}`, name]);
+        await h.openFile(session.page, file(name));
+        await setLook(scale, aspect === 'square');
+        await session.page.keyboard.press('ArrowRight');
+        const checks = [['#save-frame', `${stem}-frame-0001.png`, `${out}/frame-0001.png`],
+                        ['#save-sheet', `${stem}-sheet.png`, `${out}/sheet.png`]];
+        for (const [button, savedName, want] of checks) {
+          const bytes = await h.saved(session, button, savedName);
+          assert.equal(await h.pixelDifference(session.page, fs.readFileSync(file(want)), bytes),
+                       null, savedName);
+        }
+        const wav = await h.saved(session, '#save-wav', `${stem}.wav`);
+        assert.ok(wav.equals(fs.readFileSync(file(`${out}/sound.wav`))), `${stem}.wav`);
+      }
+      assert.deepEqual(session.errors, []);
+    });
   });
-});
+}

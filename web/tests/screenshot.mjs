@@ -11,9 +11,10 @@ const dir = h.tempDir();
 h.mustRun(dir, 'komgen', ['sample.kom']);
 h.mustRun(dir, 'zafmake', ['-q', '-y', '-o', 'sample.zaf', 'sample.kom']);
 const server = await h.servePage();
-const browser = await h.launchBrowser(h.findChromium());
+const chromium = h.installedBrowsers().find((b) => b.name === 'chromium');
+const browser = await h.launchBrowser(chromium, dir);
 try {
-  const { page } = await h.openPage(browser, server.url, dir);
+  const { page } = await h.openPage(browser, chromium, server.url, dir);
   await page.setViewport({ width: 900, height: 1000 });
   await h.openFile(page, path.join(dir, 'sample.zaf'));
   for (let i = 0; i < 20; ++i) await page.keyboard.press('ArrowRight');
