@@ -62,7 +62,7 @@ void decode_clip(std::FILE* in, LoadedClip& clip) {
   }
   if (!kom || !zafplay::has_sound(h)) return;
   // A capture's sound follows all of its frames, one ADPCM stream.
-  zafplay::KomSoundState state;
+  zaf::SampleState state;
   clip.samples.resize(2 * block * h.frame_count);
   for (int f = 0; f < h.frame_count; ++f) {
     zafplay::read_sound_block(reader);
