@@ -1,12 +1,24 @@
 // The page's way into the cores: plain C functions over one loaded clip and one image at a
 // time. Strings and buffers stay owned here and live until the next call that replaces them;
 // the page copies what it keeps.
+#include <emscripten.h>
+
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "clip_maker.h"
 #include "loaded_clip.h"
 #include "wav_bytes.h"
+
+// The maker's progress, handed to the functions the page sets on the module.
+EM_JS(void, report_step, (int index, int count, const char* name), {
+  if (Module.onStep) Module.onStep(index, count, UTF8ToString(name));
+});
+EM_JS(void, report_frame, (long counter), {
+  if (Module.onFrame) Module.onFrame(counter);
+});
 
 namespace {
 
@@ -14,6 +26,18 @@ zafweb::LoadedClip clip;
 zafweb::RgbaImage image;
 std::vector<uint8_t> input;  // the bytes of the file being loaded
 std::vector<uint8_t> wav;
+std::vector<uint8_t> made;  // the clip zaf_make made last
+std::string make_problem;
+
+// A start or end from the page: kind 0 unset, 1 a frame number, 2 seconds.
+zaf::chain::Position position_of(int kind, double value) {
+  zaf::chain::Position p;
+  p.set = kind != 0;
+  p.is_time = kind == 2;
+  if (kind == 1) p.frame = long(value);
+  if (kind == 2) p.seconds = value;
+  return p;
+}
 
 zafplay::Aspect aspect_of(int square) {
   return square != 0 ? zafplay::Aspect::square : zafplay::Aspect::screen;
@@ -69,5 +93,30 @@ int zaf_make_wav() {
   return int(wav.size());
 }
 const uint8_t* zaf_wav() { return wav.data(); }
+
+// Makes a clip of the capture in the input as zafmake does with --rate, --thin, --filter (-1:
+// zafcv's own), --start and --end; 1 when made. The input is released either way.
+int zaf_make(int sound_rate, int thin, int filter, int start_kind, double start, int end_kind,
+             double end) {
+  zaf::chain::Options options;
+  options.sound_rate = sound_rate;
+  options.thin = thin != 0;
+  if (filter >= 0) options.coding.filter = filter;
+  options.start = position_of(start_kind, start);
+  options.end = position_of(end_kind, end);
+  size_t steps = zaf::chain::step_count(options);
+  zaf::chain::MemoryProgress progress;
+  progress.step_started = [&](size_t index, const zaf::chain::Step& step) {
+    report_step(int(index), int(steps), zaf::chain::step_name(step).c_str());
+  };
+  progress.frame = [](long counter) { report_frame(counter); };
+  make_problem.clear();
+  const bool ok = zafweb::make_clip(input, options, progress, made, make_problem);
+  std::vector<uint8_t>().swap(input);
+  return ok ? 1 : 0;
+}
+const uint8_t* zaf_made() { return made.data(); }
+int zaf_made_size() { return int(made.size()); }
+const char* zaf_make_problem() { return make_problem.c_str(); }
 
 }  // extern "C"

@@ -27,6 +27,8 @@ struct WavCase {
   std::vector<std::string> komgen_args;
 };
 
+void PrintTo(const WavCase& c, std::ostream* os) { *os << c.name; }
+
 class WavLikeZafplay : public testing::TestWithParam<WavCase> {};
 
 TEST_P(WavLikeZafplay, SameBytes) {
