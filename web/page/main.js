@@ -1,5 +1,6 @@
 // The page's controls: a file in, its summary or what is wrong with it, the player, saving.
 import { loadClip } from './core.js';
+import { setUpMaker } from './maker_view.js';
 import { Player } from './player.js';
 import { saveFrame, saveSheet, saveWav } from './save.js';
 
@@ -18,29 +19,31 @@ function say(text) {
   $('message').hidden = text === '';
 }
 
-async function open(file) {
+// Shows the file (a File, or a Blob with a name given) in the viewer; what the module found.
+async function open(file, name = file.name) {
   player.pause();
-  clipName = file.name;
+  clipName = name;
   $('clip').hidden = false;
   $('clip').setAttribute('aria-busy', 'true');
-  $('name').textContent = file.name;
-  await show(file);
+  $('name').textContent = name;
+  await show(file, name);
   $('clip').setAttribute('aria-busy', 'false');
+  return clip;
 }
 
-async function show(file) {
+async function show(file, name) {
   try {
     clip = loadClip(new Uint8Array(await file.arrayBuffer()));
   } catch (error) {
     clip = null;
     $('summary').textContent = '';
     $('viewer').hidden = true;
-    say(`${file.name}: cannot be read (${error.message})`);
+    say(`${name}: cannot be read (${error.message})`);
     return;
   }
   $('summary').textContent = clip.summary;
-  say(clip.playable ? (clip.warning && `warning: ${file.name}: ${clip.warning}`)
-                    : `${file.name}: ${clip.problem}`);
+  say(clip.playable ? (clip.warning && `warning: ${name}: ${clip.warning}`)
+                    : `${name}: ${clip.problem}`);
   $('viewer').hidden = !clip.playable || clip.frameCount === 0;
   $('save-wav').disabled = !clip.playable || clip.sampleRate === 0;
   if (!clip.playable) return;
@@ -56,17 +59,21 @@ $('file').addEventListener('change', () => {
   $('file').value = '';  // so that picking the same file again opens it again
   if (file !== undefined) open(file);
 });
-const drop = $('open');
-drop.addEventListener('dragover', (event) => {
-  event.preventDefault();
-  drop.classList.add('over');
-});
-drop.addEventListener('dragleave', () => drop.classList.remove('over'));
-drop.addEventListener('drop', (event) => {
-  event.preventDefault();
-  drop.classList.remove('over');
-  if (event.dataTransfer.files.length > 0) open(event.dataTransfer.files[0]);
-});
+// Files dropped on area go to take.
+function dropArea(area, take) {
+  area.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    area.classList.add('over');
+  });
+  area.addEventListener('dragleave', () => area.classList.remove('over'));
+  area.addEventListener('drop', (event) => {
+    event.preventDefault();
+    area.classList.remove('over');
+    if (event.dataTransfer.files.length > 0) take(event.dataTransfer.files[0]);
+  });
+}
+dropArea($('open'), open);
+setUpMaker(dropArea, open);
 
 $('play').addEventListener('click', () => player.toggle());
 $('back').addEventListener('click', () => player.step(-1));

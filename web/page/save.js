@@ -2,7 +2,8 @@
 // so the pixels are the module's), the WAV as the module wrote it.
 import { frameImage, sheetImage, wavBytes } from './core.js';
 
-function download(blob, name) {
+// Offers blob to the person as a file called name.
+export function download(blob, name) {
   const link = document.createElement('a');
   link.href = URL.createObjectURL(blob);
   link.download = name;

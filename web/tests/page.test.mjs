@@ -49,7 +49,9 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
       fs.writeFileSync(file('long.zaf'), Buffer.concat([five, Buffer.from([1, 2, 3])]));
       fs.writeFileSync(file('empty.zaf'), Buffer.alloc(0));
       fs.writeFileSync(file('notes.txt'), 'not a clip at all\n');
-      fs.writeFileSync(file('header.kom'), fs.readFileSync(file('capture.kom')).subarray(0, 9));
+      const capture = fs.readFileSync(file('capture.kom'));
+    fs.writeFileSync(file('cut.kom'), capture.subarray(0, capture.length - 10));
+    fs.writeFileSync(file('header.kom'), fs.readFileSync(file('capture.kom')).subarray(0, 9));
       fs.mkdirSync(file('downloads'));
 
       server = await h.servePage();
@@ -122,6 +124,86 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
       assert.equal(await session.page.$eval('#play', (e) => e.textContent), 'Play');
       const shown = Number((await position()).match(/frame (\d+)/)[1]);
       await assertCanvasIs(`played/frame-${String(shown - 1).padStart(4, '0')}.png`);
+      assert.deepEqual(session.errors, []);
+    });
+
+    // Puts the capture name into the maker and waits until it has read it.
+    async function takeForMaking(name) {
+      const input = await session.page.$('#make-file');
+      await input.uploadFile(file(name));
+      await session.page.waitForFunction(
+        (n) => document.getElementById('make-status').textContent.startsWith(`${n}: `), {}, name);
+    }
+
+    async function setField(selector, value) {
+      await session.page.$eval(selector, (e, v) => {
+        e.value = v;
+        e.dispatchEvent(new Event('change'));
+      }, value);
+    }
+
+    const makeStatus = () => session.page.$eval('#make-status', (e) => e.textContent);
+    const madeOrStopped = () => session.page.waitForFunction(
+      () => document.getElementById('maker').getAttribute('aria-busy') === 'false');
+
+    test('a capture made into a clip is zafmake\'s, byte for byte', async () => {
+      const cases = [
+        ['plain.kom', [], {}],
+        ['trimmed.kom', ['--rate=15600', '--filter=flicker', '--start=2', '--end=0.5s'],
+         { '#make-rate': '15600', '#make-filter': '1', '#make-start': '2', '#make-end': '0.5s' }],
+        ['thin.kom', ['--thin', '--filter=average', '--end=9'],
+         { '#make-rate': '10400', '#make-filter': '2', '#make-start': '', '#make-end': '9' }],
+      ];
+      for (const [name, args, fields] of cases) {
+        const stem = name.replace('.kom', '');
+        fs.copyFileSync(file('capture.kom'), file(name));
+        h.mustRun(dir, 'zafmake', [...args, '-q', '-y', '-o', `want-${stem}.zaf`, name]);
+        await takeForMaking(name);
+        assert.equal(await makeStatus(), `${name}: 12 frames; ready to make`);
+        for (const [selector, value] of Object.entries(fields)) await setField(selector, value);
+        if (args.includes('--thin') !== await session.page.$eval('#make-thin', (e) => e.checked))
+          await session.page.click('#make-thin');
+        await session.page.click('#make');
+        await madeOrStopped();
+        const want = fs.readFileSync(file(`want-${stem}.zaf`));
+        assert.equal(await makeStatus(), `made ${stem}.zaf (${want.length} bytes)`);
+        const bytes = await h.saved(session, '#make-save', `${stem}.zaf`);
+        assert.ok(bytes.equals(want), `${stem}.zaf differs from zafmake's`);
+        // The clip made is open in the viewer.
+        await session.page.waitForFunction(
+          (n) => document.getElementById('name').textContent === n, {}, `${stem}.zaf`);
+        const shown = zafplay([`want-${stem}.zaf`]);
+        assert.equal(await session.page.$eval('#summary', (e) => e.textContent), shown.out);
+      }
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('the maker cancels, refuses what is no capture and names a bad trim', async () => {
+      await takeForMaking('long.kom');
+      await session.page.$eval('#make-end', (e) => { e.value = ''; });
+      await session.page.$eval('#make-start', (e) => { e.value = ''; });
+      await session.page.evaluate(() => {
+        document.getElementById('make').click();
+        document.getElementById('make-cancel').click();
+      });
+      await madeOrStopped();
+      assert.equal(await makeStatus(), 'long.zaf: cancelled');
+      assert.equal(await session.page.$eval('#make-done', (e) => e.hidden), true);
+
+      await setField('#make-start', '1.5x');
+      await session.page.click('#make');
+      assert.equal(await makeStatus(), "start: '1.5x' is not a frame number or a time such as 1.5s");
+      await setField('#make-start', '5000');
+      await session.page.click('#make');
+      await madeOrStopped();
+      assert.match(await makeStatus(), /^long\.kom: ./);
+      await setField('#make-start', '');
+
+      await takeForMaking('clip5.zaf');
+      assert.equal(await makeStatus(), 'clip5.zaf: a ZAF5 clip, not a KOM capture');
+      assert.equal(await session.page.$eval('#make', (e) => e.disabled), true);
+      await takeForMaking('cut.kom');
+      assert.match(await makeStatus(), /^cut\.kom: the sound area ends inside/);
       assert.deepEqual(session.errors, []);
     });
 

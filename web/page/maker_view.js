@@ -1,0 +1,105 @@
+// The "Make a clip" face: a capture in, zafmake's main options, progress and a cancel, the
+// clip opened in the viewer and offered for saving.
+import { makeClip, readPosition } from './maker.js';
+import { download } from './save.js';
+
+const $ = (id) => document.getElementById(id);
+
+// The stem of a name: "take1.kom" -> "take1".
+const stem = (name) => name.replace(/\.[^.]*$/, '') || name;
+
+// dropArea(area, take) hands files dropped on area to take; openClip(blob, name) shows a
+// file in the viewer and gives what the module found in it (null when it could not be read).
+export function setUpMaker(dropArea, openClip) {
+  let source = null;  // { name, bytes, frames } of the capture to make a clip of
+  let running = null;
+  let made = null;    // { name, bytes } of the clip made last
+
+  const status = (text) => { $('make-status').textContent = text; };
+
+  async function take(file) {
+    made = null;
+    $('make-done').hidden = true;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const capture = await openClip(file, file.name);  // the capture is shown as it is first
+    if (capture === null) {
+      source = null;
+      $('make').disabled = true;
+      status(`${file.name}: cannot be read`);
+      return;
+    }
+    if (capture.kind !== 'KOM' || !capture.playable) {
+      source = null;
+      $('make').disabled = true;
+      const why = capture.kind === '' || capture.kind === 'KOM' ? capture.problem
+        : `a ${capture.kind} clip, not a KOM capture`;
+      status(`${file.name}: ${why}`);
+      return;
+    }
+    source = { name: file.name, bytes, frames: capture.frameCount };
+    $('make').disabled = false;
+    status(`${file.name}: ${capture.frameCount} frames; ready to make`);
+  }
+
+  function options() {
+    const start = readPosition($('make-start').value), end = readPosition($('make-end').value);
+    for (const [name, value, text] of [['start', start, $('make-start').value],
+                                       ['end', end, $('make-end').value]])
+      if (value === null) throw new Error(`${name}: '${text}' is not a frame number or a time such as 1.5s`);
+    return { soundRate: Number($('make-rate').value), thin: $('make-thin').checked,
+             filter: Number($('make-filter').value), start, end };
+  }
+
+  function busy(on) {
+    $('make').disabled = on;
+    $('make-cancel').hidden = !on;
+    $('make-progress').hidden = !on;
+    $('maker').setAttribute('aria-busy', String(on));
+  }
+
+  async function make() {
+    if (source === null || running !== null) return;
+    let chosen;
+    try {
+      chosen = options();
+    } catch (error) {
+      status(error.message);
+      return;
+    }
+    const name = `${stem(source.name)}.zaf`;
+    made = null;
+    $('make-done').hidden = true;
+    $('make-progress').value = 0;
+    busy(true);
+    status(`making ${name}`);
+    running = makeClip(source.bytes, source.frames, chosen, (fraction, line) => {
+      $('make-progress').value = fraction;
+      status(`making ${name}: ${line}`);
+    });
+    try {
+      const bytes = await running.made;
+      made = { name, bytes };
+      status(`made ${name} (${bytes.length} bytes)`);
+      $('make-save').textContent = `save ${name}`;
+      $('make-done').hidden = false;
+      await openClip(new Blob([bytes]), name);
+    } catch (error) {
+      status(error.message === 'cancelled' ? `${name}: cancelled` : `${source.name}: ${error.message}`);
+    } finally {
+      running = null;
+      busy(false);
+    }
+  }
+
+  $('make-file').addEventListener('change', () => {
+    const file = $('make-file').files[0];
+    $('make-file').value = '';
+    if (file !== undefined) take(file);
+  });
+  dropArea($('maker'), take);
+  $('make').addEventListener('click', make);
+  $('make-cancel').addEventListener('click', () => running?.cancel());
+  $('make-save').addEventListener('click', () => {
+    if (made !== null) download(new Blob([made.bytes], { type: 'application/octet-stream' }), made.name);
+  });
+}
