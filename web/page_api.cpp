@@ -3,11 +3,14 @@
 // the page copies what it keeps.
 #include <emscripten.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "capture/picture_placement.h"
+#include "capture_in_memory.h"
 #include "clip_maker.h"
 #include "loaded_clip.h"
 #include "wav_bytes.h"
@@ -28,6 +31,19 @@ std::vector<uint8_t> input;  // the bytes of the file being loaded
 std::vector<uint8_t> wav;
 std::vector<uint8_t> made;  // the clip zaf_make made last
 std::string make_problem;
+
+zafweb::CaptureInMemory capture;  // the capture being made from a video
+std::array<uint8_t, zaf::capture::kFrameRgbaBytes> capture_picture;
+std::vector<int16_t> capture_samples;
+zaf::capture::Placement placement;
+std::string capture_problem;
+
+// 1 for ok; else 0, with the reason kept for zaf_capture_problem.
+int capture_result(zaf::capture::Status status) {
+  if (status == zaf::capture::Status::ok) return 1;
+  capture_problem = zaf::capture::status_text(status);
+  return 0;
+}
 
 // A start or end from the page: kind 0 unset, 1 a frame number, 2 seconds.
 zaf::chain::Position position_of(int kind, double value) {
@@ -118,5 +134,39 @@ int zaf_make(int sound_rate, int thin, int filter, int start_kind, double start,
 const uint8_t* zaf_made() { return made.data(); }
 int zaf_made_size() { return int(made.size()); }
 const char* zaf_make_problem() { return make_problem.c_str(); }
+
+// A capture of a video's seconds at sample_rate, its pictures width x height pixels (square)
+// fitted into the frame: the frame count, 0 when it cannot be made.
+int zaf_capture_begin(int sample_rate, double seconds, int width, int height) {
+  capture_problem.clear();
+  if (!capture.begin(sample_rate, seconds, capture_problem)) return 0;
+  placement = zaf::capture::place_picture(width, height, 1.0, zaf::capture::FitMode::fit);
+  return capture.plan().frame_count;
+}
+double zaf_capture_frame_seconds() { return capture.plan().frame_seconds; }
+// Where the picture lands in the frame: 0 left, 1 top, 2 width, 3 height.
+int zaf_capture_placement(int part) {
+  const int parts[] = {placement.left, placement.top, placement.width, placement.height};
+  return part >= 0 && part < 4 ? parts[part] : 0;
+}
+// The next frame's 96 x 92 RGBA picture goes here, then zaf_capture_add_picture.
+uint8_t* zaf_capture_picture() { return capture_picture.data(); }
+int zaf_capture_add_picture() { return capture_result(capture.add_picture(capture_picture)); }
+// Room for count mono 16-bit samples, then zaf_capture_add_sound(count).
+int16_t* zaf_capture_samples(int count) {
+  capture_samples.assign(size_t(count), 0);
+  return capture_samples.data();
+}
+int zaf_capture_add_sound(int count) {
+  return capture_result(capture.add_sound(std::span(capture_samples).first(size_t(count))));
+}
+// Finishes the capture into the input buffer, where zaf_load and zaf_make take it: its size,
+// 0 when it failed.
+int zaf_capture_finish() {
+  if (!capture.finish(input, capture_problem)) return 0;
+  return int(input.size());
+}
+const uint8_t* zaf_captured() { return input.data(); }
+const char* zaf_capture_problem() { return capture_problem.c_str(); }
 
 }  // extern "C"

@@ -51,3 +51,34 @@ export function wavBytes() {
   const size = core._zaf_make_wav();
   return size > 0 ? bytesAt(core._zaf_wav(), size) : null;
 }
+
+// Making a capture from a video's pictures and sound, through the capture core kommake uses.
+export const captureMaker = {
+  // A capture of seconds of video at sampleRate, its pictures width x height pixels: the
+  // frame count, each frame's seconds and where a picture lands in the 96 x 92 frame.
+  begin(sampleRate, seconds, width, height) {
+    const frames = core._zaf_capture_begin(sampleRate, seconds, width, height);
+    if (frames === 0) throw new Error(text(core._zaf_capture_problem()));
+    const [left, top, w, h] = [0, 1, 2, 3].map((part) => core._zaf_capture_placement(part));
+    return { frames, frameSeconds: core._zaf_capture_frame_seconds(),
+             placement: { left, top, width: w, height: h } };
+  },
+  // The next frame's picture: 96 x 92 RGBA bytes.
+  addPicture(rgba) {
+    core.HEAPU8.set(rgba, core._zaf_capture_picture());
+    if (core._zaf_capture_add_picture() !== 1) throw new Error(text(core._zaf_capture_problem()));
+  },
+  // More of the sound: mono 16-bit samples.
+  addSound(samples) {
+    const at = core._zaf_capture_samples(samples.length);  // may renew the heap's views
+    core.HEAP16.set(samples, at / 2);
+    if (core._zaf_capture_add_sound(samples.length) !== 1)
+      throw new Error(text(core._zaf_capture_problem()));
+  },
+  // The capture's bytes.
+  finish() {
+    const size = core._zaf_capture_finish();
+    if (size === 0) throw new Error(text(core._zaf_capture_problem()));
+    return bytesAt(core._zaf_captured(), size);
+  },
+};

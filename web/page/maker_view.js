@@ -1,7 +1,9 @@
-// The "Make a clip" face: a capture in, zafmake's main options, progress and a cancel, the
-// clip opened in the viewer and offered for saving.
+// The "Make a clip" face: a capture or a video in, zafmake's main options, progress and a
+// cancel, the clip opened in the viewer and offered for saving. A video is made into a
+// capture first (video_source.js), then the capture into the clip as a capture is.
 import { makeClip, readPosition } from './maker.js';
 import { download } from './save.js';
+import { captureVideo, closeVideo, openVideo } from './video_source.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -11,16 +13,33 @@ const stem = (name) => name.replace(/\.[^.]*$/, '') || name;
 // dropArea(area, take) hands files dropped on area to take; openClip(blob, name) shows a
 // file in the viewer and gives what the module found in it (null when it could not be read).
 export function setUpMaker(dropArea, openClip) {
-  let source = null;  // { name, bytes, frames } of the capture to make a clip of
+  let source = null;  // { name, bytes, frames } of a capture, { name, file, video } of a video
   let running = null;
   let made = null;    // { name, bytes } of the clip made last
 
   const status = (text) => { $('make-status').textContent = text; };
 
+  // A file that starts as no member of the family is taken for a video.
   async function take(file) {
     made = null;
     $('make-done').hidden = true;
+    if (source?.video) closeVideo(source.video);
+    source = null;
+    $('make').disabled = true;
     const bytes = new Uint8Array(await file.arrayBuffer());
+    const magic = String.fromCharCode(...bytes.subarray(0, 3));
+    if (magic !== 'KOM' && magic !== 'ZAF') {
+      const video = await openVideo(file);
+      if (video === null) {
+        status(`${file.name}: not a KOM capture, nor a video this browser can play`);
+        return;
+      }
+      source = { name: file.name, file, video };
+      $('make').disabled = false;
+      status(`${file.name}: a video of ${video.duration.toFixed(2)} s, ` +
+             `${video.videoWidth} x ${video.videoHeight}; ready to make`);
+      return;
+    }
     const capture = await openClip(file, file.name);  // the capture is shown as it is first
     if (capture === null) {
       source = null;
@@ -72,11 +91,23 @@ export function setUpMaker(dropArea, openClip) {
     $('make-progress').value = 0;
     busy(true);
     status(`making ${name}`);
-    running = makeClip(source.bytes, source.frames, chosen, (fraction, line) => {
-      $('make-progress').value = fraction;
-      status(`making ${name}: ${line}`);
-    });
+    let stopped = false;
+    running = { cancel: () => { stopped = true; } };
     try {
+      let capture = source;
+      // A video takes the first half of the bar, its capture's chain the second.
+      const share = source.video ? 0.5 : 0;
+      if (source.video) {
+        capture = await captureVideo(source.file, source.video, chosen.soundRate, (fraction) => {
+          $('make-progress').value = share * fraction;
+          status(`making ${name}: the video's frames, ${Math.round(100 * fraction)}%`);
+        }, () => stopped);
+      }
+      if (stopped) throw new Error('cancelled');
+      running = makeClip(capture.bytes, capture.frames, chosen, (fraction, line) => {
+        $('make-progress').value = share + (1 - share) * fraction;
+        status(`making ${name}: ${line}`);
+      });
       const bytes = await running.made;
       made = { name, bytes };
       status(`made ${name} (${bytes.length} bytes)`);

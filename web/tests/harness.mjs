@@ -12,9 +12,13 @@ export const binDir = process.env.ZAF_BIN_DIR ?? path.join(here, '../../build/bi
 export const hasPuppeteer = fs.existsSync(path.join(here, 'node_modules/puppeteer-core'));
 export const pageDir = process.env.ZAF_PAGE_DIR ?? path.join(here, '../../build-web/page');
 
-// Runs a built program in dir; its standard output and error, and its exit status.
+// The test helper that writes short synthetic videos, beside the test binaries.
+export const syntheticMedia = path.join(binDir, '../tests/make_synthetic_media');
+
+// Runs a built program (of binDir, or a path) in dir; its standard output and error, and
+// its exit status.
 export function run(dir, program, args) {
-  const result = spawnSync(path.join(binDir, program), args, { cwd: dir, encoding: 'latin1' });
+  const result = spawnSync(path.resolve(binDir, program), args, { cwd: dir, encoding: 'latin1' });
   if (result.error !== undefined) throw result.error;
   return { status: result.status, out: result.stdout, err: result.stderr };
 }
@@ -104,11 +108,15 @@ async function chromiumDownloads(browser, downloadDir) {
   return (name) => new Promise((resolve) => waiting.set(name, resolve));
 }
 
-// Firefox writes a download under name.part and renames it when done: the file is watched.
+// Firefox puts an empty file under the name, writes the download to name.part and moves it
+// over the name when done: the file is watched until it holds bytes and the .part is gone
+// (every file these tests save holds some).
 function firefoxDownloads(downloadDir) {
+  const done = (file) => fs.existsSync(file) && fs.statSync(file).size > 0 &&
+                         !fs.existsSync(`${file}.part`);
   return async (name) => {
     const file = path.join(downloadDir, name);
-    while (!fs.existsSync(file) || fs.existsSync(`${file}.part`))
+    while (!done(file))
       await new Promise((resolve) => setTimeout(resolve, 20));
     return 'completed';
   };

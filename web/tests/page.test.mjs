@@ -12,7 +12,8 @@ import * as h from './harness.mjs';
 
 const browsers = h.installedBrowsers();
 const missing = !fs.existsSync(path.join(h.pageDir, 'zaftools.wasm')) ? 'the page is not built (cmake --preset web)'
-  : !fs.existsSync(path.join(h.binDir, 'zafplay')) ? 'the programs are not built'
+  : !fs.existsSync(path.join(h.binDir, 'zafplay')) || !fs.existsSync(h.syntheticMedia)
+    ? 'the programs are not built'
   : !browsers.some((b) => b.name === 'chromium') ? 'chromium is not installed'
   : !h.hasPuppeteer ? 'puppeteer-core is not installed (npm ci in web/tests)' : null;
 
@@ -52,7 +53,8 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
       const capture = fs.readFileSync(file('capture.kom'));
     fs.writeFileSync(file('cut.kom'), capture.subarray(0, capture.length - 10));
     fs.writeFileSync(file('header.kom'), fs.readFileSync(file('capture.kom')).subarray(0, 9));
-      fs.mkdirSync(file('downloads'));
+      h.mustRun(dir, h.syntheticMedia, ['--seconds=2', '--fps=25', '--size=320x240', 'motion.webm']);
+    fs.mkdirSync(file('downloads'));
 
       server = await h.servePage();
       browser = await h.launchBrowser(kind, file('downloads'));
@@ -204,6 +206,28 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
       assert.equal(await session.page.$eval('#make', (e) => e.disabled), true);
       await takeForMaking('cut.kom');
       assert.match(await makeStatus(), /^cut\.kom: the sound area ends inside/);
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('a video made into a clip that zafplay accepts, as long as the video', async () => {
+      await takeForMaking('motion.webm');
+      assert.match(await makeStatus(), /^motion\.webm: a video of 2\.\d\d s, 320 x 240; ready to make$/);
+      for (const [selector, value] of [['#make-rate', '10400'], ['#make-filter', '-1'],
+                                       ['#make-start', ''], ['#make-end', '']])
+        await setField(selector, value);
+      if (await session.page.$eval('#make-thin', (e) => e.checked)) await session.page.click('#make-thin');
+      await session.page.click('#make');
+      await madeOrStopped();
+      assert.match(await makeStatus(), /^made motion\.zaf/);
+      fs.writeFileSync(file('motion.zaf'), await h.saved(session, '#make-save', 'motion.zaf'));
+      const checked = zafplay(['--json', 'motion.zaf']);
+      assert.equal(checked.status, 0, checked.err);
+      const summary = JSON.parse(checked.out);
+      assert.equal(summary.kind, 'ZAF5');
+      assert.equal(summary.sample_rate, 10400);
+      // Frames of the capture's own length cover the video's two seconds, to within a frame.
+      assert.equal(summary.frames, Math.round(2 * summary.frame_rate));
+      assert.ok(Math.abs(summary.duration - 2) <= 1 / summary.frame_rate, `${summary.duration} s`);
       assert.deepEqual(session.errors, []);
     });
 

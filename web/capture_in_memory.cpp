@@ -1,0 +1,75 @@
+#include "capture_in_memory.h"
+
+#include <algorithm>
+
+#include "capture/capture_plan.h"
+#include "capture/status.h"
+
+namespace zafweb {
+
+namespace {
+
+constexpr std::string_view kHeaderText = " capture made in the browser\r\n";
+constexpr int kGreys = 16;
+constexpr int kIntensityScale = 17;  // 4-bit intensity 15 -> 8-bit 255
+
+}  // namespace
+
+zaf::capture::PictureCoder plain_grey_coder() {
+  return [](std::span<const uint8_t, zaf::capture::kFrameRgbaBytes> rgba,
+            zaf::capture::PalettePicture& picture) {
+    picture.palette = {};
+    for (int n = 0; n < kGreys; ++n)
+      picture.palette.red[size_t(n)] = picture.palette.green[size_t(n)] =
+          picture.palette.blue[size_t(n)] = uint8_t(n);
+    for (size_t i = 0; i < picture.pixels.size(); ++i) {
+      const uint8_t* p = rgba.data() + i * zaf::capture::kRgbaBytes;
+      const int sum = p[0] + p[1] + p[2];  // 0 .. 3 x 255
+      picture.pixels[i] = uint8_t((sum + 3 * kIntensityScale / 2) / (3 * kIntensityScale));
+    }
+    zaf::capture::end_on_last_pixel_colour(picture);
+    return true;
+  };
+}
+
+bool CaptureInMemory::begin(int sample_rate, double seconds, std::string& error) {
+  builder_.reset();
+  out_.reset();
+  if (zaf::capture::rate_code_for(sample_rate) == 0) {
+    error = std::to_string(sample_rate) + " Hz is not a capture's sound rate";
+    return false;
+  }
+  if (!zaf::capture::plan_capture(sample_rate, 0, 0, seconds, plan_, error)) return false;
+  out_.emplace();
+  if (out_->get() == nullptr) {
+    error = "cannot hold the capture in memory";
+    return false;
+  }
+  builder_.emplace(out_->get(), plan_,
+                   zaf::capture::BuildSettings{kHeaderText, plain_grey_coder(), {}});
+  return true;
+}
+
+zaf::capture::Status CaptureInMemory::add_picture(
+    std::span<const uint8_t, zaf::capture::kFrameRgbaBytes> rgba) {
+  return builder_->add_picture(rgba);
+}
+
+zaf::capture::Status CaptureInMemory::add_sound(std::span<const int16_t> samples) {
+  return builder_->add_sound(samples);
+}
+
+bool CaptureInMemory::finish(std::vector<uint8_t>& capture, std::string& error) {
+  const zaf::capture::Status status = builder_->finish();
+  builder_.reset();
+  const bool taken = out_->take(capture);
+  out_.reset();
+  if (status != zaf::capture::Status::ok) {
+    error = zaf::capture::status_text(status);
+    return false;
+  }
+  if (!taken) error = "cannot hold the capture in memory";
+  return taken;
+}
+
+}  // namespace zafweb

@@ -1,0 +1,43 @@
+// Making a KOM capture in memory from pictures and sound that the browser decoded, through
+// the capture core kommake uses: the plan for the source's length at the clip's sound rate,
+// one 96 x 92 RGBA picture per frame, then the sound, then the capture's bytes. The page
+// hands over every picture before the sound, so the sound goes straight after the frames
+// and needs no spool file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "capture/capture_builder.h"
+#include "chain/memory_stream.h"
+
+namespace zafweb {
+
+// A picture coder for builds without the palette library: each pixel the nearest of the 16
+// plain greys (equal weights of red, green and blue), colour number n showing grey n.
+zaf::capture::PictureCoder plain_grey_coder();
+
+class CaptureInMemory {
+ public:
+  // Plans a capture of seconds of source at sample_rate (7800, 10400 or 15600 Hz), at the
+  // frame rate taken for a source that gives none. False with the reason in error.
+  bool begin(int sample_rate, double seconds, std::string& error);
+  const zaf::capture::CapturePlan& plan() const { return plan_; }
+
+  zaf::capture::Status add_picture(std::span<const uint8_t, zaf::capture::kFrameRgbaBytes> rgba);
+  zaf::capture::Status add_sound(std::span<const int16_t> samples);
+
+  // Finishes the capture (missing frames repeat the last picture, missing sound is silence)
+  // and moves its bytes into capture. False with the reason in error.
+  bool finish(std::vector<uint8_t>& capture, std::string& error);
+
+ private:
+  zaf::capture::CapturePlan plan_;
+  std::optional<zaf::chain::MemoryWriter> out_;
+  std::optional<zaf::capture::CaptureBuilder> builder_;
+};
+
+}  // namespace zafweb
