@@ -42,14 +42,10 @@ export function setUpMaker(dropArea, openClip) {
     }
     const capture = await openClip(file, file.name);  // the capture is shown as it is first
     if (capture === null) {
-      source = null;
-      $('make').disabled = true;
       status(`${file.name}: cannot be read`);
       return;
     }
     if (capture.kind !== 'KOM' || !capture.playable) {
-      source = null;
-      $('make').disabled = true;
       const why = capture.kind === '' || capture.kind === 'KOM' ? capture.problem
         : `a ${capture.kind} clip, not a KOM capture`;
       status(`${file.name}: ${why}`);

@@ -216,6 +216,12 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
                                        ['#make-start', ''], ['#make-end', '']])
         await setField(selector, value);
       if (await session.page.$eval('#make-thin', (e) => e.checked)) await session.page.click('#make-thin');
+      await session.page.evaluate(() => {
+        document.getElementById('make').click();
+        document.getElementById('make-cancel').click();
+      });
+      await madeOrStopped();
+      assert.equal(await makeStatus(), 'motion.zaf: cancelled');
       await session.page.click('#make');
       await madeOrStopped();
       assert.match(await makeStatus(), /^made motion\.zaf/);
