@@ -58,7 +58,7 @@ if ((footage)); then
     { echo "quality.sh: cannot fetch opencv-doc with apt-get download" >&2; exit 1; }
   mkdir "$work/footage"
   dpkg-deb --fsys-tarfile "$work"/opencv-doc_*.deb |
-    tar -x -C "$work/footage" --wildcards --no-anchored '*/examples/data/*.avi' '*/html/*_face.gif'
+    tar -x -C "$work/footage" --wildcards --no-anchored --exclude '*_bugy*' '*/examples/data/*.avi' '*/html/*_face.gif'
   while IFS= read -r file; do media+=("$file"); done < <(find "$work/footage" -type f | sort)
 fi
 ((${#media[@]} > 0)) || { echo "usage: bench/quality.sh [--build DIR] [--scenes] [--footage] MEDIA..." >&2; exit 1; }

@@ -16,7 +16,7 @@ namespace capture {
 
 struct DitherSettings {
   int hold = 3 * kStepUnits / 4;  // units: how far the wanted value may stray from the last grey
-  int diffused = 16;              // sixteenths of each pixel's error passed on to its neighbours
+  int diffused = 15;              // sixteenths of each pixel's error passed on to its neighbours
 };
 
 class GreyDither {

@@ -46,14 +46,19 @@ double mean(const Frame& f) {
 }
 
 TEST(GreyDither, FlatPicturesKeepTheirMean) {
-  // Mean grey of a flat frame against the luma's place in grey steps (luma / 85).
+  // Mean grey of a flat frame against the luma's place in grey steps (luma / 85): within a
+  // hundredth of a step when the whole error is passed on, and within two luma values with
+  // the default's share, which leans a little toward the nearest grey for steadier frames.
   for (int luma : {0, 20, 42, 43, 64, 85, 100, 128, 150, 170, 200, 230, 255}) {
     Frame flat;
     flat.fill(uint8_t(luma));
-    capture::GreyDither dither;
     Frame greys;
-    dither.dither(flat, kPlain, greys);
+    capture::GreyDither whole({.diffused = 16});
+    whole.dither(flat, kPlain, greys);
     EXPECT_NEAR(mean(greys), luma / 85.0, 0.01) << luma;
+    capture::GreyDither dither;
+    dither.dither(flat, kPlain, greys);
+    EXPECT_NEAR(mean(greys), luma / 85.0, 2 / 85.0) << luma;
   }
 }
 
