@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace capture {
+namespace zaf::capture {
 
 namespace {
 
@@ -44,4 +44,4 @@ void GreyDither::dither(std::span<const uint8_t, kFramePixels> luma, const Posit
   has_last_ = true;
 }
 
-}  // namespace capture
+}  // namespace zaf::capture

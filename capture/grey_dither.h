@@ -12,7 +12,7 @@
 
 #include "grey_picture.h"
 
-namespace capture {
+namespace zaf::capture {
 
 struct DitherSettings {
   int hold = 3 * kStepUnits / 4;  // units: how far the wanted value may stray from the last grey
@@ -36,4 +36,4 @@ class GreyDither {
   bool has_last_ = false;
 };
 
-}  // namespace capture
+}  // namespace zaf::capture

@@ -12,7 +12,7 @@
 
 #include "formats/kom.h"
 
-namespace capture {
+namespace zaf::capture {
 
 constexpr int kFramePixels = zaf::kFrameWidth * zaf::kFrameHeight;  // 8832
 constexpr int kGreys = 4;
@@ -70,8 +70,11 @@ void luma_from_rgba(std::span<const uint8_t> rgba, const LumaWeights& weights,
 void nearest_greys(std::span<const uint8_t, kFramePixels> luma, const PositionTable& positions,
                    std::span<uint8_t, kFramePixels> greys);
 
-// The KOM frame (palette, then colour numbers) of a frame of greys 0..3.
-void write_grey_frame(std::span<const uint8_t, kFramePixels> greys,
-                      std::span<uint8_t, zaf::kKomFrameBytes> frame);
+// The palette and colour numbers of a frame of greys 0..3: colour numbers 0..3 are the greys'
+// plain greys, except that the last pixel takes colour 0x80, given its grey (a sound reader
+// that starts one byte early takes that byte as the ADPCM codes 0 and 8, which change nothing).
+// The other colours are black.
+void grey_frame(std::span<const uint8_t, kFramePixels> greys, zaf::KomPalette& palette,
+                std::span<uint8_t, zaf::kKomPixelBytes> pixels);
 
-}  // namespace capture
+}  // namespace zaf::capture

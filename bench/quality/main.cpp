@@ -30,8 +30,8 @@ int fail(const std::string& text) {
 struct RenderSettings {
   bool dither = false;
   int fps = 0, frames = 0;
-  capture::LumaLevels levels;
-  capture::DitherSettings dither_settings;
+  zaf::capture::LumaLevels levels;
+  zaf::capture::DitherSettings dither_settings;
 };
 
 int render(const std::string& media, const std::string& out_path, const RenderSettings& s) {
@@ -39,19 +39,19 @@ int render(const std::string& media, const std::string& out_path, const RenderSe
   std::string error;
   if (!source.read(media, error)) return fail(media + ": " + error);
   if (s.fps <= 0) return fail("render needs --fps");
-  if (!capture::levels_valid(s.levels)) return fail("levels out of range");
+  if (!zaf::capture::levels_valid(s.levels)) return fail("levels out of range");
   const int frames = s.frames > 0 ? s.frames : std::max(1, int(std::lround(source.duration() * s.fps)));
   std::FILE* out = std::fopen(out_path.c_str(), "wb");
   if (out == nullptr) return fail("cannot create " + out_path);
   quality::write_zaf3_header(out, frames, s.fps);
-  const capture::PositionTable positions = capture::make_position_table(s.levels);
-  auto dither = std::make_unique<capture::GreyDither>(s.dither_settings);
+  const zaf::capture::PositionTable positions = zaf::capture::make_position_table(s.levels);
+  auto dither = std::make_unique<zaf::capture::GreyDither>(s.dither_settings);
   quality::LumaFrame greys;
   bool ok = true;
   for (int f = 0; f < frames && ok; ++f) {
     const quality::LumaFrame& luma = source.at(double(f) / s.fps);
     if (s.dither) dither->dither(luma, positions, greys);
-    else capture::nearest_greys(luma, positions, greys);
+    else zaf::capture::nearest_greys(luma, positions, greys);
     ok = quality::write_zaf3_frame(out, greys);
   }
   if (std::fclose(out) != 0 || !ok) return fail(out_path + ": write error");

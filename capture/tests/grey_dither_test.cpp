@@ -8,12 +8,12 @@
 
 namespace {
 
-using capture::kFramePixels;
+using zaf::capture::kFramePixels;
 using Frame = std::array<uint8_t, kFramePixels>;
 
 constexpr int kW = zaf::kFrameWidth, kH = zaf::kFrameHeight;
 
-const capture::PositionTable kPlain = capture::make_position_table({});
+const zaf::capture::PositionTable kPlain = zaf::capture::make_position_table({});
 
 // A smooth picture over the whole luma range: a diagonal ramp.
 Frame ramp() {
@@ -53,10 +53,10 @@ TEST(GreyDither, FlatPicturesKeepTheirMean) {
     Frame flat;
     flat.fill(uint8_t(luma));
     Frame greys;
-    capture::GreyDither whole({.diffused = 16});
+    zaf::capture::GreyDither whole({.diffused = 16});
     whole.dither(flat, kPlain, greys);
     EXPECT_NEAR(mean(greys), luma / 85.0, 0.01) << luma;
-    capture::GreyDither dither;
+    zaf::capture::GreyDither dither;
     dither.dither(flat, kPlain, greys);
     EXPECT_NEAR(mean(greys), luma / 85.0, 2 / 85.0) << luma;
   }
@@ -66,7 +66,7 @@ TEST(GreyDither, ExactGreysStayPlain) {
   for (int grey = 0; grey < 4; ++grey) {
     Frame flat, greys;
     flat.fill(uint8_t(85 * grey));
-    capture::GreyDither dither;
+    zaf::capture::GreyDither dither;
     dither.dither(flat, kPlain, greys);
     EXPECT_EQ(changed(greys, Frame{}), grey == 0 ? 0 : kFramePixels) << grey;
     for (uint8_t g : greys) ASSERT_EQ(g, grey);
@@ -75,7 +75,7 @@ TEST(GreyDither, ExactGreysStayPlain) {
 
 TEST(GreyDither, AStillSourceRepeatsItsFrame) {
   const Frame source = ramp();
-  capture::GreyDither dither;
+  zaf::capture::GreyDither dither;
   Frame first, next;
   dither.dither(source, kPlain, first);
   for (int frame = 0; frame < 3; ++frame) {
@@ -91,8 +91,8 @@ TEST(GreyDither, AStillSourceRepeatsItsFrame) {
 TEST(GreyDither, NoiseMovesFewPixels) {
   const Frame source = ramp();
   uint32_t seed = 1;
-  capture::GreyDither stable;
-  capture::GreyDither plain({.hold = 0});
+  zaf::capture::GreyDither stable;
+  zaf::capture::GreyDither plain({.hold = 0});
   Frame last_stable, last_plain, greys;
   stable.dither(with_noise(source, seed), kPlain, last_stable);
   plain.dither(with_noise(source, seed), kPlain, last_plain);
@@ -116,7 +116,7 @@ TEST(GreyDither, AChangeBeyondTheHoldIsFollowed) {
   Frame dark, light, greys;
   dark.fill(30);
   light.fill(230);
-  capture::GreyDither dither;
+  zaf::capture::GreyDither dither;
   dither.dither(dark, kPlain, greys);
   dither.dither(light, kPlain, greys);
   EXPECT_NEAR(mean(greys), 230 / 85.0, 0.01);

@@ -11,8 +11,8 @@
 
 namespace {
 
-using capture::kFramePixels;
-using capture::LumaLevels;
+using zaf::capture::kFramePixels;
+using zaf::capture::LumaLevels;
 using Luma = std::array<uint8_t, kFramePixels>;
 
 // The grey nearest a luma value after the levels, halves up, worked out in whole numbers:
@@ -27,15 +27,18 @@ int expected_grey(int luma, const LumaLevels& levels) {
   return best;
 }
 
-// Greys kom2zaf gives the pixels of a KOM frame under the given scale.
-std::vector<int> kom2zaf_greys(std::span<const uint8_t, zaf::kKomFrameBytes> frame,
+// Greys kom2zaf gives the pixels of a frame under the given scale, from the palette as the
+// capture stores it (packed to nibbles and read back).
+std::vector<int> kom2zaf_greys(const zaf::KomPalette& palette, std::span<const uint8_t> pixels,
                                const kom2zaf::GreyScale& scale) {
-  zaf::KomPalette palette;
-  zaf::unpack_palette(frame.first<zaf::kKomPaletteBytes>(), palette);
+  std::array<uint8_t, zaf::kKomPaletteBytes> packed;
+  zaf::pack_kom_palette(palette, packed);
+  zaf::KomPalette stored;
+  zaf::unpack_palette(packed, stored);
   kom2zaf::GreyTable table;
-  kom2zaf::build_grey_table(palette, scale, table);
+  kom2zaf::build_grey_table(stored, scale, table);
   std::vector<int> greys;
-  for (size_t i = 0; i < kFramePixels; ++i) greys.push_back(table[frame[zaf::kKomPaletteBytes + i]]);
+  for (uint8_t p : pixels) greys.push_back(table[p]);
   return greys;
 }
 
@@ -53,41 +56,43 @@ TEST(GreyPicture, Kom2zafLandsOnTheNearestGreyOfEveryLuma) {
       kom2zaf::make_grey_scale(200, 3, 0, 4, 4), kom2zaf::make_grey_scale(0, 0, 255, 0, 0)};
   const Luma luma = every_luma();
   for (const LumaLevels& levels : level_cases) {
-    ASSERT_TRUE(capture::levels_valid(levels));
-    const capture::PositionTable positions = capture::make_position_table(levels);
+    ASSERT_TRUE(zaf::capture::levels_valid(levels));
+    const zaf::capture::PositionTable positions = zaf::capture::make_position_table(levels);
     Luma greys;
-    capture::nearest_greys(luma, positions, greys);
-    std::array<uint8_t, zaf::kKomFrameBytes> frame;
-    capture::write_grey_frame(greys, frame);
+    zaf::capture::nearest_greys(luma, positions, greys);
+    zaf::KomPalette palette;
+    std::array<uint8_t, zaf::kKomPixelBytes> pixels;
+    zaf::capture::grey_frame(greys, palette, pixels);
+    EXPECT_EQ(pixels.back(), 0x80);  // as every capture's last pixel
     for (const kom2zaf::GreyScale& scale : scales) {
-      const std::vector<int> shown = kom2zaf_greys(frame, scale);
-      for (size_t i = 0; i < 256; ++i)
-        ASSERT_EQ(shown[i], expected_grey(int(i), levels))
-            << "luma " << i << " levels " << levels.black << "," << levels.white
+      const std::vector<int> shown = kom2zaf_greys(palette, pixels, scale);
+      for (size_t i = 0; i < kFramePixels; ++i)
+        ASSERT_EQ(shown[i], expected_grey(luma[i], levels))
+            << "pixel " << i << " levels " << levels.black << "," << levels.white
             << " weights " << scale.green_weight << "," << scale.red_weight;
     }
   }
 }
 
 TEST(GreyPicture, PlainLevelsRoundAtTheHalfSteps) {
-  const capture::PositionTable positions = capture::make_position_table({});
+  const zaf::capture::PositionTable positions = zaf::capture::make_position_table({});
   // The last luma of each grey and the first of the next: 42.5, 127.5 and 212.5 lie between.
   const struct {
     int luma, grey;
   } cases[] = {{0, 0}, {42, 0}, {43, 1}, {85, 1}, {127, 1}, {128, 2}, {212, 2}, {213, 3}, {255, 3}};
-  for (const auto& c : cases) EXPECT_EQ(capture::nearest_grey(positions[c.luma]), c.grey) << c.luma;
+  for (const auto& c : cases) EXPECT_EQ(zaf::capture::nearest_grey(positions[c.luma]), c.grey) << c.luma;
   EXPECT_EQ(positions[0], 0);
-  EXPECT_EQ(positions[85], capture::kStepUnits);
-  EXPECT_EQ(positions[255], capture::kTopPosition);
+  EXPECT_EQ(positions[85], zaf::capture::kStepUnits);
+  EXPECT_EQ(positions[255], zaf::capture::kTopPosition);
 }
 
 TEST(GreyPicture, LevelsMakeBlackAndWhiteAtTheirEnds) {
   // Black 4, white 4: luma 68 and below is black, 187 and above white.
-  const capture::PositionTable positions = capture::make_position_table({4, 4});
+  const zaf::capture::PositionTable positions = zaf::capture::make_position_table({4, 4});
   EXPECT_EQ(positions[68], 0);
   EXPECT_GT(positions[69], 0);
-  EXPECT_EQ(positions[187], capture::kTopPosition);
-  EXPECT_LT(positions[186], capture::kTopPosition);
+  EXPECT_EQ(positions[187], zaf::capture::kTopPosition);
+  EXPECT_LT(positions[186], zaf::capture::kTopPosition);
 }
 
 TEST(GreyPicture, LevelsNeedARangeBetweenThem) {
@@ -97,7 +102,7 @@ TEST(GreyPicture, LevelsNeedARangeBetweenThem) {
   } cases[] = {{{0, 0}, true},   {{14, 0}, true}, {{0, 14}, true}, {{7, 7}, true},
                {{8, 7}, false},  {{15, 0}, false}, {{-1, 0}, false}, {{0, 16}, false}};
   for (const auto& c : cases)
-    EXPECT_EQ(capture::levels_valid(c.levels), c.valid) << c.levels.black << "," << c.levels.white;
+    EXPECT_EQ(zaf::capture::levels_valid(c.levels), c.valid) << c.levels.black << "," << c.levels.white;
 }
 
 TEST(GreyPicture, LumaFromRgbaIsTheRoundedWeightedMean) {
@@ -106,7 +111,7 @@ TEST(GreyPicture, LumaFromRgbaIsTheRoundedWeightedMean) {
   const uint8_t first[] = {255, 0, 100, 255, 1, 2, 0, 255};
   std::copy(std::begin(first), std::end(first), rgba.begin());
   const struct {
-    capture::LumaWeights weights;
+    zaf::capture::LumaWeights weights;
     uint8_t pixel0, pixel1;
   } cases[] = {
       {{1, 0, 0}, 0, 2},       // green only
@@ -115,16 +120,16 @@ TEST(GreyPicture, LumaFromRgbaIsTheRoundedWeightedMean) {
       {{1, 1, 0}, 128, 2},     // 255 / 2 = 127.5 and 3 / 2 = 1.5, halves up
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(capture::weights_valid(c.weights));
+    ASSERT_TRUE(zaf::capture::weights_valid(c.weights));
     Luma luma;
-    capture::luma_from_rgba(rgba, c.weights, luma);
+    zaf::capture::luma_from_rgba(rgba, c.weights, luma);
     EXPECT_EQ(luma[0], c.pixel0);
     EXPECT_EQ(luma[1], c.pixel1);
     EXPECT_EQ(luma[2], 0);
   }
-  EXPECT_FALSE(capture::weights_valid({0, 0, 0}));
-  EXPECT_FALSE(capture::weights_valid({256, 0, 0}));
-  EXPECT_FALSE(capture::weights_valid({-1, 2, 0}));
+  EXPECT_FALSE(zaf::capture::weights_valid({0, 0, 0}));
+  EXPECT_FALSE(zaf::capture::weights_valid({256, 0, 0}));
+  EXPECT_FALSE(zaf::capture::weights_valid({-1, 2, 0}));
 }
 
 }  // namespace
