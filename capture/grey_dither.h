@@ -15,8 +15,8 @@
 namespace zaf::capture {
 
 struct DitherSettings {
-  int hold = 3 * kStepUnits / 4;  // units: how far the wanted value may stray from the last grey
-  int diffused = 15;              // sixteenths of each pixel's error passed on to its neighbours
+  int hold = 11 * kStepUnits / 16;  // units: how far the wanted value may stray from the last grey
+  int diffused = 15;                // sixteenths of each pixel's error passed on to its neighbours
 };
 
 class GreyDither {
