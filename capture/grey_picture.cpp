@@ -8,8 +8,6 @@ namespace {
 
 constexpr int kLumaPerLevel = kTopLuma / kTopLevel;  // 17
 constexpr int kMaxWeight = 255;
-constexpr int kRgbaBytes = 4;
-constexpr uint8_t kLastPixelColour = 0x80;  // the colour number every capture's last pixel has
 
 }  // namespace
 
@@ -49,16 +47,12 @@ void nearest_greys(std::span<const uint8_t, kFramePixels> luma, const PositionTa
   for (size_t i = 0; i < luma.size(); ++i) greys[i] = nearest_grey(positions[luma[i]]);
 }
 
-void grey_frame(std::span<const uint8_t, kFramePixels> greys, zaf::KomPalette& palette,
-                std::span<uint8_t, zaf::kKomPixelBytes> pixels) {
-  palette = {};
-  const auto set = [&palette](size_t colour, uint8_t grey) {
-    palette.green[colour] = palette.red[colour] = palette.blue[colour] = kGreyIntensities[grey];
-  };
-  for (uint8_t g = 0; g < kGreys; ++g) set(g, g);
-  std::copy(greys.begin(), greys.end(), pixels.begin());
-  set(kLastPixelColour, greys.back());
-  pixels.back() = kLastPixelColour;
+void grey_frame(std::span<const uint8_t, kFramePixels> greys, PalettePicture& picture) {
+  picture.palette = {};  // colours past the four greys stay black
+  for (size_t g = 0; g < kGreys; ++g)
+    picture.palette.green[g] = picture.palette.red[g] = picture.palette.blue[g] = kGreyIntensities[g];
+  std::copy(greys.begin(), greys.end(), picture.pixels.begin());
+  end_on_last_pixel_colour(picture);
 }
 
 }  // namespace zaf::capture

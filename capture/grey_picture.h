@@ -11,10 +11,11 @@
 #include <span>
 
 #include "formats/kom.h"
+#include "palette_picture.h"
+#include "picture_placement.h"
 
 namespace zaf::capture {
 
-constexpr int kFramePixels = zaf::kFrameWidth * zaf::kFrameHeight;  // 8832
 constexpr int kGreys = 4;
 constexpr int kTopGrey = kGreys - 1;
 constexpr int kLumaValues = 256;
@@ -70,11 +71,8 @@ void luma_from_rgba(std::span<const uint8_t> rgba, const LumaWeights& weights,
 void nearest_greys(std::span<const uint8_t, kFramePixels> luma, const PositionTable& positions,
                    std::span<uint8_t, kFramePixels> greys);
 
-// The palette and colour numbers of a frame of greys 0..3: colour numbers 0..3 are the greys'
-// plain greys, except that the last pixel takes colour 0x80, given its grey (a sound reader
-// that starts one byte early takes that byte as the ADPCM codes 0 and 8, which change nothing).
-// The other colours are black.
-void grey_frame(std::span<const uint8_t, kFramePixels> greys, zaf::KomPalette& palette,
-                std::span<uint8_t, zaf::kKomPixelBytes> pixels);
+// The palette and colour numbers of a frame of greys 0..3: each grey's colour is its plain
+// grey, and the picture ends on the colour every capture's last pixel has.
+void grey_frame(std::span<const uint8_t, kFramePixels> greys, PalettePicture& picture);
 
 }  // namespace zaf::capture

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "convcli/progress_console.h"
 #include "fast_frame.h"
 #include "formats/block_io.h"
-#include "formats/files.h"
 #include "formats/kom.h"
 #include "formats/zaf.h"
 #include "frame_pack.h"

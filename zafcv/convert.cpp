@@ -5,9 +5,9 @@
 #include <span>
 
 #include "clip_reader.h"
+#include "convcli/progress_console.h"
 #include "filters.h"
 #include "filters_fast.h"
-#include "formats/block_io.h"
 #include "formats/bytes.h"
 #include "formats/zaf.h"
 #include "framecode.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "formats/files.h"
+#include "formats/block_io.h"
 #include "formats/kom.h"
 
 namespace zafmake {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "formats/block_io.h"
+#include "convcli/progress_console.h"
 #include "formats/pcm.h"
 #include "formats/zaf.h"
 #include "pack_fast.h"

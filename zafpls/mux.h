@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <span>
 
+#include "formats/kom.h"
+
 namespace zafpls {
 
 // The two builds' sample rates; the larger one sizes the sound buffers.
-constexpr uint16_t kLowSampleRate = 10400;
-constexpr uint16_t kHighSampleRate = 15600;
+constexpr uint16_t kLowSampleRate = zaf::kSampleRate10400;
+constexpr uint16_t kHighSampleRate = zaf::kSampleRate15600;
 constexpr int kMaxSampleRate = kHighSampleRate;
 
 struct SoundLayout {

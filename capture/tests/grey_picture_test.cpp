@@ -60,12 +60,11 @@ TEST(GreyPicture, Kom2zafLandsOnTheNearestGreyOfEveryLuma) {
     const zaf::capture::PositionTable positions = zaf::capture::make_position_table(levels);
     Luma greys;
     zaf::capture::nearest_greys(luma, positions, greys);
-    zaf::KomPalette palette;
-    std::array<uint8_t, zaf::kKomPixelBytes> pixels;
-    zaf::capture::grey_frame(greys, palette, pixels);
-    EXPECT_EQ(pixels.back(), 0x80);  // as every capture's last pixel
+    zaf::capture::PalettePicture picture;
+    zaf::capture::grey_frame(greys, picture);
+    EXPECT_EQ(picture.pixels.back(), zaf::capture::kLastPixelColour);
     for (const kom2zaf::GreyScale& scale : scales) {
-      const std::vector<int> shown = kom2zaf_greys(palette, pixels, scale);
+      const std::vector<int> shown = kom2zaf_greys(picture.palette, picture.pixels, scale);
       for (size_t i = 0; i < kFramePixels; ++i)
         ASSERT_EQ(shown[i], expected_grey(luma[i], levels))
             << "pixel " << i << " levels " << levels.black << "," << levels.white

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "clips.h"
+#include "tests/support/failing_stream.h"
 
 using zafpls::MuxStatus;
 using zafpls_test::Bytes;
@@ -227,6 +228,28 @@ TEST_P(ZafplsMux, FullDiskIsReported) {
     EXPECT_EQ(zafpls::mux_clip(c, s, o, console, rate), MuxStatus::write_failed) << length;
     for (std::FILE* f : {c, s, o, console}) std::fclose(f);
   }
+}
+
+// A write that fails once and then recovers leaves only the stream's error flag behind: the
+// muxer must not call that output written, whichever of its writes failed. Unbuffered, so each
+// write reaches the disk as it is made.
+TEST_P(ZafplsMux, APassingWriteErrorIsReported) {
+  const uint16_t rate = GetParam();
+  const Bytes clip = zafpls_test::make_zaf4(2, 15, zafpls_test::payloads_of_lengths({3, 5}));
+  auto run_with = [&](zaftest::StreamFaults faults) {
+    std::FILE* c = file_with(clip);
+    std::FILE* s = file_with(zafpls_test::ramp_sound(3000));
+    std::FILE* o = zaftest::open_failing_stream(-1, faults);
+    std::setvbuf(o, nullptr, _IONBF, 0);
+    std::FILE* console = std::tmpfile();
+    const MuxStatus status = zafpls::mux_clip(c, s, o, console, rate);
+    for (std::FILE* f : {c, s, o, console}) std::fclose(f);
+    return status;
+  };
+  int writes = 0;
+  ASSERT_EQ(run_with({.writes_seen = &writes}), MuxStatus::ok);
+  for (int failing = 1; failing <= writes; ++failing)
+    EXPECT_EQ(run_with({.failing_write = failing}), MuxStatus::write_failed) << failing;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "formats/kom.h"
 
-namespace kommake {
+namespace zaf::capture {
 
 int rate_code_for(int sample_rate) {
   for (size_t code = 0; code < zaf::kKomSampleRates.size(); ++code)
@@ -13,13 +13,12 @@ int rate_code_for(int sample_rate) {
   return 0;
 }
 
-
 int block_size_for(int sample_rate, double wanted) {
   int best = 0;
   double best_miss = 0, best_fraction = 0;
-  for (int b = 1; b <= std::min(kMaxBlockSize, sample_rate); ++b) {
+  for (int b = kMinBlockSize; b <= std::min(kMaxBlockSize, sample_rate); ++b) {
     const int fps = zaf::derive_frame_rate(int16_t(sample_rate), int16_t(b));
-    if (fps < kMinFrameRate || fps > kMaxFrameRate) continue;
+    if (fps < zaf::kMinFrameRate || fps > zaf::kMaxFrameRate) continue;
     const double exact = double(sample_rate) / (2.0 * b);
     const double miss = std::abs(fps - wanted), fraction = std::abs(exact - fps);
     if (best == 0 || miss < best_miss - 1e-9 ||
@@ -46,9 +45,9 @@ bool plan_capture(int sample_rate, int fps, double source_frame_rate, double sec
   }
   plan.frame_seconds = 2.0 * plan.block_size / sample_rate;
   const double frames = std::round(seconds / plan.frame_seconds);
-  plan.frame_count = int(std::clamp(frames, 1.0, double(kMaxFrames)));
-  plan.cut_to_max = frames > kMaxFrames;
+  plan.frame_count = int(std::clamp(frames, double(zaf::kMinFrames), double(zaf::kMaxFrames)));
+  plan.cut_to_max = frames > zaf::kMaxFrames;
   return true;
 }
 
-}  // namespace kommake
+}  // namespace zaf::capture

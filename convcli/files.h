@@ -14,8 +14,4 @@ std::FILE* open_input_file(const char* name);
 // created, so that creating it cannot empty the input.
 bool is_same_file(std::FILE* open_file, const char* name);
 
-// Moves in forward by bytes: a seek, or for a stream that cannot seek (a pipe) a read
-// through. Going past the end is not an error here: the next read finds it.
-void skip_forward(std::FILE* in, long bytes);
-
 }  // namespace zaf

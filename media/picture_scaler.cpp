@@ -1,7 +1,6 @@
-#include "picture_fit.h"
+#include "picture_scaler.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace media {
@@ -9,50 +8,28 @@ namespace media {
 namespace {
 
 constexpr int kW = zaf::kFrameWidth, kH = zaf::kFrameHeight;
-constexpr double kScreenPixelAspect = double(kScreenPixelWidth) / kScreenPixelHeight;
-// Stranger shapes than this are taken as this, so a scaled picture stays a sane size.
-constexpr double kMaxShape = 16;
-
-int at_least_one(double v) { return std::max(1, int(std::lround(v))); }
+using zaf::capture::kRgbaBytes;
 
 }  // namespace
 
-Placement place_picture(int source_width, int source_height, double source_pixel_aspect, FitMode mode) {
-  double shape = source_pixel_aspect > 0 ? source_width * source_pixel_aspect / source_height : 1;
-  shape = std::clamp(shape, 1 / kMaxShape, kMaxShape);
-  const double frame_shape = kW * kScreenPixelAspect / kH;
-  // Wider than the frame: fit matches the widths, fill the heights; taller, the other way.
-  const bool match_width = (shape >= frame_shape) == (mode == FitMode::fit);
-  Placement p;
-  if (match_width) {
-    p.width = kW;
-    p.height = at_least_one(kW * kScreenPixelAspect / shape);
-  } else {
-    p.height = kH;
-    p.width = at_least_one(kH * shape / kScreenPixelAspect);
-  }
-  p.left = (kW - p.width) / 2;
-  p.top = (kH - p.height) / 2;
-  return p;
-}
-
-bool PictureScaler::scale(const AVFrame& picture, double pixel_aspect, FitMode mode,
-                          std::span<uint8_t, kFrameRgbaBytes> frame, std::string& error) {
+bool PictureScaler::scale(const AVFrame& picture, double pixel_aspect, zaf::capture::FitMode mode,
+                          std::span<uint8_t, zaf::capture::kFrameRgbaBytes> frame, std::string& error) {
   if (!scale_to(picture, pixel_aspect, mode, AV_PIX_FMT_RGBA, kRgbaBytes, frame, error)) return false;
   // A source's transparency shows as it is over black: the frame has no alpha.
   for (size_t i = 3; i < frame.size(); i += kRgbaBytes) frame[i] = 0xFF;
   return true;
 }
 
-bool PictureScaler::scale_luma(const AVFrame& picture, double pixel_aspect, FitMode mode,
-                               std::span<uint8_t, kFrameLumaBytes> frame, std::string& error) {
+bool PictureScaler::scale_luma(const AVFrame& picture, double pixel_aspect, zaf::capture::FitMode mode,
+                               std::span<uint8_t, zaf::capture::kFramePixels> frame, std::string& error) {
   return scale_to(picture, pixel_aspect, mode, AV_PIX_FMT_GRAY8, 1, frame, error);
 }
 
-bool PictureScaler::scale_to(const AVFrame& picture, double pixel_aspect, FitMode mode,
+bool PictureScaler::scale_to(const AVFrame& picture, double pixel_aspect, zaf::capture::FitMode mode,
                              AVPixelFormat format, int pixel_bytes, std::span<uint8_t> frame,
                              std::string& error) {
-  const Placement p = place_picture(picture.width, picture.height, pixel_aspect, mode);
+  const zaf::capture::Placement p =
+      zaf::capture::place_picture(picture.width, picture.height, pixel_aspect, mode);
   scaler_.reset(sws_getCachedContext(scaler_.release(), picture.width, picture.height,
                                      AVPixelFormat(picture.format), p.width, p.height,
                                      format, SWS_BICUBIC, nullptr, nullptr, nullptr));

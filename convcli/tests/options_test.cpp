@@ -1,5 +1,5 @@
 // The atoi-like option value reader.
-#include "formats/options.h"
+#include "convcli/options.h"
 
 #include <gtest/gtest.h>
 

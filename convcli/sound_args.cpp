@@ -1,8 +1,5 @@
 #include "sound_args.h"
 
-#include <cstdlib>
-
-#include "console_text.h"
 #include "files.h"
 #include "messages.h"
 
@@ -31,17 +28,6 @@ const char* sound_args_message(SoundArgsStatus status) {
     case SoundArgsStatus::same_file: return kSourceIsDest;
   }
   return nullptr;
-}
-
-void show_sound_usage(const char* text) {
-  write_console_text(stdout, text);
-  std::exit(0);
-}
-
-void sound_fatal(const char* text) {
-  write_console_text(stdout, text);
-  std::fputc('\n', stdout);
-  std::exit(1);
 }
 
 }  // namespace zaf

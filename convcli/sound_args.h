@@ -1,7 +1,7 @@
 // The command line of the sound decoders: options and two file names in any order. The
 // source is opened and the destination created as soon as their names are read, so an
 // error met after the second name leaves an empty destination behind. Each program reads
-// its own option letters.
+// its own option letters, and its main shows the text for a status (all on standard output).
 #pragma once
 
 #include <cstdio>
@@ -31,12 +31,6 @@ SoundArgsStatus take_sound_name(const char* name, int index, SoundFiles& files);
 
 // The fatal message for a status other than ok and usage (nullptr for those two).
 const char* sound_args_message(SoundArgsStatus status);
-
-// The sound decoders show every text on standard output. The usage text ends the run with
-// status 0; a fatal message, with a newline after it, with status 1. Streams are closed by
-// exit, so whatever was written stays on disk.
-[[noreturn]] void show_sound_usage(const char* text);
-[[noreturn]] void sound_fatal(const char* text);
 
 // Reads the arguments after the program name in order, handing each option to
 // read_option(arg), which returns false for a letter the program does not know, and

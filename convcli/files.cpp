@@ -2,10 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <array>
-#include <cstdint>
-
 namespace zaf {
 
 std::FILE* open_input_file(const char* name) {
@@ -25,17 +21,6 @@ bool is_same_file(std::FILE* open_file, const char* name) {
   if (fstat(fileno(open_file), &open_st) != 0 || !S_ISREG(open_st.st_mode)) return false;
   if (stat(name, &named_st) != 0) return false;  // not there yet: it cannot be the input
   return open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino;
-}
-
-void skip_forward(std::FILE* in, long bytes) {
-  if (std::fseek(in, bytes, SEEK_CUR) == 0) return;
-  std::array<uint8_t, 4096> scratch;
-  while (bytes > 0) {
-    const size_t want = size_t(std::min(bytes, long(scratch.size())));
-    const size_t got = std::fread(scratch.data(), 1, want, in);
-    if (got == 0) return;
-    bytes -= long(got);
-  }
 }
 
 }  // namespace zaf

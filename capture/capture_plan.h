@@ -1,17 +1,16 @@
-// The shape of a capture made from a media file: its sound rate and block size, the frame
-// rate a converter derives from them, and the frame count that makes the capture last as
-// long as the source. A frame lasts 2 x block size samples (two ADPCM codes a byte); a
-// converter rounds the sample rate over that to whole frames per second.
+// The shape of a capture made from a source: its sound rate and block size, the frame rate
+// a converter derives from them, and the frame count that makes the capture last as long as
+// the source. A frame lasts 2 x block size samples (two ADPCM codes a byte); a converter
+// rounds the sample rate over that to whole frames per second.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-namespace kommake {
+namespace zaf::capture {
 
-constexpr int kMinFrameRate = 1, kMaxFrameRate = 255;  // the clip header holds it in a byte
-constexpr int kMaxFrames = 32767;                      // the readers hold the count signed
-constexpr int kMaxBlockSize = 15610;                   // the sound extractor's buffer
+// The sound extractor holds one block in a buffer of this many bytes.
+constexpr int kMinBlockSize = 1, kMaxBlockSize = 15610;
 constexpr int kDefaultSampleRate = 15600;
 constexpr int kFallbackFrameRate = 15;  // for a source that gives no frame rate
 
@@ -31,9 +30,9 @@ struct CapturePlan {
   bool cut_to_max = false;   // the source was longer than kMaxFrames frames
 };
 
-// Plans a capture of seconds of the source. fps: the --fps given (0: nearest
+// Plans a capture of seconds of the source. fps: the frame rate asked for (0: nearest
 // source_frame_rate). False with a reason in error when fps cannot be expressed.
 bool plan_capture(int sample_rate, int fps, double source_frame_rate, double seconds,
                   CapturePlan& plan, std::string& error);
 
-}  // namespace kommake
+}  // namespace zaf::capture

@@ -1,29 +1,19 @@
 // One frame's 256-colour palette of 4-bit intensities and its picture of colour numbers,
-// made from a 96 x 92 RGBA frame by the palette library.
+// made from a 96 x 92 RGBA frame by the palette library. A target of its own
+// (zaf_capture_palette), so that the rest of capture/ builds without that library.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 
-#include "formats/kom.h"
-#include "picture_fit.h"
+#include "palette_picture.h"
+#include "picture_placement.h"
 
 struct liq_attr;
 
-namespace media {
-
-// Colour number of the frame's last pixel. A sound reader that starts one byte early takes
-// that byte as its first two ADPCM codes: 0x80 (code 0, then code 8) leaves the decoder as
-// it found it.
-constexpr uint8_t kLastPixelColour = 0x80;
-
-struct PalettePicture {
-  zaf::KomPalette palette;                          // intensities 0..15
-  std::array<uint8_t, zaf::kKomPixelBytes> pixels;  // colour numbers, rows top to bottom
-};
+namespace zaf::capture {
 
 class PaletteQuantizer {
  public:
@@ -43,4 +33,7 @@ class PaletteQuantizer {
   std::unique_ptr<liq_attr, AttrFree> attr_;
 };
 
-}  // namespace media
+// A quantiser of its own as a capture builder's picture coder.
+PictureCoder quantizer_coder(bool dither);
+
+}  // namespace zaf::capture

@@ -1,5 +1,5 @@
 // The converters' messages: Shift_JIS bytes into files and pipes, UTF-8 on a UTF-8 terminal.
-#include "formats/console_text.h"
+#include "convcli/console_text.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "formats/messages.h"
+#include "convcli/messages.h"
 #include "tests/support/sjis.h"
 
 namespace {

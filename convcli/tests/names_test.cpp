@@ -1,5 +1,5 @@
 // Name rules: default extension, output name and the ".KOM" fallback.
-#include "formats/names.h"
+#include "convcli/names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,13 @@
 #include "palette_quantizer.h"
 
 #include <libimagequant.h>
+#ifdef ZAF_CAPTURE_OPENMP
 #include <omp.h>
+#endif
 
-#include <algorithm>
 #include <cmath>
 
-namespace media {
+namespace zaf::capture {
 
 namespace {
 
@@ -27,8 +28,10 @@ uint8_t intensity(unsigned char value) { return uint8_t(std::lround(value * kMax
 void PaletteQuantizer::AttrFree::operator()(liq_attr* a) const { liq_attr_destroy(a); }
 
 PaletteQuantizer::PaletteQuantizer() : attr_(liq_attr_create()) {
+#ifdef ZAF_CAPTURE_OPENMP
   // A frame is too small to share out: threads would only wait for one another.
   omp_set_num_threads(1);
+#endif
   if (attr_) {
     liq_set_max_colors(attr_.get(), zaf::kKomColours);
     liq_set_min_posterization(attr_.get(), 8 - kIntensityBits);  // choose among 4-bit colours
@@ -59,19 +62,18 @@ bool PaletteQuantizer::quantize(std::span<const uint8_t, kFrameRgbaBytes> frame,
     out.palette.blue[n] = intensity(colours->entries[n].b);
   }
 
-  // Swap two colour numbers so that the last pixel takes kLastPixelColour.
-  const uint8_t last = out.pixels.back();
-  if (last != kLastPixelColour) {
-    for (uint8_t& p : out.pixels) {
-      if (p == last) p = kLastPixelColour;
-      else if (p == kLastPixelColour) p = last;
-    }
-    std::swap(out.palette.red[last], out.palette.red[kLastPixelColour]);
-    std::swap(out.palette.green[last], out.palette.green[kLastPixelColour]);
-    std::swap(out.palette.blue[last], out.palette.blue[kLastPixelColour]);
-  }
+  end_on_last_pixel_colour(out);
   error.clear();
   return true;
 }
 
-}  // namespace media
+PictureCoder quantizer_coder(bool dither) {
+  // Shared, since a coder is copied with the settings that hold it.
+  auto quantizer = std::make_shared<PaletteQuantizer>();
+  return [quantizer, dither](std::span<const uint8_t, kFrameRgbaBytes> rgba, PalettePicture& picture) {
+    std::string error;  // the builder's status says what failed
+    return quantizer->quantize(rgba, dither, picture, error);
+  };
+}
+
+}  // namespace zaf::capture
