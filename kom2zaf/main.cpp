@@ -10,6 +10,7 @@
 #include "convcli/fatal.h"
 #include "convcli/files.h"
 #include "convcli/names.h"
+#include "console_progress.h"
 #include "convert.h"
 #include "formats/block_io.h"
 #include "grey_scale.h"
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
   zaf::use_large_buffer(out);
 
   const kom2zaf::RunStatus status =
-      kom2zaf::convert_capture(in, out, settings, output_name, stdout);
+      kom2zaf::convert_capture(in, out, settings, kom2zaf::console_progress(output_name, stdout));
   if (status != kom2zaf::RunStatus::ok) stop(message_for(status));
 
   std::fclose(in);

@@ -8,6 +8,7 @@
 #include "convcli/arguments.h"
 #include "convcli/fatal.h"
 #include "convcli/files.h"
+#include "console_progress.h"
 #include "convert.h"
 #include "formats/block_io.h"
 #include "messages.h"
@@ -26,7 +27,8 @@ int main(int argc, char** argv) {
   zaf::use_large_buffer(out);
 
   const zafcv::ConvertResult result =
-      zafcv::convert_clip(in, out, settings.mode, settings.level, stdout);
+      zafcv::convert_clip(in, out, settings.mode, settings.level,
+                          zafcv::console_progress(stdout));
   switch (result.status) {
     case zafcv::ConvertStatus::ok: break;
     case zafcv::ConvertStatus::bad_magic: zaf::fatal(stderr, zaf::kNotZaf3);

@@ -9,6 +9,7 @@
 #include "convcli/files.h"
 #include "formats/block_io.h"
 #include "zafpls/command_line.h"
+#include "zafpls/console_progress.h"
 #include "zafpls/messages.h"
 #include "zafpls/mux.h"
 
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
   if (out == nullptr) zaf::fatal(stderr, zaf::kOutputOpenError);
   for (std::FILE* stream : {clip, sound, out}) zaf::use_large_buffer(stream);
 
-  const zafpls::MuxStatus status = zafpls::mux_clip(clip, sound, out, stdout, ZAFPLS_SAMPLE_RATE);
+  const zafpls::MuxStatus status = zafpls::mux_clip(
+      clip, sound, out, zafpls::console_progress(stdout), ZAFPLS_SAMPLE_RATE);
   if (status != zafpls::MuxStatus::ok) zaf::fatal(stderr, zafpls::message_for(status));
 
   std::fclose(clip);

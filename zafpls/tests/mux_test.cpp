@@ -7,6 +7,7 @@
 
 #include "clips.h"
 #include "tests/support/failing_stream.h"
+#include "zafpls/console_progress.h"
 
 using zafpls::MuxStatus;
 using zafpls_test::Bytes;
@@ -42,7 +43,7 @@ MuxRun mux(const Bytes& clip, const Bytes& sound, uint16_t rate) {
   std::FILE* s = file_with(sound);
   std::FILE* o = std::tmpfile();
   std::FILE* console = std::tmpfile();
-  MuxRun run{zafpls::mux_clip(c, s, o, console, rate), contents(o), {}};
+  MuxRun run{zafpls::mux_clip(c, s, o, zafpls::console_progress(console), rate), contents(o), {}};
   Bytes text = contents(console);
   run.console.assign(text.begin(), text.end());
   for (std::FILE* f : {c, s, o, console}) std::fclose(f);
@@ -225,7 +226,8 @@ TEST_P(ZafplsMux, FullDiskIsReported) {
     std::FILE* s = file_with({});
     std::FILE* o = std::fopen("/dev/full", "wb");
     std::FILE* console = std::tmpfile();
-    EXPECT_EQ(zafpls::mux_clip(c, s, o, console, rate), MuxStatus::write_failed) << length;
+    EXPECT_EQ(zafpls::mux_clip(c, s, o, zafpls::console_progress(console), rate),
+              MuxStatus::write_failed) << length;
     for (std::FILE* f : {c, s, o, console}) std::fclose(f);
   }
 }
@@ -242,7 +244,7 @@ TEST_P(ZafplsMux, APassingWriteErrorIsReported) {
     std::FILE* o = zaftest::open_failing_stream(-1, faults);
     std::setvbuf(o, nullptr, _IONBF, 0);
     std::FILE* console = std::tmpfile();
-    const MuxStatus status = zafpls::mux_clip(c, s, o, console, rate);
+    const MuxStatus status = zafpls::mux_clip(c, s, o, zafpls::console_progress(console), rate);
     for (std::FILE* f : {c, s, o, console}) std::fclose(f);
     return status;
   };

@@ -1,20 +1,22 @@
-// What zafmake decides from a capture's header before it runs anything: the refusals, the
-// sound route to each clip rate, the frames --start/--end pick, and the trimmed capture.
+// What the chain decides from a capture's header before it runs anything: the refusals, the
+// frames a start and an end pick, and the trimmed capture.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "chain/capture_info.h"
+#include "chain/frame_range.h"
+#include "chain/trimmed_capture.h"
 #include "tests/support/files.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/streams.h"
-#include "zafmake/capture.h"
 
 namespace {
 
 using zaftest::Bytes;
-using zafmake::CaptureInfo;
+using zaf::chain::CaptureInfo;
 
 // A stream over bytes, closed at the end of the scope.
 struct MemoryFile {
@@ -23,22 +25,7 @@ struct MemoryFile {
   std::FILE* file;
 };
 
-zaftest::KomCapture capture(int frames, uint16_t block, uint8_t rate_code) {
-  zaftest::KomCapture c;
-  c.frame_count = uint16_t(frames);
-  c.block_size = block;
-  c.rate_code = rate_code;
-  for (int f = 0; f < frames; ++f) {
-    zaftest::KomFrame frame;
-    frame.palette = zaftest::uniform_palette(uint8_t(f % 16), 1, 2);
-    for (size_t i = 0; i < frame.pixels.size(); ++i) frame.pixels[i] = uint8_t(i * 7 + f);
-    c.frames.push_back(frame);
-  }
-  c.sound = zaftest::varied_bytes(size_t(frames) * block);
-  return c;
-}
-
-TEST(ZafmakeCapture, RefusesWhatMakesNoClip) {
+TEST(ChainCapture, RefusesWhatMakesNoClip) {
   struct Case {
     Bytes bytes;
     const char* reason;
@@ -66,65 +53,29 @@ TEST(ZafmakeCapture, RefusesWhatMakesNoClip) {
     MemoryFile in(c.bytes);
     CaptureInfo info;
     std::string reason;
-    EXPECT_FALSE(zafmake::check_capture(in.file, info, reason)) << c.reason;
+    EXPECT_FALSE(zaf::chain::check_capture(in.file, info, reason)) << c.reason;
     EXPECT_EQ(reason, c.reason);
   }
   MemoryFile in(header_only(10, 1040, 4));  // 7.5 frames a second rounds up to 8
   CaptureInfo info;
   std::string reason;
-  ASSERT_TRUE(zafmake::check_capture(in.file, info, reason)) << reason;
+  ASSERT_TRUE(zaf::chain::check_capture(in.file, info, reason)) << reason;
   EXPECT_EQ(info.frames, 10);
   EXPECT_EQ(info.sample_rate, 15600);
   EXPECT_EQ(info.frame_rate, 8);
 }
 
-TEST(ZafmakeCapture, SoundRouteToEachClipRate) {
-  struct Case {
-    int capture_rate, clip_rate;
-    bool thin;
-    std::string volume;
-    bool no_drift;
-    const char* program;
-    std::vector<std::string> options;
-  };
-  const Case cases[] = {
-      {7800, 10400, false, "", false, "adpdec", {"-I7.8", "-F10.4"}},
-      {7800, 15600, false, "", false, "adpdec", {"-I7.8", "-F15.6"}},
-      {10400, 10400, false, "", false, "adpdec", {}},
-      {10400, 15600, false, "", false, "adpdec", {"-I10.4", "-F15.6"}},
-      {15600, 10400, false, "", false, "adpdec", {"-I15.6", "-F10.4"}},
-      {15600, 15600, false, "", false, "adpdec", {}},
-      {15600, 10400, true, "", false, "adpthin", {}},
-      {15600, 10400, true, "", true, "adpthin", {"-C"}},
-      // Thinning makes 10400 Hz of 15600 Hz only; other captures keep adpdec's rate change.
-      {7800, 10400, true, "", false, "adpdec", {"-I7.8", "-F10.4"}},
-      {15600, 10400, false, "2.5", true, "adpdec", {"-I15.6", "-F10.4", "-V2.5", "-C"}},
-  };
-  for (const Case& c : cases) {
-    zafmake::Settings s;
-    s.rate = c.clip_rate;
-    s.thin = c.thin;
-    s.volume = c.volume;
-    s.no_drift = c.no_drift;
-    const zafmake::SoundRoute route = zafmake::sound_route(c.capture_rate, s);
-    EXPECT_EQ(route.program, c.program) << c.capture_rate << " -> " << c.clip_rate;
-    EXPECT_EQ(route.options, c.options) << c.capture_rate << " -> " << c.clip_rate;
-  }
-  EXPECT_STREQ(zafmake::muxer_for(10400), "zafpls");
-  EXPECT_STREQ(zafmake::muxer_for(15600), "zafpls-15600");
-}
-
-TEST(ZafmakeCapture, FramesPickedByNumberOrTime) {
+TEST(ChainCapture, FramesPickedByNumberOrTime) {
   CaptureInfo info;
   info.frames = 40;
   info.block_size = 520;  // 15 frames a second at 15600 Hz
   info.sample_rate = 15600;
   info.frame_rate = 15;
-  auto frame = [](long n) { return zafmake::Position{true, false, n, 0}; };
-  auto time = [](double t) { return zafmake::Position{true, true, 0, t}; };
-  const zafmake::Position none;
+  auto frame = [](long n) { return zaf::chain::Position{true, false, n, 0}; };
+  auto time = [](double t) { return zaf::chain::Position{true, true, 0, t}; };
+  const zaf::chain::Position none;
   struct Case {
-    zafmake::Position start, end;
+    zaf::chain::Position start, end;
     int first, last;
     const char* reason;
   };
@@ -144,9 +95,9 @@ TEST(ZafmakeCapture, FramesPickedByNumberOrTime) {
       {frame(5), time(1e30), 5, 39, ""},
   };
   for (const Case& c : cases) {
-    zafmake::FrameRange range;
+    zaf::chain::FrameRange range;
     std::string reason;
-    const bool ok = zafmake::pick_frames(c.start, c.end, info, range, reason);
+    const bool ok = zaf::chain::pick_frames(c.start, c.end, info, range, reason);
     EXPECT_EQ(reason, c.reason);
     if (!ok) continue;
     EXPECT_EQ(range.first, c.first);
@@ -154,17 +105,17 @@ TEST(ZafmakeCapture, FramesPickedByNumberOrTime) {
   }
 }
 
-TEST(ZafmakeCapture, TrimmedCaptureHoldsTheKeptFramesAndTheirSound) {
-  const zaftest::KomCapture whole = capture(6, 100, 3);
+TEST(ChainCapture, TrimmedCaptureHoldsTheKeptFramesAndTheirSound) {
+  const zaftest::KomCapture whole = zaftest::varied_capture(6, 100, 3);
   MemoryFile in(zaftest::make_kom(whole));
   CaptureInfo info;
   std::string reason;
-  ASSERT_TRUE(zafmake::check_capture(in.file, info, reason));
+  ASSERT_TRUE(zaf::chain::check_capture(in.file, info, reason));
   std::rewind(in.file);
 
   zaftest::TempDir dir;
   std::FILE* out = std::fopen(dir.file("cut.kom").c_str(), "wb");
-  ASSERT_TRUE(zafmake::write_trimmed_capture(in.file, out, info, {2, 4}, reason)) << reason;
+  ASSERT_TRUE(zaf::chain::write_trimmed_capture(in.file, out, info, {2, 4}, reason)) << reason;
   std::fclose(out);
 
   zaftest::KomCapture cut;
@@ -180,7 +131,7 @@ TEST(ZafmakeCapture, TrimmedCaptureHoldsTheKeptFramesAndTheirSound) {
   shorter.sound.resize(450);
   MemoryFile short_in(zaftest::make_kom(shorter));
   out = std::fopen(dir.file("short.kom").c_str(), "wb");
-  EXPECT_FALSE(zafmake::write_trimmed_capture(short_in.file, out, info, {2, 4}, reason));
+  EXPECT_FALSE(zaf::chain::write_trimmed_capture(short_in.file, out, info, {2, 4}, reason));
   std::fclose(out);
   EXPECT_EQ(reason, "the capture's sound area is cut short");
 }
