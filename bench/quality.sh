@@ -9,6 +9,7 @@
 #   --scenes    add the synthetic scenes (gradients, textures, motion, fade), made here
 #   --footage   add the demo videos of Debian's opencv-doc package: fetched with apt-get
 #               download into the scratch folder, never installed, removed at the end
+#               (but Megamind.avi, whose sound kommake cannot decode)
 #
 # Per file and filter, one row per picture:
 #   clip      zafmake MEDIA (the default picture path), the finished ZAF5
@@ -17,7 +18,7 @@
 #   dither    the stable dither toward the four greys, at the clip's frame rate
 # Columns: SSIM, PSNR (dB), PSNR after a Gaussian blur of one pixel of both pictures (dB),
 # flicker (% of pixels changing grey where the source's luma moves by less than 3 of 255),
-# picture bytes per frame (the records' payloads), and the sound's SNR.
+# picture bytes per frame (the records' payloads), and the sound's SNR ("-": not measured).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,7 +33,7 @@ while (($# > 0)); do
     --scenes) scenes=1; shift ;;
     --footage) footage=1; shift ;;
     --filters) read -r -a filters <<< "$2"; shift 2 ;;
-    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
     *) media+=("$(realpath "$1")"); shift ;;
   esac
 done
@@ -58,7 +59,8 @@ if ((footage)); then
     { echo "quality.sh: cannot fetch opencv-doc with apt-get download" >&2; exit 1; }
   mkdir "$work/footage"
   dpkg-deb --fsys-tarfile "$work"/opencv-doc_*.deb |
-    tar -x -C "$work/footage" --wildcards --no-anchored --exclude '*_bugy*' '*/examples/data/*.avi' '*/html/*_face.gif'
+    tar -x -C "$work/footage" --wildcards --no-anchored --exclude '*Megamind*' \
+      '*/examples/data/*.avi' '*/html/*_face.gif'
   while IFS= read -r file; do media+=("$file"); done < <(find "$work/footage" -type f | sort)
 fi
 ((${#media[@]} > 0)) || { echo "usage: bench/quality.sh [--build DIR] [--scenes] [--footage] MEDIA..." >&2; exit 1; }
