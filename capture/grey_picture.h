@@ -1,7 +1,7 @@
 // Pictures made for the four greys. A 96 x 92 luma frame (8-bit, full range, gamma-coded as
 // stored) becomes a KOM frame whose palette holds one plain grey per clip grey and whose colour
-// numbers are the greys themselves, so that kom2zaf's grey reduction gives every pixel the grey
-// its luma rounds to: the nearest of 0, 85, 170 and 255 after the luma levels stretch it.
+// numbers pick them, so that kom2zaf's grey reduction gives every pixel the grey its luma
+// rounds to: the nearest of 0, 85, 170 and 255 after the luma levels stretch it.
 //
 //   luma --levels--> position 0..3 in grey steps --nearest--> grey --palette--> KOM frame
 #pragma once
@@ -29,8 +29,8 @@ constexpr int kTopLevel = 15;  // luma levels run 0..15, as kom2zaf's levels do
 constexpr std::array<uint8_t, kGreys> kGreyIntensities = {0, 6, 9, 15};
 
 // Positions are held in fixed point, this many units to a grey step: fine enough that
-// rounding a position never moves it across a half step (positions differ by at least
-// 1 / 255 of a step).
+// rounding a position never moves it across a half step (a luma's exact place is on a half
+// step or at least 1 / 510 of a step from it, more than half a unit).
 constexpr int kStepUnits = 1024;
 constexpr int kTopPosition = kTopGrey * kStepUnits;
 
