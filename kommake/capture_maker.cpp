@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "capture/grey_coder.h"
 #include "capture/palette_quantizer.h"
 #include "capture/source_timing.h"
 #include "media/held_picture.h"
@@ -35,6 +36,7 @@ class CaptureMaker {
   bool on_sound(std::span<const int16_t> samples, double time);
   bool show_held(int frames);
   bool check(capture::Status status);
+  capture::PictureCoder picture_coder();
   // Everything taken from the source: the frames, and the sound if it has any.
   bool done() const {
     return builder_->pictures_done() && (builder_->sound_done() || !report_.has_sound);
@@ -48,6 +50,8 @@ class CaptureMaker {
   media::HeldPicture held_;         // the latest picture due so far
   bool held_shown_ = false;         // it is in a frame already; more frames repeat it
   std::array<uint8_t, capture::kFrameRgbaBytes> rgba_{};
+  std::optional<capture::GreyCoder> greys_;  // the four-grey pictures' coder; none for colour
+  std::array<uint8_t, capture::kFramePixels> luma_{};  // the held picture's luma, for greys_
   std::optional<capture::FramePicker> picker_;
   std::optional<capture::CaptureBuilder> builder_;
   bool sound_started_ = false;
@@ -83,8 +87,7 @@ bool CaptureMaker::run(const std::string& path, std::string& error) {
 
   const capture::CapturePlan& p = report_.plan;
   picker_.emplace(p, settings_.start);
-  builder_.emplace(out_, p,
-                   capture::BuildSettings{kHeaderText, capture::quantizer_coder(settings_.dither), progress_});
+  builder_.emplace(out_, p, capture::BuildSettings{kHeaderText, picture_coder(), progress_});
 
   const bool decoded = reader_.decode(
       settings_.start, info.has_audio ? p.sample_rate : 0,
@@ -113,6 +116,19 @@ bool CaptureMaker::check(capture::Status status) {
   return false;
 }
 
+// The four greys from the luma the file stores, or from the RGBA picture by the weights
+// given; or the palette library's 256 colours.
+capture::PictureCoder CaptureMaker::picture_coder() {
+  if (settings_.colour) return capture::quantizer_coder(settings_.dither);
+  greys_.emplace(capture::GreySettings{settings_.levels, settings_.weights, settings_.dither});
+  return [this](std::span<const uint8_t, capture::kFrameRgbaBytes> rgba,
+                capture::PalettePicture& picture) {
+    if (greys_->weighs_rgba()) greys_->code_rgba(rgba, picture);
+    else greys_->code(luma_, picture);
+    return true;
+  };
+}
+
 // The next frames show the held picture, scaled and coded for the first of them only.
 bool CaptureMaker::show_held(int frames) {
   for (int i = 0; i < frames; ++i) {
@@ -120,7 +136,10 @@ bool CaptureMaker::show_held(int frames) {
       if (!check(builder_->repeat_picture())) return false;
       continue;
     }
-    if (!held_.scale(reader_.info().pixel_aspect, settings_.fit, rgba_, error_) ||
+    const double aspect = reader_.info().pixel_aspect;
+    if (!held_.scale(aspect, settings_.fit, rgba_, error_) ||
+        (greys_ && !greys_->weighs_rgba() &&
+         !held_.scale_luma(aspect, settings_.fit, luma_, error_)) ||
         !check(builder_->add_picture(rgba_)))
       return false;
     held_shown_ = true;

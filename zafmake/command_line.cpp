@@ -13,7 +13,7 @@ namespace zafmake {
 namespace {
 
 enum Id {
-  rate, thin, filter, level, weights, black, white, volume, no_drift, start, end,
+  rate, thin, filter, level, weights, black, white, colour, dither, volume, no_drift, start, end,
   output, keep, stage, jobs, quiet, json, force, recursive, print_jobs, help, version,
 };
 
@@ -22,9 +22,14 @@ constexpr zaf::cli::Option kOptions[] = {
     {thin, 0, "thin", "", "bring 15600 Hz sound to 10400 Hz with adpthin, not adpdec"},
     {filter, 0, "filter", "F", "zafcv filter: none, flicker or average (default none)"},
     {level, 0, "level", "N", "pixels of a byte that may differ under a filter, 1-4 (1)"},
-    {weights, 0, "weights", "G,R,B", "green, red, blue weights of the grey, 0-255 (16,16,16)"},
-    {black, 0, "black", "N", "black level, 0-15 (4)"},
-    {white, 0, "white", "N", "white level, 0-15 (4)"},
+    {weights, 0, "weights", "G,R,B", "green, red, blue weights of the grey, 0-255 (16,16,16;\n"
+                                     "media: of the luma, default the file's matrix)"},
+    {black, 0, "black", "N", "black level, 0-15 (4; media: of the luma, 0)"},
+    {white, 0, "white", "N", "white level, 0-15 (4; media: of the luma, 0)"},
+    {colour, 0, "colour", "", "media: kommake's 256-colour capture, the levels and\n"
+                              "weights going to kom2zaf (levels 0 and 0 unless given)"},
+    {dither, 0, "dither", "", "media: dither toward the four greys, steady where the\n"
+                              "picture is still"},
     {volume, 0, "volume", "X", "volume factor of the sound, above 0 and below 128 (1)"},
     {no_drift, 0, "no-drift", "", "turn the sound's centring drift off"},
     {start, 0, "start", "N|Ts", "first frame kept: a frame number or a time (1.5s)"},
@@ -153,6 +158,8 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
       case weights: ok = read_weights(a, s.weights, error); break;
       case black: ok = read_int(a.shown, a.value, 0, 15, s.black, error); break;
       case white: ok = read_int(a.shown, a.value, 0, 15, s.white, error); break;
+      case colour: s.colour = true; break;
+      case dither: s.dither = true; break;
       case volume:
         // adpdec keeps the factor x 256, truncated, in 16 bits: 1 to 32767 are usable.
         ok = read_decimal(a.value, x) && std::trunc(x * 256) >= 1 && x < 128;

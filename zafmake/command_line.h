@@ -25,8 +25,12 @@ struct Settings {
   bool thin = false;
   int filter = -1;            // zafcv -M; -1: left to zafcv
   int level = 0;              // zafcv -L; 0: left to zafcv
-  int weights[3] = {-1, -1, -1};  // kom2zaf -g -r -b; -1: left to kom2zaf
-  int black = -1, white = -1;     // kom2zaf -k -w; -1: left to kom2zaf
+  // Captures: kom2zaf -g -r -b -k -w. Media: kommake's luma weights and levels, or with
+  // --colour kom2zaf's on kommake's 256-colour capture. -1: left to the program.
+  int weights[3] = {-1, -1, -1};
+  int black = -1, white = -1;
+  bool colour = false;  // media: the 256-colour capture
+  bool dither = false;  // media: the stable dither (with colour, the palette's)
   std::string volume;             // adpdec -V, a checked decimal text; "": left to adpdec
   bool no_drift = false;
   Position start, end;

@@ -266,6 +266,7 @@ class Maker {
     std::string error;
     if (!scratch_.create(error)) return fail("zafmake", error);
     if (!bring_input()) return false;
+    options_ = chain_options(s_, !media_.empty());
     trim_ = options_.trims();
     plan_outputs();
     if (!outputs_free()) return false;
@@ -275,9 +276,10 @@ class Maker {
 
     if (!media_.empty()) {
       if (!tools_.has("kommake")) return fail("zafmake", "kommake is not installed");
-      if (!run_step("kommake", {"--rate", std::to_string(s_.rate), media_, "made.kom"}, 0,
-                    "made.kom"))
-        return false;
+      if (!media_settings_valid(s_, error)) return fail("zafmake", error);
+      std::vector<std::string> args = kommake_picture_options(s_);
+      args.insert(args.end(), {"--rate", std::to_string(s_.rate), media_, "made.kom"});
+      if (!run_step("kommake", args, 0, "made.kom")) return false;
       capture_ = "made.kom";
     }
 
@@ -338,7 +340,7 @@ class Maker {
   }
 
   const Settings& s_;
-  const chain::Options options_ = chain_options(s_);
+  chain::Options options_;  // once the input is known to be a capture or a media file
   const Tools& tools_;
   const Job& job_;
   int index_;

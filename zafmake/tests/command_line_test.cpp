@@ -117,7 +117,7 @@ TEST(ZafmakeCommandLine, Positions) {
 TEST(ZafmakeCommandLine, HelpListsEveryOption) {
   const std::string help = zafmake::help_text();
   for (const char* name : {"--rate", "--thin", "--filter", "--level", "--weights", "--black",
-                           "--white", "--volume", "--no-drift", "--start", "--end", "--output",
+                           "--white", "--colour", "--dither", "--volume", "--no-drift", "--start", "--end", "--output",
                            "--keep", "--stage", "--jobs", "--quiet", "--json", "--force",
                            "--recursive", "--print-jobs", "--help", "--version"})
     EXPECT_NE(help.find(name), std::string::npos) << name;

@@ -485,4 +485,42 @@ TEST(ZafmakeInputs, MediaFileThroughKommake) {
   EXPECT_FALSE(zaftest::file_exists(dir.file("bad.zaf")));
 }
 
+// The picture options of a media file: kommake's four greys with their levels, its dither,
+// or its 256-colour capture with kom2zaf's levels; each clip as the programs make it by hand.
+TEST(ZafmakeInputs, MediaPictureOptions) {
+  const std::string maker = zaftest::bin_dir() + "/../tests/make_synthetic_media";
+  if (!zaftest::file_exists(zaftest::bin_dir() + "/kommake") || !zaftest::file_exists(maker))
+    GTEST_SKIP() << "kommake (or the test movie maker) is not built";
+  TempDir dir;
+  int status = -1;
+  zaftest::shell_output("cd '" + dir.path() + "' && '" + maker + "' --seconds=1 --fps=15 movie.mp4", &status);
+  ASSERT_EQ(status, 0);
+  struct Case {
+    std::vector<std::string> zafmake, kommake, kom2zaf;
+  };
+  const Case cases[] = {
+      {{"--black=2", "--white=6", "--weights=1,1,1"}, {"--black=2", "--white=6", "--weights=1,1,1"}, {}},
+      {{"--dither"}, {"--dither"}, {}},
+      {{"--colour"}, {"--colour"}, {"-k0", "-w0"}},
+      {{"--colour", "--black=4", "--white=4"}, {"--colour"}, {"-k4", "-w4"}},  // the earlier picture
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.zafmake;
+    args.insert(args.end(), {"-q", "-y", "-o", "movie.zaf", "movie.mp4"});
+    const RunResult r = run_program("zafmake", args, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    args = c.kommake;
+    args.insert(args.end(), {"--rate", "10400", "movie.mp4", "movie.kom"});
+    run_ok("kommake", args, dir.path());
+    EXPECT_EQ(read_file(dir.file("movie.zaf")),
+              run_by_hand(dir.file("movie.kom"), {c.kom2zaf, {}, "adpdec", {}, "zafpls"}))
+        << c.zafmake[0];
+  }
+  // Levels that leave no range between them for the luma, refused before kommake runs.
+  const RunResult bad = run_program("zafmake", {"-q", "-y", "--black=9", "--white=6", "movie.mp4"}, dir.path());
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "zafmake: movie.mp4: black level + white level is 15: a media file's luma needs at "
+                     "most 14, a range between them\n");
+}
+
 }  // namespace
