@@ -10,29 +10,10 @@ namespace zafweb {
 namespace {
 
 constexpr std::string_view kHeaderText = " capture made in the browser\r\n";
-constexpr int kGreys = 16;
-constexpr int kIntensityScale = 17;  // 4-bit intensity 15 -> 8-bit 255
 
 }  // namespace
 
-zaf::capture::PictureCoder plain_grey_coder() {
-  return [](std::span<const uint8_t, zaf::capture::kFrameRgbaBytes> rgba,
-            zaf::capture::PalettePicture& picture) {
-    picture.palette = {};
-    for (int n = 0; n < kGreys; ++n)
-      picture.palette.red[size_t(n)] = picture.palette.green[size_t(n)] =
-          picture.palette.blue[size_t(n)] = uint8_t(n);
-    for (size_t i = 0; i < picture.pixels.size(); ++i) {
-      const uint8_t* p = rgba.data() + i * zaf::capture::kRgbaBytes;
-      const int sum = p[0] + p[1] + p[2];  // 0 .. 3 x 255
-      picture.pixels[i] = uint8_t((sum + 3 * kIntensityScale / 2) / (3 * kIntensityScale));
-    }
-    zaf::capture::end_on_last_pixel_colour(picture);
-    return true;
-  };
-}
-
-bool CaptureInMemory::begin(int sample_rate, double seconds, std::string& error) {
+bool CaptureInMemory::begin(int sample_rate, double seconds, bool dither, std::string& error) {
   builder_.reset();
   out_.reset();
   if (zaf::capture::rate_code_for(sample_rate) == 0) {
@@ -45,8 +26,13 @@ bool CaptureInMemory::begin(int sample_rate, double seconds, std::string& error)
     error = "cannot hold the capture in memory";
     return false;
   }
-  builder_.emplace(out_->get(), plan_,
-                   zaf::capture::BuildSettings{kHeaderText, plain_grey_coder(), {}});
+  greys_.emplace(zaf::capture::GreySettings{{}, kVideoLumaWeights, dither});
+  auto coder = [this](std::span<const uint8_t, zaf::capture::kFrameRgbaBytes> rgba,
+                      zaf::capture::PalettePicture& picture) {
+    greys_->code_rgba(rgba, picture);
+    return true;
+  };
+  builder_.emplace(out_->get(), plan_, zaf::capture::BuildSettings{kHeaderText, coder, {}});
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Making a KOM capture in memory from pictures and sound that the browser decoded, through
 // the capture core kommake uses: the plan for the source's length at the clip's sound rate,
-// one 96 x 92 RGBA picture per frame, then the sound, then the capture's bytes. The page
+// one 96 x 92 RGBA picture per frame made into four greys (plainly rounded or through the
+// stable dither), then the sound, then the capture's bytes. The page
 // hands over every picture before the sound, so the sound goes straight after the frames
 // and needs no spool file.
 #pragma once
@@ -12,19 +13,20 @@
 #include <vector>
 
 #include "capture/capture_builder.h"
+#include "capture/grey_coder.h"
 #include "chain/memory_stream.h"
 
 namespace zafweb {
 
-// A picture coder for builds without the palette library: each pixel the nearest of the 16
-// plain greys (equal weights of red, green and blue), colour number n showing grey n.
-zaf::capture::PictureCoder plain_grey_coder();
+// The luma of a browser's RGBA pictures: the usual video weights of green, red and blue (0.587,
+// 0.299, 0.114 in 256ths), as a video's own luma is made.
+constexpr zaf::capture::LumaWeights kVideoLumaWeights = {150, 77, 29};
 
 class CaptureInMemory {
  public:
   // Plans a capture of seconds of source at sample_rate (7800, 10400 or 15600 Hz), at the
   // frame rate taken for a source that gives none. False with the reason in error.
-  bool begin(int sample_rate, double seconds, std::string& error);
+  bool begin(int sample_rate, double seconds, bool dither, std::string& error);
   const zaf::capture::CapturePlan& plan() const { return plan_; }
 
   zaf::capture::Status add_picture(std::span<const uint8_t, zaf::capture::kFrameRgbaBytes> rgba);
@@ -37,6 +39,7 @@ class CaptureInMemory {
  private:
   zaf::capture::CapturePlan plan_;
   std::optional<zaf::chain::MemoryWriter> out_;
+  std::optional<zaf::capture::GreyCoder> greys_;
   std::optional<zaf::capture::CaptureBuilder> builder_;
 };
 

@@ -136,10 +136,11 @@ int zaf_made_size() { return int(made.size()); }
 const char* zaf_make_problem() { return make_problem.c_str(); }
 
 // A capture of a video's seconds at sample_rate, its pictures width x height pixels (square)
-// fitted into the frame: the frame count, 0 when it cannot be made.
-int zaf_capture_begin(int sample_rate, double seconds, int width, int height) {
+// fitted into the frame, in four greys (dither 1: through the stable dither): the frame
+// count, 0 when it cannot be made.
+int zaf_capture_begin(int sample_rate, double seconds, int width, int height, int dither) {
   capture_problem.clear();
-  if (!capture.begin(sample_rate, seconds, capture_problem)) return 0;
+  if (!capture.begin(sample_rate, seconds, dither != 0, capture_problem)) return 0;
   placement = zaf::capture::place_picture(width, height, 1.0, zaf::capture::FitMode::fit);
   return capture.plan().frame_count;
 }

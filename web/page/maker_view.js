@@ -62,7 +62,7 @@ export function setUpMaker(dropArea, openClip) {
                                        ['end', end, $('make-end').value]])
       if (value === null) throw new Error(`${name}: '${text}' is not a frame number or a time such as 1.5s`);
     return { soundRate: Number($('make-rate').value), thin: $('make-thin').checked,
-             filter: Number($('make-filter').value), start, end };
+             filter: Number($('make-filter').value), dither: $('make-dither').checked, start, end };
   }
 
   function busy(on) {
@@ -93,11 +93,13 @@ export function setUpMaker(dropArea, openClip) {
       let capture = source;
       // A video takes the first half of the bar, its capture's chain the second.
       const share = source.video ? 0.5 : 0;
+      const framesRead = (fraction) => {
+        $('make-progress').value = share * fraction;
+        status(`making ${name}: the video's frames, ${Math.round(100 * fraction)}%`);
+      };
       if (source.video) {
-        capture = await captureVideo(source.file, source.video, chosen.soundRate, (fraction) => {
-          $('make-progress').value = share * fraction;
-          status(`making ${name}: the video's frames, ${Math.round(100 * fraction)}%`);
-        }, () => stopped);
+        capture = await captureVideo(source.file, source.video, chosen.soundRate, chosen.dither,
+                                     framesRead, () => stopped);
       }
       if (stopped) throw new Error('cancelled');
       running = makeClip(capture.bytes, capture.frames, chosen, (fraction, line) => {

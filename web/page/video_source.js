@@ -56,11 +56,13 @@ async function decodeSound(file, seconds, sampleRate) {
   return mono;
 }
 
-// Makes a KOM capture of the video at sampleRate: its bytes and frame count. onProgress
+// Makes a KOM capture of the video at sampleRate, its pictures in four greys (dithered when
+// dither is true): its bytes and frame count. onProgress
 // gets the fraction of frames done; stopped() is asked between frames and ends the work
 // with an error 'cancelled' when it says so.
-export async function captureVideo(file, video, sampleRate, onProgress, stopped) {
-  const plan = captureMaker.begin(sampleRate, video.duration, video.videoWidth, video.videoHeight);
+export async function captureVideo(file, video, sampleRate, dither, onProgress, stopped) {
+  const plan = captureMaker.begin(sampleRate, video.duration, video.videoWidth, video.videoHeight,
+                                  dither);
   const canvas = document.createElement('canvas');
   canvas.width = kFrameWidth;
   canvas.height = kFrameHeight;

@@ -1,5 +1,5 @@
 // Captures made in memory from pictures and sound, as the page makes them from a video: the
-// plain greys each pixel lands on, and a whole capture that the checks and the chain take.
+// four greys the pictures land on, and a whole capture that the checks and the chain take.
 #include "web/capture_in_memory.h"
 
 #include <gtest/gtest.h>
@@ -20,30 +20,37 @@ Rgba filled(uint8_t r, uint8_t g, uint8_t b) {
   return rgba;
 }
 
-TEST(PlainGreyCoder, EachPixelOnTheNearestGrey) {
-  struct Case {
-    uint8_t r, g, b;
-    int grey;
-  };
-  const Case cases[] = {{0, 0, 0, 0},       {255, 255, 255, 15}, {8, 8, 8, 0},   {9, 9, 9, 1},
-                        {136, 136, 136, 8}, {255, 0, 0, 5},      {0, 0, 255, 5}, {128, 255, 0, 8}};
-  zaf::capture::PalettePicture picture{};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.r) << "," << int(c.g) << "," << int(c.b));
-    ASSERT_TRUE(zafweb::plain_grey_coder()(filled(c.r, c.g, c.b), picture));
-    // The first pixel shows the grey; the last one ends on the colour kept for it.
-    const uint8_t n = picture.pixels[0];
-    EXPECT_EQ(picture.palette.red[n], c.grey);
-    EXPECT_EQ(picture.palette.green[n], c.grey);
-    EXPECT_EQ(picture.palette.blue[n], c.grey);
-    EXPECT_EQ(picture.pixels.back(), zaf::capture::kLastPixelColour);
+// Every frame's palette holds the plain greys that stand for the four greys, plainly
+// rounded or dithered: what kom2zaf makes into the clip's greys.
+TEST(CaptureInMemory, PicturesInTheFourGreys) {
+  for (const bool dither : {false, true}) {
+    SCOPED_TRACE(dither ? "dithered" : "rounded");
+    zafweb::CaptureInMemory capture;
+    std::string error;
+    ASSERT_TRUE(capture.begin(15600, 0.5, dither, error)) << error;
+    for (int f = 0; f < capture.plan().frame_count; ++f)
+      ASSERT_EQ(capture.add_picture(filled(uint8_t(20 * f), 128, uint8_t(255 - 20 * f))),
+                zaf::capture::Status::ok);
+    std::vector<uint8_t> kom;
+    ASSERT_TRUE(capture.finish(kom, error)) << error;
+    zafweb::LoadedClip loaded;
+    zafweb::load_clip(kom, loaded);
+    ASSERT_TRUE(loaded.playable()) << loaded.problem;
+    for (int f = 0; f < loaded.header.frame_count; ++f) {
+      zafplay::FramePicture picture;
+      zafweb::picture_at(loaded, f, picture);
+      for (size_t i = 0; i < picture.size(); ++i)
+        ASSERT_TRUE(picture[i] == 0 || picture[i] == 6 * 17 || picture[i] == 9 * 17 ||
+                    picture[i] == 15 * 17)
+            << "frame " << f << ", byte " << i << ": " << int(picture[i]);
+    }
   }
 }
 
 TEST(CaptureInMemory, AWholeCaptureTheChainMakesIntoAClip) {
   zafweb::CaptureInMemory capture;
   std::string error;
-  ASSERT_TRUE(capture.begin(10400, 1.5, error)) << error;
+  ASSERT_TRUE(capture.begin(10400, 1.5, false, error)) << error;
   const int frames = capture.plan().frame_count;
   EXPECT_EQ(frames, int(std::lround(1.5 / capture.plan().frame_seconds)));
   for (int f = 0; f < frames; ++f)
@@ -71,7 +78,7 @@ TEST(CaptureInMemory, AWholeCaptureTheChainMakesIntoAClip) {
 TEST(CaptureInMemory, RefusesARateNoCaptureHas) {
   zafweb::CaptureInMemory capture;
   std::string error;
-  EXPECT_FALSE(capture.begin(44100, 1, error));
+  EXPECT_FALSE(capture.begin(44100, 1, false, error));
   EXPECT_EQ(error, "44100 Hz is not a capture's sound rate");
 }
 

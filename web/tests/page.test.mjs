@@ -209,7 +209,7 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
       assert.deepEqual(session.errors, []);
     });
 
-    test('a video made into a clip that zafplay accepts, as long as the video', async () => {
+    test('a video made into a clip that zafplay accepts, as long as the video, plain or dithered', async () => {
       await takeForMaking('motion.webm');
       assert.match(await makeStatus(), /^motion\.webm: a video of 2\.\d\d s, 320 x 240; ready to make$/);
       for (const [selector, value] of [['#make-rate', '10400'], ['#make-filter', '-1'],
@@ -222,18 +222,25 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
       });
       await madeOrStopped();
       assert.equal(await makeStatus(), 'motion.zaf: cancelled');
-      await session.page.click('#make');
-      await madeOrStopped();
-      assert.match(await makeStatus(), /^made motion\.zaf/);
-      fs.writeFileSync(file('motion.zaf'), await h.saved(session, '#make-save', 'motion.zaf'));
-      const checked = zafplay(['--json', 'motion.zaf']);
-      assert.equal(checked.status, 0, checked.err);
-      const summary = JSON.parse(checked.out);
-      assert.equal(summary.kind, 'ZAF5');
-      assert.equal(summary.sample_rate, 10400);
-      // Frames of the capture's own length cover the video's two seconds, to within a frame.
-      assert.equal(summary.frames, Math.round(2 * summary.frame_rate));
-      assert.ok(Math.abs(summary.duration - 2) <= 1 / summary.frame_rate, `${summary.duration} s`);
+      fs.copyFileSync(file('motion.webm'), file('dithered.webm'));
+      for (const [name, dither, rate] of [['motion', false, 10400], ['dithered', true, 15600]]) {
+        if (name !== 'motion') await takeForMaking(`${name}.webm`);
+        await setField('#make-rate', String(rate));
+        if (dither !== await session.page.$eval('#make-dither', (e) => e.checked))
+          await session.page.click('#make-dither');
+        await session.page.click('#make');
+        await madeOrStopped();
+        assert.match(await makeStatus(), new RegExp(`^made ${name}\\.zaf`));
+        fs.writeFileSync(file(`${name}.zaf`), await h.saved(session, '#make-save', `${name}.zaf`));
+        const checked = zafplay(['--json', `${name}.zaf`]);
+        assert.equal(checked.status, 0, checked.err);
+        const summary = JSON.parse(checked.out);
+        assert.equal(summary.kind, 'ZAF5');
+        assert.equal(summary.sample_rate, rate);
+        // Frames of the capture's own length cover the video's two seconds, within a frame.
+        assert.equal(summary.frames, Math.round(2 * summary.frame_rate));
+        assert.ok(Math.abs(summary.duration - 2) <= 1 / summary.frame_rate, `${summary.duration} s`);
+      }
       assert.deepEqual(session.errors, []);
     });
 
