@@ -90,7 +90,8 @@ const keys = { ' ': () => player.toggle(), ArrowLeft: () => player.step(-1),
                ArrowRight: () => player.step(+1), Home: () => player.home() };
 document.addEventListener('keydown', (event) => {
   if (clip === null || !clip.playable || !(event.key in keys)) return;
-  if (event.target instanceof HTMLSelectElement) return;  // the arrows change the scale there
+  // Fields keep their own keys: typing a start or an end, the arrows in the scale's list.
+  if (event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement) return;
   event.preventDefault();
   keys[event.key]();
 });

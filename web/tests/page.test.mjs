@@ -31,10 +31,12 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
       assert.equal(await h.pixelDifference(session.page, fs.readFileSync(file(png))), null, png);
     }
 
+    // The scale and the pixel shape, then the focus back on the page for its keys.
     async function setLook(scale, square) {
       await session.page.select('#scale', String(scale));
       const checked = await session.page.$eval('#square', (e) => e.checked);
       if (checked !== square) await session.page.click('#square');
+      await session.page.evaluate(() => document.activeElement.blur());
     }
 
     before(async () => {
@@ -111,6 +113,13 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
         await session.page.keyboard.press('ArrowLeft');  // nothing before the first frame
         await assertCanvasIs(`${frames}/frame-0000.png`);
       }
+      // Keys typed into a field stay there.
+      await session.page.click('#make-end');
+      await session.page.keyboard.type('1 ');
+      await session.page.keyboard.press('ArrowRight');
+      assert.equal(await position(), 'frame 1 / 12');
+      assert.equal(await session.page.$eval('#make-end', (e) => e.value), '1 ');
+      await setField('#make-end', '');
       assert.deepEqual(session.errors, []);
     });
 
