@@ -4,10 +4,6 @@ namespace zafmake {
 
 namespace {
 
-zaf::chain::Position position_of(const Position& p) {
-  return {p.set, p.is_time, p.frame, p.seconds};
-}
-
 zaf::chain::Stage stage_of(Stage stage) {
   switch (stage) {
     case Stage::kom: return zaf::chain::Stage::kom;
@@ -23,8 +19,8 @@ zaf::chain::Stage stage_of(Stage stage) {
 zaf::chain::Options chain_options(const Settings& s) {
   zaf::chain::Options o;
   o.stage = stage_of(s.stage);
-  o.start = position_of(s.start);
-  o.end = position_of(s.end);
+  o.start = s.start;
+  o.end = s.end;
   // Settings hold -1 (0 for the level) for what is left to the programs.
   if (s.weights[0] >= 0) o.picture.weights = {s.weights[0], s.weights[1], s.weights[2]};
   if (s.black >= 0) o.picture.black = s.black;
