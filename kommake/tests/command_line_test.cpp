@@ -54,6 +54,12 @@ TEST(KommakeCommandLine, Mistakes) {
       {{"--duration=0", "a.mp4"}, "--duration: the duration must be more than 0"},
       {{"--scale=2", "a.mp4"}, "unknown option '--scale=2'"},
       {{"-"}, "name the output when the media comes from standard input"},
+      {{"--first-frame=2.5", "a.mp4"}, "--first-frame: '2.5' is not a frame number or a time like 2.5s"},
+      {{"--first-frame=3", "--start=1", "a.mp4"},
+       "--first-frame and --last-frame do not go with --start or --duration"},
+      {{"--last-frame=2s", "--duration=1", "a.mp4"},
+       "--first-frame and --last-frame do not go with --start or --duration"},
+      {{"--first-frame=9", "--last-frame=8", "a.mp4"}, "--last-frame comes before --first-frame"},
   };
   for (const Case& c : cases) {
     kommake::Options o;
@@ -66,7 +72,8 @@ TEST(KommakeCommandLine, Mistakes) {
 TEST(KommakeCommandLine, HelpListsEveryOption) {
   const std::string help = kommake::help_text();
   for (const char* option : {"--output=FILE", "--fit", "--fill", "--dither", "--fps=N", "--rate=HZ",
-                             "--start=T", "--duration=T", "--help", "--version"})
+                             "--start=T", "--duration=T", "--first-frame=N|Ts", "--last-frame=N|Ts",
+                             "--verbose", "--help", "--version"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
