@@ -467,8 +467,8 @@ bool media_tools_built() {
 // A synthetic movie in dir/name (the maker's options: --seconds, --fps, --size, ...).
 void make_movie(const std::string& dir, const std::string& name, const std::string& options) {
   int status = -1;
-  const std::string out =
-      zaftest::shell_output("cd '" + dir + "' && '" + movie_maker() + "' " + options + " '" + name + "' 2>&1", &status);
+  const std::string out = zaftest::shell_output(
+      "cd '" + dir + "' && '" + movie_maker() + "' " + options + " '" + name + "' 2>&1", &status);
   ASSERT_EQ(status, 0) << name << ": " << out;
 }
 
@@ -508,18 +508,21 @@ TEST(ZafmakeMedia, FoldersOfVideosAndCapturesInParallel) {
 
   const RunResult r = run_program("zafmake", {"-j", "4", "-o", "out/", "in"}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("zafmake: in/notes.txt: skipped: neither a capture (.kom) nor a media file by its name\n"),
+  EXPECT_NE(r.err.find("zafmake: in/notes.txt: skipped: neither a capture (.kom) nor a media "
+                       "file by its name\n"),
             std::string::npos) << r.err;
   EXPECT_NE(r.out.find("\n4 of 4 made\n"), std::string::npos) << r.out;
   for (const char* name : {"movie.mp4", "clip.MKV", "loop.gif", "take.kom"}) {
     SCOPED_TRACE(name);
     const std::string stem = fs::path(name).stem().string();
-    ASSERT_EQ(run_program("zafmake", {"-q", "-o", "one/", std::string("in/") + name}, dir.path()).status, 0);
+    ASSERT_EQ(run_program("zafmake", {"-q", "-o", "one/", std::string("in/") + name}, dir.path()).status,
+              0);
     EXPECT_EQ(read_file(dir.file("out/" + stem + ".zaf")), read_file(dir.file("one/" + stem + ".zaf")));
   }
 
   fs::copy_file(dir.file("in/movie.mp4"), dir.file("in/take.mp4"));
-  const RunResult clash = run_program("zafmake", {"-q", "-y", "-j", "2", "-o", "out/", "in"}, dir.path());
+  const RunResult clash =
+      run_program("zafmake", {"-q", "-y", "-j", "2", "-o", "out/", "in"}, dir.path());
   EXPECT_EQ(clash.status, 1);
   EXPECT_NE(clash.err.find("zafmake: in/take.mp4: out/take.zaf is the output of in/take.kom already\n"),
             std::string::npos) << clash.err;
@@ -532,40 +535,48 @@ TEST(ZafmakeMedia, KommakeOptionsAndPiecesOfAVideo) {
   if (!media_tools_built()) GTEST_SKIP() << "kommake (or the test movie maker) is not built";
   TempDir dir;
   make_movie(dir.path(), "wide.mp4", "--seconds=4 --fps=10 --size=320x180");
-  ASSERT_EQ(run_program("zafmake", {"-q", "--fps", "5", "--fill", "--stage", "kom", "-o", "made.kom", "wide.mp4"},
-                        dir.path()).status, 0);
+  ASSERT_EQ(run_program("zafmake",
+                        {"-q", "--fps", "5", "--fill", "--stage", "kom", "-o", "made.kom", "wide.mp4"},
+                        dir.path()).status,
+            0);
   run_ok("kommake", {"--rate", "10400", "--fps", "5", "--fill", "wide.mp4", "by-hand.kom"}, dir.path());
   EXPECT_EQ(read_file(dir.file("made.kom")), read_file(dir.file("by-hand.kom")));
 
   ASSERT_EQ(run_program("zafmake", {"-q", "--fps=10", "--stage=zaf3", "-o", "whole.zaf3", "wide.mp4"},
-                        dir.path()).status, 0);
+                        dir.path()).status,
+            0);
   const Bytes whole = read_file(dir.file("whole.zaf3"));
   const size_t header = zaf::kZafHeaderBytes, frame = zaf::kGreyFrameBytes;
   ASSERT_EQ(whole.size(), header + 40 * frame);
   // Frames 20 to 29, by number and by time (the first frame due at or after 1.95 s is the
   // one due at 2 s; the last due before 3 s, frame 29).
-  const Bytes expected(whole.begin() + long(header + 20 * frame), whole.begin() + long(header + 30 * frame));
+  const Bytes expected(whole.begin() + long(header + 20 * frame),
+                       whole.begin() + long(header + 30 * frame));
   for (const auto& [start, end] : {std::pair{"20", "29"}, std::pair{"1.95s", "3s"}}) {
     SCOPED_TRACE(start);
-    const RunResult r = run_program("zafmake", {"-y", "--fps=10", "--stage=zaf3", "--start", start, "--end", end,
-                                                "-o", "piece.zaf3", "wide.mp4"}, dir.path());
+    const RunResult r = run_program("zafmake",
+                                    {"-y", "--fps=10", "--stage=zaf3", "--start", start, "--end", end,
+                                     "-o", "piece.zaf3", "wide.mp4"},
+                                    dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find(std::string("kommake --rate 10400 --fps 10 --first-frame ") + start + " --last-frame " + end),
+    EXPECT_NE(r.err.find(std::string("kommake --rate 10400 --fps 10 --first-frame ") + start +
+                         " --last-frame " + end),
               std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("trim"), std::string::npos) << "the capture kommake makes is the piece";
     const Bytes piece = read_file(dir.file("piece.zaf3"));
     ASSERT_EQ(piece.size(), header + 10 * frame);
     EXPECT_EQ(Bytes(piece.begin() + long(header), piece.end()), expected);
   }
-  const RunResult clip = run_program("zafmake", {"--fps=10", "--start=2s", "--end=3s", "-o", "piece.zaf", "wide.mp4"},
-                                     dir.path());
+  const RunResult clip = run_program(
+      "zafmake", {"--fps=10", "--start=2s", "--end=3s", "-o", "piece.zaf", "wide.mp4"}, dir.path());
   ASSERT_EQ(clip.status, 0) << clip.err;
   EXPECT_EQ(clip.out.rfind("wide.mp4 -> piece.zaf: 10 frames, 10 fps, 10400 Hz sound", 0), 0u) << clip.out;
 
   const RunResult past = run_program("zafmake", {"-q", "--start=50", "wide.mp4"}, dir.path());
   EXPECT_EQ(past.status, 1);
-  EXPECT_NE(past.err.find("zafmake: wide.mp4: kommake: wide.mp4: --first-frame is past the last frame"),
-            std::string::npos) << past.err;
+  EXPECT_NE(
+      past.err.find("zafmake: wide.mp4: kommake: wide.mp4: --first-frame is past the last frame"),
+      std::string::npos) << past.err;
 }
 
 }  // namespace
