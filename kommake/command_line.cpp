@@ -28,10 +28,11 @@ constexpr zaf::cli::Option kOptions[] = {
     {rate, 'r', "rate", "HZ", "sound rate: 7800, 10400 or 15600 (default 15600)"},
     {start, 's', "start", "T", "start T into the source (seconds, or [HH:]MM:SS[.ms])"},
     {duration, 'd', "duration", "T", "take T of the source (default: to its end)"},
-    {first_frame, 0, "first-frame", "N|Ts", "start with frame N of a capture of the whole source,\n"
-                                            "or its first frame at or after T seconds (2.5s)"},
-    {last_frame, 0, "last-frame", "N|Ts", "end with frame N, or the last frame that starts before T"},
-    {verbose, 'v', "verbose", "", "say how many source pictures were decoded, from where"},
+    {first_frame, 0, "first-frame", "P", "start with frame P of a capture of the whole source: a\n"
+                                         "number, or a time (2.5s: its first frame at or after it)"},
+    {last_frame, 0, "last-frame", "P", "end with frame P: a number, or a time (the last frame\n"
+                                       "that starts before it)"},
+    {verbose, 'v', "verbose", "", "tell how many source pictures were decoded"},
     {help, 'h', "help", "", "show this help and exit"},
     {version, 0, "version", "", "show the version and exit"},
 };
@@ -46,9 +47,9 @@ constexpr const char* kNotes =
     "The sound's block size follows from the rate and the frame rate: a frame lasts\n"
     "2 x block size samples. Pictures are taken by their presentation times, so the\n"
     "capture lasts as long as the source (at most 32767 frames). A source without\n"
-    "sound gets silence; one without a picture is refused. --first-frame and --last-frame\n"
-    "count frames at the capture's rate from the source's start; they seek in the source\n"
-    "and decode only that piece, and do not go with --start or --duration.\n";
+    "sound gets silence; one without a picture is refused. --first-frame and\n"
+    "--last-frame count frames at the capture's rate from the source's start; they seek\n"
+    "in the source and decode only that piece, and do not go with --start or --duration.\n";
 
 bool read_time(const std::string& shown, const char* text, double& seconds, std::string& error) {
   if (media::parse_time(text, seconds)) return true;

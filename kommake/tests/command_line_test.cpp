@@ -72,7 +72,7 @@ TEST(KommakeCommandLine, Mistakes) {
 TEST(KommakeCommandLine, HelpListsEveryOption) {
   const std::string help = kommake::help_text();
   for (const char* option : {"--output=FILE", "--fit", "--fill", "--dither", "--fps=N", "--rate=HZ",
-                             "--start=T", "--duration=T", "--first-frame=N|Ts", "--last-frame=N|Ts",
+                             "--start=T", "--duration=T", "--first-frame=P", "--last-frame=P",
                              "--verbose", "--help", "--version"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
