@@ -40,12 +40,12 @@ bool piece_span(const MakeSettings& s, const media::MediaInfo& info, SourceSpan&
               : s.last.is_time ? first_frame_at(s.last, frame_seconds) - 1
                                : s.last.frame;
   if (first > frames - 1) {
-    error = "--first-frame is past the last frame (" + std::to_string(frames - 1) + ")";
+    error = "the piece starts past the last frame (" + std::to_string(frames - 1) + ")";
     return false;
   }
   last = std::min(last, frames - 1);
   if (last < first) {
-    error = "--last-frame comes before --first-frame: no frame is left";
+    error = "the piece ends before it starts: no frame is left";
     return false;
   }
   span.start = double(first) * frame_seconds;

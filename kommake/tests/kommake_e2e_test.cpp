@@ -206,7 +206,7 @@ TEST_F(Kommake, APieceOfALongFileIsSeekedToAndDecodedAlone) {
 
   const zaftest::RunResult past = run("kommake", {"--first-frame=600", source("long.mp4"), "x.kom"});
   EXPECT_EQ(past.status, 1);
-  EXPECT_EQ(past.err, "kommake: " + source("long.mp4") + ": --first-frame is past the last frame (599)\n");
+  EXPECT_EQ(past.err, "kommake: " + source("long.mp4") + ": the piece starts past the last frame (599)\n");
 }
 
 // The decoded sound: samples centred on 0.

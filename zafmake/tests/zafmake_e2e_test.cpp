@@ -575,7 +575,7 @@ TEST(ZafmakeMedia, KommakeOptionsAndPiecesOfAVideo) {
   const RunResult past = run_program("zafmake", {"-q", "--start=50", "wide.mp4"}, dir.path());
   EXPECT_EQ(past.status, 1);
   EXPECT_NE(
-      past.err.find("zafmake: wide.mp4: kommake: wide.mp4: --first-frame is past the last frame"),
+      past.err.find("zafmake: wide.mp4: kommake: wide.mp4: the piece starts past the last frame (39)\n"),
       std::string::npos) << past.err;
 }
 
