@@ -7,6 +7,7 @@
 
 #include "cli/help_text.h"
 #include "cli/option_reader.h"
+#include "cli/position_text.h"
 #include "convcli/names.h"
 #include "formats/kom.h"
 #include "media/time_text.h"
@@ -16,7 +17,8 @@ namespace kommake {
 namespace {
 
 enum Id {
-  output, fit, fill, colour, dither, black, white, weights, fps, rate, start, duration, help, version
+  output, fit, fill, colour, dither, black, white, weights, fps, rate, start, duration, first_frame,
+  last_frame, verbose, help, version
 };
 
 constexpr zaf::cli::Option kOptions[] = {
@@ -39,6 +41,11 @@ constexpr zaf::cli::Option kOptions[] = {
     {rate, 'r', "rate", "HZ", "sound rate: 7800, 10400 or 15600 (default 15600)"},
     {start, 's', "start", "T", "start T into the source (seconds, or [HH:]MM:SS[.ms])"},
     {duration, 'd', "duration", "T", "take T of the source (default: to its end)"},
+    {first_frame, 0, "first-frame", "P", "start with frame P of a capture of the whole source: a\n"
+                                         "number, or a time (2.5s: its first frame at or after it)"},
+    {last_frame, 0, "last-frame", "P", "end with frame P: a number, or a time (the last frame\n"
+                                       "that starts before it)"},
+    {verbose, 'v', "verbose", "", "tell how many source pictures were decoded"},
     {help, 'h', "help", "", "show this help and exit"},
     {version, 0, "version", "", "show the version and exit"},
 };
@@ -54,7 +61,9 @@ constexpr const char* kNotes =
     "The sound's block size follows from the rate and the frame rate: a frame lasts\n"
     "2 x block size samples. Pictures are taken by their presentation times, so the\n"
     "capture lasts as long as the source (at most 32767 frames). A source without\n"
-    "sound gets silence; one without a picture is refused.\n";
+    "sound gets silence; one without a picture is refused. --first-frame and\n"
+    "--last-frame count frames at the capture's rate from the source's start; they seek\n"
+    "in the source and decode only that piece, and do not go with --start or --duration.\n";
 
 // "G,R,B": three weights 0-255, not all 0.
 bool read_weights(const zaf::cli::Argument& a, zaf::capture::LumaWeights& w, std::string& error) {
@@ -101,7 +110,8 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
       if (!ok) return false;
       continue;
     }
-    switch (Id(a.option->id)) {
+    const Id id = Id(a.option->id);
+    switch (id) {
       case output: ok = take_output(a.value); break;
       case fit: o.make.fit = zaf::capture::FitMode::fit; break;
       case fill: o.make.fit = zaf::capture::FitMode::fill; break;
@@ -135,6 +145,12 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
           ok = false;
         }
         break;
+      case first_frame:
+      case last_frame:
+        ok = zaf::cli::read_position(a.value, id == first_frame ? o.make.first : o.make.last);
+        if (!ok) error = a.shown + ": '" + a.value + "' is not a frame number or a time like 2.5s";
+        break;
+      case verbose: o.verbose = true; break;
       case help: o.help = true; break;
       case version: o.version = true; break;
     }
@@ -154,6 +170,17 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
   zaf::capture::CapturePlan plan;
   if (o.make.fps > 0 && !zaf::capture::plan_capture(o.make.sample_rate, o.make.fps, 0, 1, plan, error)) {
     error = "--fps: " + error;
+    return false;
+  }
+  const bool piece = o.make.first.set || o.make.last.set;
+  if (piece && (o.make.start > 0 || o.make.duration > 0)) {
+    error = "--first-frame and --last-frame do not go with --start or --duration";
+    return false;
+  }
+  if (o.make.first.set && o.make.last.set && o.make.first.is_time == o.make.last.is_time &&
+      (o.make.first.is_time ? o.make.last.seconds <= o.make.first.seconds
+                            : o.make.last.frame < o.make.first.frame)) {
+    error = "--last-frame comes before --first-frame";
     return false;
   }
   if (o.media.empty()) {

@@ -79,6 +79,12 @@ TEST(KommakeCommandLine, Mistakes) {
       {{"--weights=1,2,3x", "a.mp4"}, "--weights: '1,2,3x' is not three weights G,R,B of 0-255, not all 0"},
       {{"--colour", "--white=2", "a.mp4"},
        "--black, --white and --weights set the four greys, which --colour does without"},
+      {{"--first-frame=2.5", "a.mp4"}, "--first-frame: '2.5' is not a frame number or a time like 2.5s"},
+      {{"--first-frame=3", "--start=1", "a.mp4"},
+       "--first-frame and --last-frame do not go with --start or --duration"},
+      {{"--last-frame=2s", "--duration=1", "a.mp4"},
+       "--first-frame and --last-frame do not go with --start or --duration"},
+      {{"--first-frame=9", "--last-frame=8", "a.mp4"}, "--last-frame comes before --first-frame"},
   };
   for (const Case& c : cases) {
     kommake::Options o;
@@ -92,7 +98,8 @@ TEST(KommakeCommandLine, HelpListsEveryOption) {
   const std::string help = kommake::help_text();
   for (const char* option : {"--output=FILE", "--fit", "--fill", "--colour", "--dither", "--black=N",
                              "--white=N", "--weights=G,R,B", "--fps=N", "--rate=HZ", "--start=T",
-                             "--duration=T", "--help", "--version"})
+                             "--duration=T", "--first-frame=P", "--last-frame=P", "--verbose",
+                             "--help", "--version"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
