@@ -88,6 +88,7 @@ TEST_P(EverySourceRate, KeepsPitchAndLengthAndGivesNoClicks) {
       // The muxer takes exactly a frame's sound a frame, and finds it all there.
       ASSERT_EQ(clip.frames, frames);
       ASSERT_EQ(2 * clip.block_length, t.samples_per_frame);
+      EXPECT_EQ(clip.decoded_samples, capture::outputs_of(rc.route, capture_samples));
       EXPECT_GE(clip.decoded_samples, int64_t(frames) * t.samples_per_frame);
       EXPECT_LE(clip.decoded_samples, int64_t(frames) * t.samples_per_frame + 2);
       const double seconds = double(clip.samples.size()) / clip.sample_rate;

@@ -88,7 +88,8 @@ TEST(SoundEncoder, ToneComesOutAsRoundingToTheLevelsWouldGiveIt) {
     SCOPED_TRACE("clip rate " + std::to_string(c.clip_rate) + ", route " +
                  std::to_string(int(c.route)) + ", " + std::to_string(c.level_db) + " dB");
     const double amplitude = std::pow(10.0, c.level_db / 20);
-    const Made m = through_chain(soundtest::tone(c.clip_rate, 1.0, 440, amplitude), c.route,
+    // 2.5 s: past the rate change's first piece of 32768 samples.
+    const Made m = through_chain(soundtest::tone(c.clip_rate, 2.5, 440, amplitude), c.route,
                                  c.clip_rate, searched);
     const std::vector<float> ideal = rounded_to_levels(m.targets);
     EXPECT_NEAR(soundtest::tone_level(m.clip, c.clip_rate, 440) /
