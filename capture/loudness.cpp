@@ -54,6 +54,14 @@ std::vector<float> running_mean(const std::vector<float>& values, int radius) {
   return out;
 }
 
+// The gain that brings the loudest sample to the ceiling (1 for silence): four bits lose
+// least when the sound fills them, so a loud clip is turned down no further than this.
+double peak_gain(std::span<const float> samples, double ceiling) {
+  float peak = 0;
+  for (float s : samples) peak = std::max(peak, std::abs(s));
+  return peak > 0 ? ceiling / peak : 1.0;
+}
+
 }  // namespace
 
 LoudnessMeter::LoudnessMeter(int sample_rate)
@@ -138,7 +146,8 @@ void normalise(std::span<float> samples, int sample_rate, const LoudnessSettings
   if (settings.compress)
     compress(samples, sample_rate, measure_loudness(samples, sample_rate) + kCompressBelowDb,
              kCompressRatio);
-  const double gain = normalising_gain(measure_loudness(samples, sample_rate), settings);
+  double gain = normalising_gain(measure_loudness(samples, sample_rate), settings);
+  if (gain < 1) gain = std::max(gain, std::min(1.0, peak_gain(samples, settings.ceiling)));
   apply_gain_limited(samples, sample_rate, gain, settings.ceiling);
 }
 

@@ -1,7 +1,7 @@
 // Loudness normalisation of a clip's sound. One gain for the whole clip brings its gated
-// loudness to a target, so the sound's shape and its loud and quiet passages stay as they
-// were; a look-ahead peak limiter then keeps every sample under a ceiling with a gain that
-// moves smoothly. Only when asked, a compressor evens out loud and quiet passages first.
+// loudness to a target (a loud clip is turned down no further than its peaks allow), so the
+// sound's shape and its loud and quiet passages stay as they were; a look-ahead peak limiter
+// then keeps every sample under a ceiling with a gain that moves smoothly. Only when asked, a compressor evens out loud and quiet passages first.
 //
 // The gain depends on the whole clip: a LoudnessMeter is fed every sample first, then
 // normalise() works on the whole sound at once. Samples are mono, full scale +-1.
@@ -55,7 +55,9 @@ void apply_gain_limited(std::span<float> samples, int sample_rate, double gain, 
 // sound's RMS envelope.
 void compress(std::span<float> samples, int sample_rate, double threshold_db, double ratio);
 
-// The whole normalisation as settings say (nothing when not enabled).
+// The whole normalisation as settings say (nothing when not enabled). A clip louder than
+// the target is turned down only as far as its peaks stay at the ceiling: four bits hold a
+// sound best when it fills them.
 void normalise(std::span<float> samples, int sample_rate, const LoudnessSettings& settings);
 
 }  // namespace capture

@@ -50,6 +50,14 @@ TEST(Loudness, OneGainBringsTheClipToTheTargetWithItsShapeKept) {
     const double gain = x[100] / source[100];
     for (size_t i = 0; i < x.size(); i += 97) ASSERT_NEAR(x[i], source[i] * gain, 1e-5);
   }
+  // A clip louder than the target is turned down only until its peaks reach the ceiling, and
+  // one whose peaks are under it already is left as it is.
+  std::vector<float> loud = soundtest::tone(kRate, 2.0, 300, 0.99);
+  capture::normalise(loud, kRate, {});
+  EXPECT_NEAR(peak_of(loud), capture::LoudnessSettings{}.ceiling, 1e-4);
+  std::vector<float> half = soundtest::tone(kRate, 2.0, 300, 0.5), as_made = half;
+  capture::normalise(half, kRate, {});
+  EXPECT_EQ(half, as_made);
   // Turned off, nothing changes; silence stays silence.
   std::vector<float> quiet = soundtest::tone(kRate, 1.0, 300, 0.01), kept = quiet;
   capture::normalise(quiet, kRate, {.enabled = false});
