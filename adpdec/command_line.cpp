@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "block_writer.h"
+#include "convcli/options.h"
 #include "formats/bytes.h"
-#include "formats/options.h"
 
 namespace adpdec {
 

@@ -7,13 +7,14 @@
 #include <span>
 
 #include "condition.h"
-#include "formats/sound_args.h"
+#include "convcli/sound_args.h"
+#include "formats/kom.h"
 
 namespace adpdec {
 
 // Settings held as 1/256 units: volume factor x 256, rates in kHz x 256.
 constexpr int16_t kDefaultVolume = 256;  // factor 1.0
-constexpr int16_t kDefaultRate = 3993;   // 15.6 kHz
+constexpr int16_t kDefaultRate = zaf::kSampleRate15600 * 256 / 1000;  // 15.6 kHz: 3993
 constexpr int16_t kMaxSetting = 32767;   // the largest value x 256 that 16 bits hold
 
 // The value of -V, -I or -F: the number x 256 truncated toward zero, kept as its low 16

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "formats/sound_args.h"
+#include "convcli/sound_args.h"
 
 namespace adpthin {
 

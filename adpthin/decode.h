@@ -7,10 +7,11 @@
 #include "command_line.h"
 #include "formats/adpcm.h"
 #include "formats/adpcm_table.h"
+#include "formats/pcm.h"
 
 namespace adpthin {
 
-constexpr int16_t kStepDownStart = -128;  // the predictor's start under -Z
+constexpr int16_t kStepDownStart = zaf::kPcmValueMin;  // the predictor's start under -Z
 
 // Which write loop a build runs.
 enum class Variant {

@@ -1,10 +1,11 @@
 // adpthin: decodes an ADPCM sound file into 8-bit PCM.
 //   adpthin [-C] [-Z] <source file> <dest file>
 // The build fixes the write loop: ADPTHIN_THINNING=1 writes two samples of every three
-// (15.6 kHz sound to 10.4 kHz), 0 writes every sample.
+// (15.6 kHz sound to 10.4 kHz), 0 writes every sample. Every text goes to standard output.
 #include <cstdio>
 
 #include "command_line.h"
+#include "convcli/fatal.h"
 #include "decode.h"
 #include "messages.h"
 
@@ -24,11 +25,11 @@ int main(int argc, char** argv) {
   adpthin::Files files;
   const adpthin::ArgumentsStatus status =
       adpthin::read_arguments(zaf::program_arguments(argc, argv), settings, files);
-  if (status == adpthin::ArgumentsStatus::usage) zaf::show_sound_usage(adpthin::kUsage);
-  if (status != adpthin::ArgumentsStatus::ok) zaf::sound_fatal(zaf::sound_args_message(status));
+  if (status == adpthin::ArgumentsStatus::usage) zaf::show_usage(stdout, adpthin::kUsage);
+  if (status != adpthin::ArgumentsStatus::ok) zaf::fatal(stdout, zaf::sound_args_message(status));
 
   const bool written = adpthin::decode_stream(files.source, files.dest, settings, kVariant);
   std::fclose(files.source);
-  if (std::fclose(files.dest) != 0 || !written) zaf::sound_fatal(zaf::kWriteError);
+  if (std::fclose(files.dest) != 0 || !written) zaf::fatal(stdout, zaf::kWriteError);
   return 0;
 }

@@ -4,7 +4,7 @@
 
 #include "formats/kom.h"
 
-namespace capture {
+namespace zaf::capture {
 
 namespace {
 
@@ -20,7 +20,7 @@ bool timing_for_block(SoundRoute route, int clip_rate, int block_size, ClipTimin
   t.clip_rate = clip_rate;
   t.capture_rate = capture_rate_for(route, clip_rate);
   t.block_size = block_size;
-  if (t.capture_rate == 0 || block_size < 1 || block_size > kMaxPlannedBlockSize) return false;
+  if (t.capture_rate == 0 || block_size < 1 || block_size > kMaxBlockSize) return false;
   t.frame_rate = zaf::derive_frame_rate(int16_t(t.capture_rate), int16_t(block_size));
   if (t.frame_rate < zaf::kMinFrameRate || t.frame_rate > zaf::kMaxFrameRate) return false;
   t.samples_per_frame = muxer_samples(clip_rate, t.frame_rate);
@@ -34,7 +34,7 @@ bool timing_for_block(SoundRoute route, int clip_rate, int block_size, ClipTimin
 
 std::vector<ClipTiming> exact_timings(SoundRoute route, int clip_rate) {
   std::vector<ClipTiming> found;
-  for (int b = 1; b <= kMaxPlannedBlockSize; ++b) {
+  for (int b = 1; b <= kMaxBlockSize; ++b) {
     ClipTiming t;
     if (timing_for_block(route, clip_rate, b, t)) found.push_back(t);
   }
@@ -57,4 +57,4 @@ bool plan_exact_timing(SoundRoute route, int clip_rate, double source_fps, ClipT
   return true;
 }
 
-}  // namespace capture
+}  // namespace zaf::capture

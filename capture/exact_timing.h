@@ -7,12 +7,10 @@
 
 #include <vector>
 
+#include "capture_plan.h"
 #include "sound_route.h"
 
-namespace capture {
-
-// The largest block the plan picks: the sound extractor's buffer.
-constexpr int kMaxPlannedBlockSize = 15610;
+namespace zaf::capture {
 
 // How far the nearest exact rate may lie from the source's before the nearest lower one is
 // taken instead (whose pictures are picked by time, none shown twice in a row).
@@ -41,4 +39,4 @@ std::vector<ClipTiming> exact_timings(SoundRoute route, int clip_rate);
 // more than kMaxRateMiss; false when route and clip_rate cannot be.
 bool plan_exact_timing(SoundRoute route, int clip_rate, double source_fps, ClipTiming& timing);
 
-}  // namespace capture
+}  // namespace zaf::capture

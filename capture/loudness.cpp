@@ -4,7 +4,7 @@
 #include <cmath>
 #include <deque>
 
-namespace capture {
+namespace zaf::capture {
 
 namespace {
 
@@ -151,4 +151,4 @@ void normalise(std::span<float> samples, int sample_rate, const LoudnessSettings
   apply_gain_limited(samples, sample_rate, gain, settings.ceiling);
 }
 
-}  // namespace capture
+}  // namespace zaf::capture

@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-namespace capture {
+namespace zaf::capture {
 
 // Loudness of silence, and below which a block of sound does not count at all.
 constexpr double kSilenceDb = -70.0;
@@ -60,4 +60,4 @@ void compress(std::span<float> samples, int sample_rate, double threshold_db, do
 // sound best when it fills them.
 void normalise(std::span<float> samples, int sample_rate, const LoudnessSettings& settings);
 
-}  // namespace capture
+}  // namespace zaf::capture

@@ -7,7 +7,7 @@
 #include "formats/adpcm_encoder.h"
 #include "formats/pcm.h"
 
-namespace capture {
+namespace zaf::capture {
 
 namespace {
 
@@ -159,4 +159,4 @@ std::vector<float> targets_of(std::span<const float> samples) {
   return out;
 }
 
-}  // namespace capture
+}  // namespace zaf::capture

@@ -15,7 +15,7 @@
 
 #include "sound_route.h"
 
-namespace capture {
+namespace zaf::capture {
 
 // From an 8-bit target to the sample whose upper four bits round it: half of 16, less half
 // a unit for the floor of whole samples.
@@ -38,4 +38,4 @@ std::vector<uint8_t> encode_clip_sound(std::span<const float> targets, int64_t c
 // Full-scale samples (+-1) to targets on the 8-bit scale.
 std::vector<float> targets_of(std::span<const float> samples);
 
-}  // namespace capture
+}  // namespace zaf::capture

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-namespace capture {
+namespace zaf::capture {
 
 namespace {
 
@@ -48,4 +48,4 @@ int capture_rate_for(SoundRoute route, int clip_rate) {
   return clip_rate == kLowClipRate ? kHighClipRate : 0;
 }
 
-}  // namespace capture
+}  // namespace zaf::capture

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-namespace capture {
+namespace zaf::capture {
 
 enum class SoundRoute { kept, rate_change, thinned };
 
@@ -49,4 +49,4 @@ int64_t outputs_of(SoundRoute route, int64_t n);
 // (the routes that change the rate lead to 10400 Hz only). 0 when the pair cannot be.
 int capture_rate_for(SoundRoute route, int clip_rate);
 
-}  // namespace capture
+}  // namespace zaf::capture

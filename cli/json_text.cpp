@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "formats/console_text.h"
+#include "convcli/console_text.h"
 
 namespace zaf::cli {
 

@@ -25,12 +25,12 @@ bool OptionReader::next(Argument& a, std::string& error) {
     const std::size_t eq = arg.find('=');
     const std::string_view name = arg.substr(2, eq == std::string_view::npos ? eq : eq - 2);
     a.shown = "--" + std::string(name);
-    for (const OptionName& n : options_)
+    for (const Option& n : options_)
       if (name == n.long_name) a.option = &n;
     if (eq != std::string_view::npos) inline_value = text + eq + 1;
   } else {
     a.shown = std::string(arg.substr(0, 2));
-    for (const OptionName& n : options_)
+    for (const Option& n : options_)
       if (n.short_name != 0 && arg[1] == n.short_name) a.option = &n;
     if (arg.size() > 2) inline_value = text + 2;
   }
@@ -40,7 +40,7 @@ bool OptionReader::next(Argument& a, std::string& error) {
     return false;
   }
 
-  if (!a.option->takes_value) {
+  if (!a.option->takes_value()) {
     if (inline_value == nullptr) return true;
     error = "option '" + a.shown + "' takes no value";
     failed_ = true;

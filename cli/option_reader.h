@@ -1,6 +1,7 @@
 // Reading a GNU-style command line: long options as --name=value or --name value, short
 // ones as -x value or -xvalue, "--" ending the options. Every other argument (a lone "-"
-// too) is an operand. The reader knows the option names only; each tool acts on them.
+// too) is an operand. A tool's one table of options serves the reader and its --help
+// (help_text.h); the tool acts on what is read.
 #pragma once
 
 #include <cstddef>
@@ -10,11 +11,15 @@
 
 namespace zaf::cli {
 
-struct OptionName {
-  int id;                      // the tool's own number for the option
-  char short_name;             // 0: long form only
-  std::string_view long_name;  // written after "--"
-  bool takes_value;
+// One entry of a tool's option table.
+struct Option {
+  int id;                            // the tool's own number for the option
+  char short_name;                   // 0: long form only
+  std::string_view long_name;        // written after "--"
+  std::string_view value_name = {};  // the value as the help names it ("FILE"); "": takes none
+  std::string_view help = {};        // the help line; a '\n' starts each further line
+
+  constexpr bool takes_value() const { return !value_name.empty(); }
 };
 
 // Whether an option's value may be empty ("--name=" or an empty argument after it).
@@ -22,14 +27,14 @@ enum class EmptyValues { allowed, refused };
 
 // One argument read: an option with its value, or an operand.
 struct Argument {
-  const OptionName* option = nullptr;  // nullptr for an operand
-  const char* value = nullptr;         // the option's value (nullptr if it takes none), or the operand
-  std::string shown;                   // the option as written ("--frames", "-n"), for messages
+  const Option* option = nullptr;  // nullptr for an operand
+  const char* value = nullptr;     // the option's value (nullptr if it takes none), or the operand
+  std::string shown;               // the option as written ("--frames", "-n"), for messages
 };
 
 class OptionReader {
  public:
-  OptionReader(std::span<const char* const> args, std::span<const OptionName> options,
+  OptionReader(std::span<const char* const> args, std::span<const Option> options,
                EmptyValues empty_values = EmptyValues::allowed)
       : args_(args), options_(options), empty_values_(empty_values) {}
 
@@ -41,7 +46,7 @@ class OptionReader {
 
  private:
   std::span<const char* const> args_;
-  std::span<const OptionName> options_;
+  std::span<const Option> options_;
   EmptyValues empty_values_;
   std::size_t next_ = 0;
   bool options_ended_ = false;

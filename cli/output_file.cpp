@@ -85,7 +85,7 @@ bool OutputFile::open(const std::string& final_name, std::string& error) {
   }
   // mkstemp makes the file 0600; give it the usual rights of a new file.
   fchmod(fd, 0666 & ~current_umask());
-  stream_ = fdopen(fd, "wb");
+  stream_ = opener_ ? opener_(fd) : fdopen(fd, "wb");
   if (stream_ == nullptr) {
     error = "cannot create: " + reason();
     close(fd);

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace zaf::cli {
 
@@ -17,7 +19,12 @@ bool is_standard_output(const std::string& name);
 
 class OutputFile {
  public:
+  // Turns the temporary file's descriptor into the stream written to: fdopen, unless a test
+  // puts in a stream that fails on cue.
+  using StreamOpener = std::function<std::FILE*(int fd)>;
+
   OutputFile() = default;
+  explicit OutputFile(StreamOpener opener) : opener_(std::move(opener)) {}
   ~OutputFile();  // removes the temporary file unless committed
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -41,6 +48,7 @@ class OutputFile {
   void discard();
 
  private:
+  StreamOpener opener_;
   std::string final_name_;
   std::string temp_name_;
   std::FILE* stream_ = nullptr;

@@ -1,6 +1,7 @@
 #include "block_io.h"
 
-#include <unistd.h>
+#include <algorithm>
+#include <array>
 
 namespace zaf {
 
@@ -25,7 +26,15 @@ bool write_all(std::FILE* out, std::span<const uint8_t> bytes) {
   return bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
 }
 
-ProgressConsole::ProgressConsole(std::FILE* stream)
-    : stream_(stream), live_(isatty(fileno(stream)) == 1) {}
+void skip_forward(std::FILE* in, long bytes) {
+  if (std::fseek(in, bytes, SEEK_CUR) == 0) return;
+  std::array<uint8_t, 4096> scratch;
+  while (bytes > 0) {
+    const size_t want = size_t(std::min(bytes, long(scratch.size())));
+    const size_t got = std::fread(scratch.data(), 1, want, in);
+    if (got == 0) return;
+    bytes -= long(got);
+  }
+}
 
 }  // namespace zaf

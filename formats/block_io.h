@@ -1,7 +1,7 @@
 // Block I/O for the converters' fast paths: large stream buffers, so that frames and blocks
 // move in few system calls while the code above still reads and writes them one by one in
 // file order; whole-buffer reads and writes for the code that moves large blocks itself; and
-// a console that flushes its progress counter only on a terminal.
+// skipping forward over a part of a stream that is not needed.
 #pragma once
 
 #include <cstddef>
@@ -28,21 +28,8 @@ size_t read_chunk(std::FILE* in, std::span<uint8_t> buffer);
 // Writes all of bytes; false when a write fails.
 bool write_all(std::FILE* out, std::span<const uint8_t> bytes);
 
-// Where the progress counter goes. A counter line has no newline, so on a terminal it is
-// flushed as it is printed; in a file or a pipe the same bytes go out with the stream's
-// buffer, and a fatal message flushes standard output before it is shown.
-class ProgressConsole {
- public:
-  explicit ProgressConsole(std::FILE* stream);
-  std::FILE* stream() const { return stream_; }
-  // Call after each counter line.
-  void counter_shown() const {
-    if (live_) std::fflush(stream_);
-  }
-
- private:
-  std::FILE* stream_;
-  bool live_;  // a terminal: show each counter at once
-};
+// Moves in forward by bytes: a seek, or for a stream that cannot seek (a pipe) a read
+// through. Going past the end is not an error here: the next read finds it.
+void skip_forward(std::FILE* in, long bytes);
 
 }  // namespace zaf

@@ -4,18 +4,28 @@
 
 namespace zaf {
 
-KomStatus read_kom_header(std::FILE* in, KomHeader& header) {
-  std::array<uint8_t, 4> magic{};  // zeroed, so a short file fails the test too
-  if (std::fread(magic.data(), 1, magic.size(), in) != magic.size() || magic[0] != 'K' ||
-      magic[1] != 'O' || magic[2] != 'M' || magic[3] < '2' || magic[3] > '3')
-    return KomStatus::bad_magic;
+bool is_kom_magic(std::span<const uint8_t, kMagicBytes> magic) {
+  return magic[0] == 'K' && magic[1] == 'O' && magic[2] == 'M' && magic[3] >= '2' &&
+         magic[3] <= '3';
+}
 
+bool skip_free_text(std::FILE* in) {
   for (;;) {
-    int c = std::getc(in);
-    if (c == EOF) return KomStatus::short_header;
-    if (c == kEndOfText) break;
+    const int c = std::getc(in);
+    if (c == EOF) return false;
+    if (c == kEndOfText) return true;
   }
+}
 
+KomStatus read_kom_header(std::FILE* in, KomHeader& header) {
+  std::array<uint8_t, kMagicBytes> magic{};
+  if (std::fread(magic.data(), 1, magic.size(), in) != magic.size() || !is_kom_magic(magic))
+    return KomStatus::bad_magic;
+  return read_kom_fields(in, header);
+}
+
+KomStatus read_kom_fields(std::FILE* in, KomHeader& header) {
+  if (!skip_free_text(in)) return KomStatus::short_header;
   std::array<uint8_t, 5> fields{};  // count, block size, rate code
   if (std::fread(fields.data(), 1, fields.size(), in) != fields.size())
     return KomStatus::short_header;

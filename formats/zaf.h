@@ -56,6 +56,38 @@ struct ZafHeader {
 // reserved byte. Leaves the stream at the first byte of the frame area.
 ZafStatus read_zaf_header(std::FILE* in, std::string_view magic, ZafHeader& header);
 
+// The rest of a ZAF3/ZAF4 header once its magic is read.
+ZafStatus read_zaf_fields(std::FILE* in, ZafHeader& header);
+
+// The ZAF5 header's fields as written; the two fixed bytes carry nothing a reader needs.
+struct Zaf5Header {
+  uint16_t frame_count = 0;
+  uint16_t width = 0;
+  uint16_t height = 0;
+  uint8_t bits_per_pixel = 0;
+  uint16_t sample_rate = 0;
+  uint16_t block_length = 0;  // bytes of 4-bit sound before each frame record
+};
+
+// Reads a ZAF5 header as read_zaf_header reads the others, up to and including the reserved
+// byte. The geometry is taken as written: has_grey_geometry tells whether it is ours.
+ZafStatus read_zaf5_header(std::FILE* in, Zaf5Header& header);
+
+// The rest of a ZAF5 header once its magic is read.
+ZafStatus read_zaf5_fields(std::FILE* in, Zaf5Header& header);
+
+// Whether the frames are the family's 96 x 92 grey pixels at 2 bits.
+bool has_grey_geometry(const Zaf5Header& header);
+
+// Which file of the family the magic names; none for any other four bytes.
+enum class FileKind { none, kom2, kom3, zaf3, zaf4, zaf5 };
+
+FileKind kind_of_magic(std::span<const uint8_t, kMagicBytes> magic);
+
+// Reads the four bytes of magic and tells which file this is (none for a file under four
+// bytes). The header's own fields reader goes on from there.
+FileKind read_file_kind(std::FILE* in);
+
 enum class RecordStatus {
   ok,
   end_of_file,    // not even the length bytes arrived

@@ -1,6 +1,7 @@
 // kom2zaf's command line and conversion: options, then the capture.
 #include "fuzz_input.h"
 #include "kom2zaf/command_line.h"
+#include "kom2zaf/console_progress.h"
 #include "kom2zaf/convert.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -10,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kom2zaf::Settings settings;
   if (!kom2zaf::parse_command_line(args, settings, zaf::fuzz::console())) return 0;
   const zaf::fuzz::MemoryInput in(input.stream);
-  (void)kom2zaf::convert_capture(in.get(), zaf::fuzz::sink(), settings, "capture.ZAF",
-                                 zaf::fuzz::console());
+  (void)kom2zaf::convert_capture(in.get(), zaf::fuzz::sink(), settings,
+                                 kom2zaf::console_progress("capture.ZAF", zaf::fuzz::console()));
   return 0;
 }

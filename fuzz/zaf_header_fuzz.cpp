@@ -1,4 +1,4 @@
-// The ZAF3/ZAF4 header reader, for each magic it is asked to look for.
+// The ZAF3/ZAF4 header reader, for each magic it is asked to look for, and the ZAF5 one.
 #include "formats/zaf.h"
 #include "fuzz_input.h"
 
@@ -8,5 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zaf::ZafHeader header;
     (void)zaf::read_zaf_header(in.get(), magic, header);
   }
+  const zaf::fuzz::MemoryInput in({data, size});
+  zaf::Zaf5Header header;
+  (void)zaf::read_zaf5_header(in.get(), header);
   return 0;
 }

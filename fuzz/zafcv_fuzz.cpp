@@ -2,6 +2,7 @@
 // ZAF3 clip.
 #include "fuzz_input.h"
 #include "zafcv/command_line.h"
+#include "zafcv/console_progress.h"
 #include "zafcv/convert.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -12,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!zafcv::parse_command_line(args, settings)) return 0;
   const zaf::fuzz::MemoryInput in(input.stream);
   (void)zafcv::convert_clip(in.get(), zaf::fuzz::sink(), settings.mode, settings.level,
-                            zaf::fuzz::console());
+                            zafcv::console_progress(zaf::fuzz::console()));
   return 0;
 }

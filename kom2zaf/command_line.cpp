@@ -2,9 +2,9 @@
 
 #include <cctype>
 
-#include "formats/arguments.h"
+#include "convcli/arguments.h"
+#include "convcli/options.h"
 #include "formats/bytes.h"
-#include "formats/options.h"
 #include "messages.h"
 
 namespace kom2zaf {

@@ -7,12 +7,14 @@
 #include <span>
 #include <string>
 
+#include "formats/kom.h"
+
 namespace kom2zaf {
 
 constexpr int16_t kDefaultWeight = 16;
 constexpr int16_t kDefaultBlackLevel = 4;
 constexpr int16_t kDefaultWhiteLevel = 4;
-constexpr int16_t kDefaultEndBound = 32767;
+constexpr int16_t kDefaultEndBound = zaf::kMaxFrames;
 
 struct Settings {
   int16_t green_weight = kDefaultWeight;  // -g

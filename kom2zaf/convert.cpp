@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "convcli/progress_console.h"
 #include "fast_frame.h"
 #include "formats/block_io.h"
-#include "formats/files.h"
 #include "formats/kom.h"
 #include "formats/zaf.h"
 #include "frame_pack.h"
 #include "grey_scale.h"
-#include "messages.h"
 #include "preview.h"
 
 namespace kom2zaf {
@@ -26,19 +25,10 @@ struct FrameBuffers {
   TripleGreys triple_greys{};
 };
 
-void print_summary(std::string_view output_name, int16_t frame_count, int16_t frame_rate,
-                   std::FILE* console) {
-  for (int i = 0; i < kSummaryNewlines; ++i) std::fputc('\n', console);
-  std::fwrite(output_name.data(), 1, output_name.size(), console);
-  std::fputc('\n', console);
-  std::fprintf(console, kFramesLine, frame_count);
-  std::fprintf(console, kRateLine, frame_rate);
-}
-
 }  // namespace
 
 RunStatus convert_capture(std::FILE* in, std::FILE* out, const Settings& settings,
-                          std::string_view output_name, std::FILE* console) {
+                          const Progress& progress) {
   const GreyScale scale =
       make_grey_scale(settings.green_weight, settings.red_weight, settings.blue_weight,
                       settings.black_level, settings.white_level);
@@ -69,15 +59,13 @@ RunStatus convert_capture(std::FILE* in, std::FILE* out, const Settings& setting
     zaf::write_zaf_header(out, zaf::kZaf3Magic, uint16_t(header.frame_count),
                           uint8_t(frame_rate & 0xFF));
   preview::open_preview();
-  print_summary(output_name, header.frame_count, frame_rate, console);
+  if (progress.summary) progress.summary(header.frame_count, frame_rate);
 
   FrameBuffers buf;
   make_triple_greys(scale, buf.triple_greys);
-  const zaf::ProgressConsole progress(console);
   for (int16_t index = 0; index < end_bound; ++index) {
     if (preview::check_keys()) break;
-    std::fprintf(console, kProgressLine, index);
-    progress.counter_shown();
+    if (progress.frame) progress.frame(index);
     if (index < settings.start_frame) {
       zaf::skip_forward(in, zaf::kKomFrameBytes);  // a move past the end shows at the next read
       continue;

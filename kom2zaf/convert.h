@@ -1,9 +1,11 @@
 // The KOM to ZAF3 conversion over open streams: header checks, frame rate, ZAF3 header,
-// summary, then the frame loop with its preview calls.
+// summary, then the frame loop with its preview calls. What a person sees of the run is
+// left to the caller's progress callbacks (console_progress.h prints kom2zaf's own text).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
-#include <string_view>
+#include <functional>
 
 #include "command_line.h"
 
@@ -21,11 +23,19 @@ enum class RunStatus {
   write_error,       // a frame write came out short
 };
 
-// Reads the KOM capture from in (at its start) and writes the ZAF3 clip to out. Prints the
-// summary (with output_name) and a progress line per frame index to console. Calls
-// preview::open_preview, check_keys, pace_frame and, only while the preview is showing,
-// show_pixel; never restore_display_mode.
+// What a conversion reports as it goes; a callback left empty is not called.
+struct Progress {
+  // Once the ZAF3 header is out: the capture's count as read and the clip's frame rate.
+  std::function<void(int16_t frame_count, int16_t frame_rate)> summary;
+  // Before each frame index up to the end bound, the skipped ones before the start included.
+  std::function<void(int16_t index)> frame;
+};
+
+// Reads the KOM capture from in (at its start) and writes the ZAF3 clip to out, reporting
+// the summary and each frame index to progress. Calls preview::open_preview, check_keys,
+// pace_frame and, only while the preview is showing, show_pixel; never
+// restore_display_mode.
 RunStatus convert_capture(std::FILE* in, std::FILE* out, const Settings& settings,
-                          std::string_view output_name, std::FILE* console);
+                          const Progress& progress);
 
 }  // namespace kom2zaf

@@ -2,44 +2,33 @@
 // each frame in the preview as it goes.
 //   kom2zaf [-h] [-sN] [-eN] [-gN] [-rN] [-bN] [-kN] [-wN] <capture name>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "command_line.h"
+#include "convcli/arguments.h"
+#include "convcli/fatal.h"
+#include "convcli/files.h"
+#include "convcli/names.h"
+#include "console_progress.h"
 #include "convert.h"
-#include "formats/console_text.h"
-#include "formats/arguments.h"
 #include "formats/block_io.h"
-#include "formats/files.h"
-#include "formats/names.h"
 #include "grey_scale.h"
 #include "messages.h"
 #include "preview.h"
 
 namespace {
 
-void write_text(std::string_view text, std::FILE* stream) {
-  zaf::write_console_text(stream, text);
-}
-
-// Standard output is buffered when it is not a terminal; it goes out before any text on
-// standard error, so that a console log shows everything in the order it was printed.
+// Texts that end the run go to standard error, the display mode coming back first so that
+// they show on the user's screen.
 [[noreturn]] void usage() {
   preview::restore_display_mode();
-  std::fflush(stdout);
-  write_text(kom2zaf::kUsageText, stderr);
-  std::exit(0);
+  zaf::show_usage(stderr, kom2zaf::kUsageText);
 }
 
-// The display mode comes back first, so the text shows on the user's screen. Streams are
-// closed by exit, so whatever was written stays on disk.
-[[noreturn]] void fatal(std::string_view text) {
+[[noreturn]] void stop(std::string_view text) {
   preview::restore_display_mode();
-  std::fflush(stdout);
-  write_text(text, stderr);
-  std::fputc('\n', stderr);
-  std::exit(1);
+  zaf::fatal(stderr, text);
 }
 
 std::string_view message_for(kom2zaf::RunStatus status) {
@@ -72,28 +61,28 @@ int main(int argc, char** argv) {
                                settings.black_level, settings.white_level);
   switch (kom2zaf::check_grey_scale(scale)) {
     case kom2zaf::ScaleStatus::ok: break;
-    case kom2zaf::ScaleStatus::zero_weight_sum: fatal(kom2zaf::kWeightSumZero);
-    case kom2zaf::ScaleStatus::zero_level_range: fatal(kom2zaf::kLevelRangeZero);
+    case kom2zaf::ScaleStatus::zero_weight_sum: stop(kom2zaf::kWeightSumZero);
+    case kom2zaf::ScaleStatus::zero_level_range: stop(kom2zaf::kLevelRangeZero);
   }
 
   std::string opened_name;
   std::FILE* in = zaf::open_kom_input(settings.input_name, opened_name);
-  if (in == nullptr) fatal(zaf::kFileNotFound);
+  if (in == nullptr) stop(zaf::kFileNotFound);
   const std::string output_name = zaf::output_name_for(opened_name, zaf::kZafExtension);
-  if (zaf::is_same_file(in, output_name.c_str())) fatal(zaf::kInputIsOutput);
+  if (zaf::is_same_file(in, output_name.c_str())) stop(zaf::kInputIsOutput);
   std::FILE* out = std::fopen(output_name.c_str(), "wb");
-  if (out == nullptr) fatal(zaf::kOutputOpenError);
+  if (out == nullptr) stop(zaf::kOutputOpenError);
   zaf::use_large_buffer(in);
   zaf::use_large_buffer(out);
 
   const kom2zaf::RunStatus status =
-      kom2zaf::convert_capture(in, out, settings, output_name, stdout);
-  if (status != kom2zaf::RunStatus::ok) fatal(message_for(status));
+      kom2zaf::convert_capture(in, out, settings, kom2zaf::console_progress(output_name, stdout));
+  if (status != kom2zaf::RunStatus::ok) stop(message_for(status));
 
   std::fclose(in);
   // Frames sit in the stream buffer until here: a failing disk may show only now.
   const bool write_failed = std::ferror(out) != 0;
-  if (std::fclose(out) != 0 || write_failed) fatal(zaf::kWriteError);
+  if (std::fclose(out) != 0 || write_failed) stop(zaf::kWriteError);
   preview::restore_display_mode();
   return 0;
 }

@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "capture/kom_writer.h"
 #include "formats/adpcm_encoder.h"
-#include "formats/block_io.h"
 #include "formats/kom.h"
 #include "picture.h"
 #include "tune.h"
@@ -18,11 +18,14 @@ std::array<uint8_t, zaf::kKomPixelBytes> pixel_buffer;
 std::array<uint8_t, kMaxBlockSize> block_buffer;
 std::array<int16_t, 2 * kMaxBlockSize> target_buffer;
 
+zaf::KomHeader header_for(const CaptureSettings& s) {
+  return {int16_t(s.frame_count), int16_t(s.block_size), int16_t(s.rate_code)};
+}
+
 }  // namespace
 
 void write_capture_header(std::FILE* out, const CaptureSettings& s) {
-  zaf::write_kom_header(out, {int16_t(s.frame_count), int16_t(s.block_size), int16_t(s.rate_code)},
-                        kHeaderText);
+  zaf::write_kom_header(out, header_for(s), kHeaderText);
 }
 
 int capture_frame_rate(int block_size, int sample_rate) {
@@ -36,11 +39,12 @@ void frame_targets(const CaptureSettings& s, int frame, std::span<int16_t> targe
 }
 
 bool write_capture(std::FILE* out, const CaptureSettings& s) {
-  write_capture_header(out, s);
+  using zaf::capture::Status;
+  zaf::capture::KomWriter kom(out, header_for(s), kHeaderText);
 
   for (int f = 0; f < s.frame_count; ++f) {
     render_frame(f, palette_buffer, pixel_buffer);
-    if (!zaf::write_all(out, palette_buffer) || !zaf::write_all(out, pixel_buffer)) return false;
+    if (kom.add_frame(palette_buffer, pixel_buffer) != Status::ok) return false;
   }
 
   // One ADPCM stream over all the blocks: the encoder's state runs on from block to block.
@@ -50,9 +54,9 @@ bool write_capture(std::FILE* out, const CaptureSettings& s) {
   for (int f = 0; f < s.frame_count; ++f) {
     frame_targets(s, f, targets);
     zaf::encode_samples(encoder, targets, block);
-    if (!zaf::write_all(out, block)) return false;
+    if (kom.add_sound_block(block) != Status::ok) return false;
   }
-  return true;
+  return kom.finish() == Status::ok;
 }
 
 }  // namespace komgen

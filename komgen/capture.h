@@ -1,7 +1,5 @@
-// Writes the sample capture: a KOM header, the scene's frames, then its melody as one
-// ADPCM stream cut into a block per frame.
-//
-//   "KOM3" text 0x1A count(be16) block(be16) rate-code 0x00  frames...  sound blocks...
+// Writes the sample capture through capture/'s KOM writer: the scene's frames, then its
+// melody as one ADPCM stream cut into a block per frame.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +7,13 @@
 #include <span>
 #include <string_view>
 
+#include "capture/capture_plan.h"
+#include "formats/kom.h"
+
 namespace komgen {
 
-constexpr int kMinFrames = 1, kMaxFrames = 32767;  // the readers hold the count signed
-constexpr int kMinBlockSize = 1, kMaxBlockSize = 15610;  // the sound extractor's buffer
+using zaf::kMinFrames, zaf::kMaxFrames;
+using zaf::capture::kMinBlockSize, zaf::capture::kMaxBlockSize;
 constexpr int kDefaultFrames = 60;
 constexpr int kDefaultBlockSize = 520;
 constexpr int kDefaultRateCode = 4;  // 15600 Hz: 520-byte blocks make 15 frames a second

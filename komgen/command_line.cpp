@@ -3,48 +3,48 @@
 #include <algorithm>
 #include <string>
 
+#include "cli/help_text.h"
 #include "cli/option_reader.h"
 #include "formats/kom.h"
 
 namespace komgen {
 
-const char* const kHelpText =
+namespace {
+
+constexpr int kMinRateCode = 2, kMaxRateCode = 4;  // codes 0 and 1 carry no sample rate
+
+enum Id { output, frames, block_size, rate_code, help, version };
+
+constexpr zaf::cli::Option kOptions[] = {
+    {output, 'o', "output", "FILE", "the capture to write (default sample.kom; - for standard\n"
+                                    "output, the summary then goes to standard error)"},
+    {frames, 'n', "frames", "N", "frames in the clip, 1 to 32767 (default 60)"},
+    {block_size, 'b', "block-size", "N", "sound bytes per frame (default 520)"},
+    {rate_code, 'r', "rate-code", "N",
+     "sound rate: 2 = 7800 Hz, 3 = 10400 Hz, 4 = 15600 Hz (default 4)"},
+    {help, 'h', "help", "", "show this help and exit"},
+    {version, 0, "version", "", "show the version and exit"},
+};
+
+constexpr const char* kUsage =
     "Usage: komgen [options] [output]\n"
-    "Writes a sample KOM capture: an animated picture with a melody in 4-bit ADPCM.\n"
-    "\n"
-    "  -o, --output=FILE      the capture to write (default sample.kom; - for standard\n"
-    "                         output, the summary then goes to standard error)\n"
-    "  -n, --frames=N         frames in the clip, 1 to 32767 (default 60)\n"
-    "  -b, --block-size=N     sound bytes per frame (default 520)\n"
-    "  -r, --rate-code=N      sound rate: 2 = 7800 Hz, 3 = 10400 Hz, 4 = 15600 Hz (default 4)\n"
-    "  -h, --help             show this help and exit\n"
-    "      --version          show the version and exit\n"
-    "\n"
+    "Writes a sample KOM capture: an animated picture with a melody in 4-bit ADPCM.\n";
+
+constexpr const char* kNotes =
     "The clip's frame rate is the sound rate over 2 x block size, rounded: 520-byte blocks\n"
     "at 15600 Hz make 15 frames per second. Block sizes that would make fewer than 1 or\n"
     "more than 255 frames per second are refused. The same options write the same bytes.\n";
 
-namespace {
-
-constexpr int kMinRateCode = 2, kMaxRateCode = 4;  // codes 0 and 1 carry no sample rate
-constexpr int kMaxFrameRate = 255;                 // the clip header holds the rate in a byte
-
-enum Id { output, frames, block_size, rate_code, help, version };
-
-constexpr zaf::cli::OptionName kOptions[] = {
-    {output, 'o', "output", true},         {frames, 'n', "frames", true},
-    {block_size, 'b', "block-size", true}, {rate_code, 'r', "rate-code", true},
-    {help, 'h', "help", false},            {version, 0, "version", false},
-};
-
 // Block sizes whose frame rate lies within 1..255 at a sample rate.
 void block_size_bounds(int sample_rate, int& low, int& high) {
   low = kMinBlockSize;
-  while (capture_frame_rate(low, sample_rate) > kMaxFrameRate) ++low;
+  while (capture_frame_rate(low, sample_rate) > zaf::kMaxFrameRate) ++low;
   high = std::min(kMaxBlockSize, sample_rate);  // (b + rate) / 2b >= 1 while b <= rate
 }
 
 }  // namespace
+
+std::string help_text() { return zaf::cli::help_text(kUsage, kOptions, kNotes); }
 
 bool parse_command_line(std::span<const char* const> args, Options& o, std::string& error) {
   using zaf::cli::read_int;
@@ -63,13 +63,15 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
         have_output = true;
         break;
       case frames:
-        ok = read_int(a.shown, a.value, kMinFrames, kMaxFrames, o.capture.frame_count, error);
+        ok = read_int(a.shown, a.value, zaf::kMinFrames, zaf::kMaxFrames, o.capture.frame_count, error);
         break;
       case block_size:
-        ok = read_int(a.shown, a.value, kMinBlockSize, kMaxBlockSize, o.capture.block_size, error);
+        ok = read_int(a.shown, a.value, zaf::kMinBlockSize, zaf::kMaxBlockSize,
+                      o.capture.block_size, error);
         break;
       case rate_code:
-        ok = read_int(a.shown, a.value, kMinRateCode, kMaxRateCode, o.capture.rate_code, error);
+        ok = read_int(a.shown, a.value, zaf::kMinRateCode, zaf::kMaxRateCode, o.capture.rate_code,
+                      error);
         break;
       case help: o.help = true; break;
       case version: o.version = true; break;

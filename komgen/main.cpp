@@ -11,7 +11,7 @@
 #include "cli/report.h"
 #include "cli/version.h"
 #include "command_line.h"
-#include "formats/arguments.h"
+#include "convcli/arguments.h"
 #include "formats/kom.h"
 
 namespace {
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   if (!komgen::parse_command_line(zaf::program_arguments(argc, argv), options, error))
     return zaf::cli::usage_error(stderr, kTool, error);
   if (options.help) {
-    std::fputs(komgen::kHelpText, stdout);
+    std::fputs(komgen::help_text().c_str(), stdout);
     return 0;
   }
   if (options.version) return zaf::cli::print_version(stdout, kTool);

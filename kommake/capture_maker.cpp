@@ -2,25 +2,18 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <memory>
-#include <vector>
+#include <optional>
 
-#include "formats/adpcm_encoder.h"
-#include "formats/kom.h"
+#include "capture/palette_quantizer.h"
+#include "capture/source_timing.h"
+#include "media/held_picture.h"
 #include "media/media_reader.h"
-#include "media/palette_quantizer.h"
 
 namespace kommake {
 
 namespace {
 
-// A picture is taken for a frame when it is due no later than the frame's time; this
-// much is allowed for rounding in the timestamps.
-constexpr double kTimeTolerance = 1e-3;
-constexpr int kAdpcmTargetShift = 8;  // 16-bit sound to the encoder's 8-bit targets
-constexpr int16_t kMinTarget = -128, kMaxTarget = 127;
-constexpr size_t kCopyBytes = 1 << 16;
+namespace capture = zaf::capture;
 
 // Seconds as a message shows them: "2.50".
 std::string seconds_text(double seconds) {
@@ -29,10 +22,7 @@ std::string seconds_text(double seconds) {
   return text;
 }
 
-struct FileClose {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
+// Joins the two halves: the media reader's pictures and sound, decoded, into the builder.
 class CaptureMaker {
  public:
   CaptureMaker(const MakeSettings& settings, std::FILE* out, const Progress& progress, MakeReport& report)
@@ -43,40 +33,27 @@ class CaptureMaker {
  private:
   bool on_picture(const AVFrame& picture, double time);
   bool on_sound(std::span<const int16_t> samples, double time);
-  bool write_frame();
-  void push_target(int16_t target);
+  bool show_held(int frames);
+  bool check(capture::Status status);
   // Everything taken from the source: the frames, and the sound if it has any.
   bool done() const {
-    return next_frame_ >= plan().frame_count && (sound_done() || !report_.has_sound);
+    return builder_->pictures_done() && (builder_->sound_done() || !report_.has_sound);
   }
-  bool sound_done() const { return blocks_written_ >= plan().frame_count; }
-  const CapturePlan& plan() const { return report_.plan; }
 
   const MakeSettings& settings_;
   std::FILE* out_;
   const Progress& progress_;
   MakeReport& report_;
   media::MediaReader reader_;
-  media::PictureScaler scaler_;
-  media::PaletteQuantizer quantizer_;
-  media::Frame held_;          // the latest picture due so far
-  bool held_valid_ = false;
-  bool frame_ready_ = false;   // frame_ holds the held picture converted
-  std::array<uint8_t, media::kFrameRgbaBytes> rgba_{};
-  media::PalettePicture picture_;
-  std::array<uint8_t, zaf::kKomFrameBytes> frame_{};
-  int next_frame_ = 0;
-
-  std::unique_ptr<std::FILE, FileClose> sound_;  // the ADPCM blocks, until the frames are out
-  zaf::AdpcmEncoder encoder_;
-  std::vector<int16_t> targets_;  // one block's samples
-  std::vector<uint8_t> block_;
-  size_t filled_ = 0;
-  int blocks_written_ = 0;
+  media::HeldPicture held_;         // the latest picture due so far
+  bool held_shown_ = false;         // it is in a frame already; more frames repeat it
+  std::array<uint8_t, capture::kFrameRgbaBytes> rgba_{};
+  std::optional<capture::FramePicker> picker_;
+  std::optional<capture::CaptureBuilder> builder_;
   bool sound_started_ = false;
-  int64_t to_drop_ = 0;           // samples before the start
+  int64_t to_drop_ = 0;             // samples before the start
 
-  std::string error_;             // a failure inside a sink
+  std::string error_;               // a failure inside a sink
 };
 
 bool CaptureMaker::run(const std::string& path, std::string& error) {
@@ -99,22 +76,16 @@ bool CaptureMaker::run(const std::string& path, std::string& error) {
     error = "does not say how long it lasts; give --duration";
     return false;
   }
-  if (!plan_capture(settings_.sample_rate, settings_.fps, info.frame_rate, seconds, report_.plan, error))
+  if (!capture::plan_capture(settings_.sample_rate, settings_.fps, info.frame_rate, seconds,
+                             report_.plan, error))
     return false;
   report_.has_sound = info.has_audio;
 
-  const CapturePlan& p = plan();
-  sound_.reset(std::tmpfile());
-  held_.reset(av_frame_alloc());
-  if (!sound_ || !held_) {
-    error = "cannot make a temporary file for the sound";
-    return false;
-  }
-  targets_.assign(2 * size_t(p.block_size), 0);
-  block_.assign(size_t(p.block_size), 0);
+  const capture::CapturePlan& p = report_.plan;
+  picker_.emplace(p, settings_.start);
+  builder_.emplace(out_, p,
+                   capture::BuildSettings{kHeaderText, capture::quantizer_coder(settings_.dither), progress_});
 
-  zaf::write_kom_header(out_, {int16_t(p.frame_count), int16_t(p.block_size),
-                               int16_t(rate_code_for(p.sample_rate))}, kHeaderText);
   const bool decoded = reader_.decode(
       settings_.start, info.has_audio ? p.sample_rate : 0,
       [this](const AVFrame& f, double t) { return on_picture(f, t); },
@@ -124,98 +95,59 @@ bool CaptureMaker::run(const std::string& path, std::string& error) {
     return false;
   }
   if (!decoded) return false;
-  if (!held_valid_) {
+  if (held_.empty()) {
     error = "no picture could be decoded from " + seconds_text(settings_.start) + " s on";
     return false;
   }
   // The source ended early: its last picture stays, the sound goes on as silence.
-  while (next_frame_ < p.frame_count)
-    if (!write_frame()) {
-      error = error_;
-      return false;
-    }
-  while (!sound_done() && error_.empty()) push_target(0);
-  if (!error_.empty()) {
+  if (!show_held(picker_->frames_left()) || !check(builder_->finish())) {
     error = error_;
     return false;
   }
+  return true;
+}
 
-  std::rewind(sound_.get());
-  std::vector<uint8_t> copy(kCopyBytes);
-  size_t n;
-  while ((n = std::fread(copy.data(), 1, copy.size(), sound_.get())) > 0)
-    if (std::fwrite(copy.data(), 1, n, out_) != n) break;
-  if (std::ferror(sound_.get()) || std::ferror(out_)) {
-    error = "write error";
-    return false;
+bool CaptureMaker::check(capture::Status status) {
+  if (status == capture::Status::ok) return true;
+  if (error_.empty()) error_ = capture::status_text(status);
+  return false;
+}
+
+// The next frames show the held picture, scaled and coded for the first of them only.
+bool CaptureMaker::show_held(int frames) {
+  for (int i = 0; i < frames; ++i) {
+    if (held_shown_) {
+      if (!check(builder_->repeat_picture())) return false;
+      continue;
+    }
+    if (!held_.scale(reader_.info().pixel_aspect, settings_.fit, rgba_, error_) ||
+        !check(builder_->add_picture(rgba_)))
+      return false;
+    held_shown_ = true;
   }
   return true;
 }
 
 bool CaptureMaker::on_picture(const AVFrame& picture, double time) {
   ++report_.pictures_decoded;
-  const CapturePlan& p = plan();
-  if (!held_valid_) {
-    // The first picture also stands for the frames before it.
-    if (av_frame_ref(held_.get(), &picture) < 0) return (error_ = "out of memory", false);
-    held_valid_ = true;
-  }
-  while (next_frame_ < p.frame_count &&
-         time > settings_.start + next_frame_ * p.frame_seconds + kTimeTolerance)
-    if (!write_frame()) return false;
-  av_frame_unref(held_.get());
-  if (av_frame_ref(held_.get(), &picture) < 0) return (error_ = "out of memory", false);
-  frame_ready_ = false;
+  // The first picture also stands for the frames before it.
+  if (held_.empty() && !held_.hold(picture, error_)) return false;
+  if (!show_held(picker_->frames_before(time)) || !held_.hold(picture, error_)) return false;
+  held_shown_ = false;
   return !done();
-}
-
-bool CaptureMaker::write_frame() {
-  if (!frame_ready_) {
-    if (!scaler_.scale(*held_, reader_.info().pixel_aspect, settings_.fit, rgba_, error_) ||
-        !quantizer_.quantize(rgba_, settings_.dither, picture_, error_))
-      return false;
-    auto palette = std::span(frame_).first<zaf::kKomPaletteBytes>();
-    zaf::pack_kom_palette(picture_.palette, palette);
-    std::copy(picture_.pixels.begin(), picture_.pixels.end(), frame_.begin() + zaf::kKomPaletteBytes);
-    frame_ready_ = true;
-  }
-  if (std::fwrite(frame_.data(), 1, frame_.size(), out_) != frame_.size()) {
-    error_ = "write error";
-    return false;
-  }
-  ++next_frame_;
-  if (progress_) progress_(next_frame_, plan().frame_count);
-  return true;
 }
 
 bool CaptureMaker::on_sound(std::span<const int16_t> samples, double time) {
   if (!sound_started_) {
     sound_started_ = true;
     // Sound that starts late is preceded by silence; sound before the start is dropped.
-    const int64_t offset = std::llround((time - settings_.start) * plan().sample_rate);
-    for (int64_t i = 0; i < offset && !sound_done(); ++i) push_target(0);
-    to_drop_ = std::max<int64_t>(0, -offset);
+    const int64_t lead = capture::sound_lead(time, settings_.start, report_.plan.sample_rate);
+    if (!check(builder_->add_silence(lead))) return false;
+    to_drop_ = std::max<int64_t>(0, -lead);
   }
-  for (int16_t s : samples) {
-    if (sound_done()) break;
-    if (to_drop_ > 0) {
-      --to_drop_;
-      continue;
-    }
-    const int t = (s + (1 << (kAdpcmTargetShift - 1))) >> kAdpcmTargetShift;  // rounded
-    push_target(int16_t(std::clamp(t, int(kMinTarget), int(kMaxTarget))));
-  }
-  return error_.empty() && !done();
-}
-
-void CaptureMaker::push_target(int16_t target) {
-  targets_[filled_++] = target;
-  if (filled_ < targets_.size()) return;
-  zaf::encode_samples(encoder_, targets_, block_);
-  if (std::fwrite(block_.data(), 1, block_.size(), sound_.get()) != block_.size())
-    error_ = "cannot write the sound to a temporary file";
-  filled_ = 0;
-  ++blocks_written_;
+  const size_t dropped = size_t(std::min<int64_t>(to_drop_, int64_t(samples.size())));
+  to_drop_ -= int64_t(dropped);
+  return check(builder_->add_sound(samples.subspan(dropped))) && !done();
 }
 
 }  // namespace

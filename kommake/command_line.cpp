@@ -1,15 +1,13 @@
 #include "command_line.h"
 
-#include <array>
 #include <string_view>
 #include <utility>
 
-extern "C" {
-#include <libavutil/parseutils.h>
-}
-
+#include "cli/help_text.h"
 #include "cli/option_reader.h"
-#include "formats/names.h"
+#include "convcli/names.h"
+#include "formats/kom.h"
+#include "media/time_text.h"
 
 namespace kommake {
 
@@ -17,75 +15,42 @@ namespace {
 
 enum Id { output, fit, fill, dither, fps, rate, start, duration, help, version };
 
-// Each option with the help line it shows; the reader's table is made from this one.
-struct HelpedOption {
-  zaf::cli::OptionName name;
-  std::string_view value;  // what the value is called in the help ("" for none)
-  std::string_view help;   // further lines start with '\n'
+constexpr zaf::cli::Option kOptions[] = {
+    {output, 'o', "output", "FILE", "the capture to write (default: MEDIA's name with .kom,\n"
+                                    "in this folder; - for standard output)"},
+    {fit, 0, "fit", "", "show the whole picture, with black bars (the default)"},
+    {fill, 0, "fill", "", "fill the frame, cropping what sticks out"},
+    {dither, 0, "dither", "", "dither the colours of each frame's palette"},
+    {fps, 'f', "fps", "N", "frames per second, 1 to 255 (default: the rate nearest the\n"
+                           "source's that the block size can make)"},
+    {rate, 'r', "rate", "HZ", "sound rate: 7800, 10400 or 15600 (default 15600)"},
+    {start, 's', "start", "T", "start T into the source (seconds, or [HH:]MM:SS[.ms])"},
+    {duration, 'd', "duration", "T", "take T of the source (default: to its end)"},
+    {help, 'h', "help", "", "show this help and exit"},
+    {version, 0, "version", "", "show the version and exit"},
 };
 
-constexpr HelpedOption kTable[] = {
-    {{output, 'o', "output", true}, "FILE", "the capture to write (default: MEDIA's name with .kom,\n"
-                                            "in this folder; - for standard output)"},
-    {{fit, 0, "fit", false}, "", "show the whole picture, with black bars (the default)"},
-    {{fill, 0, "fill", false}, "", "fill the frame, cropping what sticks out"},
-    {{dither, 0, "dither", false}, "", "dither the colours of each frame's palette"},
-    {{fps, 'f', "fps", true}, "N", "frames per second, 1 to 255 (default: the rate nearest the\n"
-                                   "source's that the block size can make)"},
-    {{rate, 'r', "rate", true}, "HZ", "sound rate: 7800, 10400 or 15600 (default 15600)"},
-    {{start, 's', "start", true}, "T", "start T into the source (seconds, or [HH:]MM:SS[.ms])"},
-    {{duration, 'd', "duration", true}, "T", "take T of the source (default: to its end)"},
-    {{help, 'h', "help", false}, "", "show this help and exit"},
-    {{version, 0, "version", false}, "", "show the version and exit"},
-};
+constexpr const char* kUsage =
+    "Usage: kommake [options] MEDIA [OUTPUT.KOM]\n"
+    "Makes a KOM capture from a media file (a video, an animated GIF, ...): its picture\n"
+    "scaled to 96 x 92 for a screen whose pixels show 5:4 wide, a 256-colour palette of\n"
+    "4-bit intensities for each frame, and its sound mixed to mono in 4-bit ADPCM.\n";
 
-constexpr auto kOptions = [] {
-  std::array<zaf::cli::OptionName, std::size(kTable)> names{};
-  for (size_t i = 0; i < names.size(); ++i) names[i] = kTable[i].name;
-  return names;
-}();
-
-constexpr size_t kHelpColumn = 25;
+constexpr const char* kNotes =
+    "The sound's block size follows from the rate and the frame rate: a frame lasts\n"
+    "2 x block size samples. Pictures are taken by their presentation times, so the\n"
+    "capture lasts as long as the source (at most 32767 frames). A source without\n"
+    "sound gets silence; one without a picture is refused.\n";
 
 bool read_time(const std::string& shown, const char* text, double& seconds, std::string& error) {
-  int64_t us = 0;
-  if (av_parse_time(&us, text, 1) < 0 || us < 0) {
-    error = shown + ": '" + text + "' is not a time (seconds, or [HH:]MM:SS[.ms])";
-    return false;
-  }
-  seconds = double(us) / 1e6;
-  return true;
+  if (media::parse_time(text, seconds)) return true;
+  error = shown + ": '" + text + "' is not a time (seconds, or [HH:]MM:SS[.ms])";
+  return false;
 }
 
 }  // namespace
 
-std::string help_text() {
-  std::string t =
-      "Usage: kommake [options] MEDIA [OUTPUT.KOM]\n"
-      "Makes a KOM capture from a media file (a video, an animated GIF, ...): its picture\n"
-      "scaled to 96 x 92 for a screen whose pixels show 5:4 wide, a 256-colour palette of\n"
-      "4-bit intensities for each frame, and its sound mixed to mono in 4-bit ADPCM.\n"
-      "\n";
-  for (const HelpedOption& o : kTable) {
-    std::string left = "  ";
-    left += o.name.short_name != 0 ? std::string("-") + o.name.short_name + ", " : "    ";
-    left += "--" + std::string(o.name.long_name);
-    if (!o.value.empty()) left += "=" + std::string(o.value);
-    left.resize(std::max(left.size() + 1, kHelpColumn), ' ');
-    std::string_view h = o.help;
-    for (size_t nl; (nl = h.find('\n')) != std::string_view::npos; h.remove_prefix(nl + 1)) {
-      t += left + std::string(h.substr(0, nl)) + "\n";
-      left.assign(kHelpColumn, ' ');
-    }
-    t += left + std::string(h) + "\n";
-  }
-  t += "\n"
-       "The sound's block size follows from the rate and the frame rate: a frame lasts\n"
-       "2 x block size samples. Pictures are taken by their presentation times, so the\n"
-       "capture lasts as long as the source (at most 32767 frames). A source without\n"
-       "sound gets silence; one without a picture is refused.\n";
-  return t;
-}
+std::string help_text() { return zaf::cli::help_text(kUsage, kOptions, kNotes); }
 
 bool parse_command_line(std::span<const char* const> args, Options& o, std::string& error) {
   using zaf::cli::read_int;
@@ -112,13 +77,15 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
     }
     switch (Id(a.option->id)) {
       case output: ok = take_output(a.value); break;
-      case fit: o.make.fit = media::FitMode::fit; break;
-      case fill: o.make.fit = media::FitMode::fill; break;
+      case fit: o.make.fit = zaf::capture::FitMode::fit; break;
+      case fill: o.make.fit = zaf::capture::FitMode::fill; break;
       case dither: o.make.dither = true; break;
-      case fps: ok = read_int(a.shown, a.value, kMinFrameRate, kMaxFrameRate, o.make.fps, error); break;
+      case fps:
+        ok = read_int(a.shown, a.value, zaf::kMinFrameRate, zaf::kMaxFrameRate, o.make.fps, error);
+        break;
       case rate:
         ok = read_int(a.shown, a.value, 0, 65535, o.make.sample_rate, error);
-        if (ok && rate_code_for(o.make.sample_rate) < 2) {
+        if (ok && zaf::capture::rate_code_for(o.make.sample_rate) < 2) {
           error = a.shown + ": '" + a.value + "' is not 7800, 10400 or 15600";
           ok = false;
         }
@@ -138,8 +105,8 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
   }
   if (reader.failed()) return false;
   if (o.help || o.version) return true;
-  CapturePlan plan;
-  if (o.make.fps > 0 && !plan_capture(o.make.sample_rate, o.make.fps, 0, 1, plan, error)) {
+  zaf::capture::CapturePlan plan;
+  if (o.make.fps > 0 && !zaf::capture::plan_capture(o.make.sample_rate, o.make.fps, 0, 1, plan, error)) {
     error = "--fps: " + error;
     return false;
   }

@@ -11,8 +11,9 @@
 #include "cli/report.h"
 #include "cli/version.h"
 #include "command_line.h"
-#include "formats/arguments.h"
-#include "formats/files.h"
+#include "formats/kom.h"
+#include "convcli/arguments.h"
+#include "convcli/files.h"
 #include "media/progress.h"
 
 namespace {
@@ -69,10 +70,13 @@ int main(int argc, char** argv) {
   }
   if (!out.commit(error)) fail(options.output + ": " + error);
 
-  const kommake::CapturePlan& p = report.plan;
-  if (p.cut_to_max)
-    std::fprintf(stderr, "%s: warning: %s: longer than %d frames; the capture ends after %.1f s\n",
-                 kTool, options.media.c_str(), kommake::kMaxFrames, p.frame_count * p.frame_seconds);
+  const zaf::capture::CapturePlan& p = report.plan;
+  if (p.cut_to_max) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", p.frame_count * p.frame_seconds);
+    zaf::cli::warning(kTool, options.media + ": longer than " + std::to_string(zaf::kMaxFrames) +
+                                 " frames; the capture ends after " + seconds + " s");
+  }
   // With the capture on standard output, the summary goes to standard error.
   std::FILE* summary = out.is_stdout() ? stderr : stdout;
   std::fprintf(summary, "%s: %d frames at %d frames per second, %d sound bytes per frame at %d Hz%s\n",

@@ -3,10 +3,10 @@
 #include <array>
 #include <vector>
 
+#include "capture/picture_placement.h"
 #include "cli/output_file.h"
 #include "formats/pcm.h"
 #include "media_writer.h"
-#include "picture_fit.h"
 #include "progress.h"
 
 namespace media {
@@ -17,7 +17,9 @@ constexpr int kWiden = 256;  // 8-bit steps to 16-bit ones
 
 }  // namespace
 
-int video_width(int scale) { return zaf::kFrameWidth * kScreenPixelWidth / kScreenPixelHeight * scale; }
+int video_width(int scale) {
+  return zaf::kFrameWidth * zaf::capture::kScreenPixelWidth / zaf::capture::kScreenPixelHeight * scale;
+}
 int video_height(int scale) { return zaf::kFrameHeight * scale; }
 
 bool export_video(const std::string& path, const VideoExportSettings& settings, int frame_count,

@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-#include "formats/arguments.h"
+#include "convcli/arguments.h"
 
 namespace pcmlift {
 

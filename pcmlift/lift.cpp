@@ -10,7 +10,6 @@
 #include <span>
 
 #include "formats/block_io.h"
-#include "formats/files.h"
 #include "formats/kom.h"
 
 namespace pcmlift {

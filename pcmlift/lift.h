@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "formats/kom.h"
+
 namespace pcmlift {
 
 // Bytes read at a time; a larger block is read and written in pieces of this size.
-constexpr size_t kBlockBufferBytes = 15610;
+constexpr size_t kBlockBufferBytes = zaf::kMaxBlockSize;
 // Blocks that fit the block buffer are moved as many whole blocks at a time as fit this
 // buffer: the same bytes in far fewer reads and writes, and a block that comes back short
 // still leaves exactly the complete blocks before it in the output.

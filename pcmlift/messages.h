@@ -2,7 +2,7 @@
 // the fatal message's own newline after them.
 #pragma once
 
-#include "formats/messages.h"
+#include "convcli/messages.h"
 
 namespace pcmlift {
 

@@ -1,8 +1,8 @@
 #include "command_line.h"
 
-#include "formats/arguments.h"
-#include "formats/names.h"
-#include "formats/options.h"
+#include "convcli/arguments.h"
+#include "convcli/names.h"
+#include "convcli/options.h"
 
 namespace zafcv {
 

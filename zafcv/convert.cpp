@@ -1,33 +1,22 @@
 #include "convert.h"
 
 #include <array>
-#include <charconv>
 #include <span>
 
 #include "clip_reader.h"
+#include "convcli/progress_console.h"
 #include "filters.h"
 #include "filters_fast.h"
-#include "formats/block_io.h"
 #include "formats/bytes.h"
 #include "formats/zaf.h"
 #include "framecode.h"
 #include "framecode_fast.h"
-#include "messages.h"
 
 namespace zafcv {
 
 namespace {
 
 constexpr int kNoFilterMode = 0;
-
-// The progress counter of one frame, as "%d\r" prints it, in one write: a counter goes out
-// before every frame.
-void show_counter(std::FILE* console, int number) {
-  std::array<char, 16> text;
-  char* end = std::to_chars(text.data(), text.data() + text.size() - 1, number).ptr;
-  *end++ = kProgressCounterEnd;
-  std::fwrite(text.data(), 1, size_t(end - text.data()), console);
-}
 
 // Whole-run storage: the ring and the record buffer (length bytes, then the payload).
 FrameRing frame_ring;
@@ -36,7 +25,7 @@ std::array<uint8_t, zaf::kMaxPayloadBytes> record_buffer;
 }  // namespace
 
 ConvertResult convert_clip(std::FILE* in, std::FILE* out, int16_t mode, int16_t level,
-                           std::FILE* console, Cores cores) {
+                           const Progress& progress, Cores cores) {
   const bool fast = cores == Cores::fast;
   const auto filter = fast ? apply_filter_fast : apply_filter;
   const auto coder = fast ? code_frame_fast : code_frame;
@@ -52,7 +41,7 @@ ConvertResult convert_clip(std::FILE* in, std::FILE* out, int16_t mode, int16_t 
     result.status = ConvertStatus::count_out_of_range;
     return result;
   }
-  std::fprintf(console, kFramesLine, result.frame_count);
+  if (progress.started) progress.started(result.frame_count);
   zaf::write_zaf_header(out, zaf::kZaf4Magic, header.frame_count, header.frame_rate);
 
   FrameSource source{in, result.frame_count};
@@ -63,10 +52,8 @@ ConvertResult convert_clip(std::FILE* in, std::FILE* out, int16_t mode, int16_t 
   auto length_bytes = std::span(record_buffer).first<zaf::kRecordLengthBytes>();
   auto payload =
       std::span(record_buffer).subspan<zaf::kRecordLengthBytes, zaf::kMaxCodedPayloadBytes>();
-  const zaf::ProgressConsole progress(console);
   for (int i = 0; i < count; ++i) {
-    show_counter(console, i + 1);
-    progress.counter_shown();
+    if (progress.frame) progress.frame(i + 1);
     if (mode != kNoFilterMode) filter(frame_ring, i, mode, level);
 
     const Frame& current = frame_slot(frame_ring, i);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 namespace zafcv {
 
@@ -24,10 +25,18 @@ struct ConvertResult {
 // checked against.
 enum class Cores { fast, reference };
 
+// What a conversion reports as it goes (console_progress.h prints zafcv's own text); a
+// callback left empty is not called.
+struct Progress {
+  // Once the header is read and its count checked.
+  std::function<void(int16_t frame_count)> started;
+  // Before each frame, numbered from 1.
+  std::function<void(int number)> frame;
+};
+
 // Reads the ZAF3 header from in, writes the ZAF4 header and one record per counted frame
-// to out, filtering each frame first in modes 1 and 2. Shows "frames = N" and the frame
-// counter on console.
+// to out, filtering each frame first in modes 1 and 2, reporting to progress.
 ConvertResult convert_clip(std::FILE* in, std::FILE* out, int16_t mode, int16_t level,
-                           std::FILE* console, Cores cores = Cores::fast);
+                           const Progress& progress, Cores cores = Cores::fast);
 
 }  // namespace zafcv

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "formats/messages.h"
+#include "convcli/messages.h"
 
 namespace zafcv {
 

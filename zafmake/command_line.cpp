@@ -1,11 +1,11 @@
 #include "command_line.h"
 
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "cli/help_text.h"
 #include "cli/option_reader.h"
 
 namespace zafmake {
@@ -17,42 +17,44 @@ enum Id {
   output, keep, stage, jobs, quiet, json, force, recursive, print_jobs, help, version,
 };
 
-struct Entry {
-  zaf::cli::OptionName name;
-  const char* value;  // the value's name in the help, "" for none
-  const char* help;
+constexpr zaf::cli::Option kOptions[] = {
+    {rate, 0, "rate", "HZ", "sound rate of the clip: 10400 or 15600 (default 10400)"},
+    {thin, 0, "thin", "", "bring 15600 Hz sound to 10400 Hz with adpthin, not adpdec"},
+    {filter, 0, "filter", "F", "zafcv filter: none, flicker or average (default none)"},
+    {level, 0, "level", "N", "pixels of a byte that may differ under a filter, 1-4 (1)"},
+    {weights, 0, "weights", "G,R,B", "green, red, blue weights of the grey, 0-255 (16,16,16)"},
+    {black, 0, "black", "N", "black level, 0-15 (4)"},
+    {white, 0, "white", "N", "white level, 0-15 (4)"},
+    {volume, 0, "volume", "X", "volume factor of the sound, above 0 and below 128 (1)"},
+    {no_drift, 0, "no-drift", "", "turn the sound's centring drift off"},
+    {start, 0, "start", "N|Ts", "first frame kept: a frame number or a time (1.5s)"},
+    {end, 0, "end", "N|Ts", "last frame kept, or the time the clip ends (default: all)"},
+    {output, 'o', "output", "PATH",
+     "output file (one input) or folder (default: beside each input)"},
+    {keep, 0, "keep", "", "keep the intermediate files beside the output"},
+    {stage, 0, "stage", "S", "stop after kom, zaf3, zaf4 or zaf5 (default zaf5)"},
+    {jobs, 'j', "jobs", "N", "inputs converted at once (default: one per processor)"},
+    {quiet, 'q', "quiet", "", "no progress and no summary, only errors"},
+    {json, 0, "json", "", "print the summary as JSON on standard output"},
+    {force, 'y', "force", "", "replace outputs that exist (-y too)"},
+    {recursive, 'r', "recursive", "", "take captures from folders inside folders too"},
+    {print_jobs, 0, "print-jobs", "", "print one shell command per input and convert nothing"},
+    {help, 'h', "help", "", "show this help and exit"},
+    {version, 0, "version", "", "show the version and exit"},
 };
 
-constexpr Entry kEntries[] = {
-    {{rate, 0, "rate", true}, "HZ", "sound rate of the clip: 10400 or 15600 (default 10400)"},
-    {{thin, 0, "thin", false}, "", "bring 15600 Hz sound to 10400 Hz with adpthin, not adpdec"},
-    {{filter, 0, "filter", true}, "F", "zafcv filter: none, flicker or average (default none)"},
-    {{level, 0, "level", true}, "N", "pixels of a byte that may differ under a filter, 1-4 (1)"},
-    {{weights, 0, "weights", true}, "G,R,B", "green, red, blue weights of the grey, 0-255 (16,16,16)"},
-    {{black, 0, "black", true}, "N", "black level, 0-15 (4)"},
-    {{white, 0, "white", true}, "N", "white level, 0-15 (4)"},
-    {{volume, 0, "volume", true}, "X", "volume factor of the sound, above 0 and below 128 (1)"},
-    {{no_drift, 0, "no-drift", false}, "", "turn the sound's centring drift off"},
-    {{start, 0, "start", true}, "N|Ts", "first frame kept: a frame number or a time (1.5s)"},
-    {{end, 0, "end", true}, "N|Ts", "last frame kept, or the time the clip ends (default: all)"},
-    {{output, 'o', "output", true}, "PATH", "output file (one input) or folder (default: beside each input)"},
-    {{keep, 0, "keep", false}, "", "keep the intermediate files beside the output"},
-    {{stage, 0, "stage", true}, "S", "stop after kom, zaf3, zaf4 or zaf5 (default zaf5)"},
-    {{jobs, 'j', "jobs", true}, "N", "inputs converted at once (default: one per processor)"},
-    {{quiet, 'q', "quiet", false}, "", "no progress and no summary, only errors"},
-    {{json, 0, "json", false}, "", "print the summary as JSON on standard output"},
-    {{force, 'y', "force", false}, "", "replace outputs that exist (-y too)"},
-    {{recursive, 'r', "recursive", false}, "", "take captures from folders inside folders too"},
-    {{print_jobs, 0, "print-jobs", false}, "", "print one shell command per input and convert nothing"},
-    {{help, 'h', "help", false}, "", "show this help and exit"},
-    {{version, 0, "version", false}, "", "show the version and exit"},
-};
+constexpr const char* kUsage =
+    "Usage: zafmake [options] INPUT...\n"
+    "Makes a finished ZAF5 clip from each KOM capture (or media file, through kommake),\n"
+    "running kom2zaf, zafcv, pcmlift, adpdec or adpthin, and zafpls. An INPUT is a\n"
+    "capture, a folder of captures (*.kom in any case) or '-' for standard input.\n";
 
-constexpr auto kOptions = [] {
-  std::array<zaf::cli::OptionName, std::size(kEntries)> names{};
-  for (std::size_t i = 0; i < names.size(); ++i) names[i] = kEntries[i].name;
-  return names;
-}();
+constexpr const char* kNotes =
+    "The sound route follows each capture's own rate: 7800 and 10400 Hz are brought up (or\n"
+    "kept) by adpdec's rate change, 15600 Hz is brought down by adpdec or adpthin (--thin).\n"
+    "Outputs appear only when the whole chain succeeded. Status 0 when every input was made.\n";
+
+constexpr std::size_t kHelpIndent = 24;  // a column less than the other tools: longer lines fit
 
 // Plain decimal: digits with an optional fraction, nothing else (no sign, exponent or hex).
 bool read_decimal(std::string_view text, double& value) {
@@ -208,28 +210,7 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
   return true;
 }
 
-std::string help_text() {
-  std::string text =
-      "Usage: zafmake [options] INPUT...\n"
-      "Makes a finished ZAF5 clip from each KOM capture (or media file, through kommake),\n"
-      "running kom2zaf, zafcv, pcmlift, adpdec or adpthin, and zafpls. An INPUT is a\n"
-      "capture, a folder of captures (*.kom in any case) or '-' for standard input.\n"
-      "\n";
-  for (const Entry& e : kEntries) {
-    std::string left = e.name.short_name != 0 ? std::string("-") + e.name.short_name + ", "
-                                              : std::string("    ");
-    left += "--" + std::string(e.name.long_name);
-    if (*e.value != '\0') left += "=" + std::string(e.value);
-    text += "  " + left + std::string(left.size() < 22 ? 22 - left.size() : 1, ' ') + e.help +
-            "\n";
-  }
-  text +=
-      "\n"
-      "The sound route follows each capture's own rate: 7800 and 10400 Hz are brought up (or\n"
-      "kept) by adpdec's rate change, 15600 Hz is brought down by adpdec or adpthin (--thin).\n"
-      "Outputs appear only when the whole chain succeeded. Status 0 when every input was made.\n";
-  return text;
-}
+std::string help_text() { return zaf::cli::help_text(kUsage, kOptions, kNotes, kHelpIndent); }
 
 const char* stage_extension(Stage stage) {
   switch (stage) {

@@ -14,7 +14,7 @@
 #include "cli/report.h"
 #include "cli/version.h"
 #include "command_line.h"
-#include "formats/arguments.h"
+#include "convcli/arguments.h"
 #include "inputs.h"
 #include "make.h"
 #include "progress.h"
@@ -59,15 +59,15 @@ int main(int argc, char** argv) {
     int status = 0;
     for (const zafmake::Job& job : jobs) {
       if (job.error.empty() && job.input == "-") {
-        std::fprintf(stderr, "%s: standard input cannot go into a job command\n", kTool);
+        zaf::cli::error(kTool, "standard input cannot go into a job command");
         status = 1;
       } else if (job.error.empty() && (job.input + job.output).find('\n') != std::string::npos) {
         // Job lists hold one command a line.
-        std::fprintf(stderr, "%s: %s: a name with a line break cannot go into a job command\n",
-                     kTool, job.shown.c_str());
+        zaf::cli::error(kTool,
+                        job.shown + ": a name with a line break cannot go into a job command");
         status = 1;
       } else if (!job.error.empty()) {
-        std::fprintf(stderr, "%s: %s: %s\n", kTool, job.shown.c_str(), job.error.c_str());
+        zaf::cli::error(kTool, job.shown + ": " + job.error);
         status = 1;
       } else {
         std::printf("%s\n", zafmake::job_command(tools.path(kTool), settings, job).c_str());

@@ -14,15 +14,20 @@
 #include <memory>
 #include <system_error>
 
-#include "capture.h"
+#include "chain/capture_info.h"
+#include "chain/plan.h"
+#include "chain/trimmed_capture.h"
+#include "chain_options.h"
 #include "cli/output_file.h"
-#include "formats/files.h"
+#include "convcli/files.h"
 #include "formats/zaf.h"
 #include "runner.h"
+#include "step_command.h"
 
 namespace zafmake {
 
 namespace fs = std::filesystem;
+namespace chain = zaf::chain;
 
 namespace {
 
@@ -200,19 +205,21 @@ class Maker {
 
   // The final files: (name in the scratch folder, final name), the output last.
   void plan_outputs() {
+    using chain::Stage;
+    auto name = [](chain::File file) { return std::string(chain::file_name(file)); };
     const std::string stem = output_stem(job_.output);
+    const Stage stage = options_.stage;
     if (s_.keep) {
       // The capture is worth keeping only when zafmake wrote it (trimmed, or made by kommake).
-      if (s_.stage > Stage::kom && (trim_ || !media_.empty()))
-        outputs_.push_back({"chain.kom", stem + ".kom"});
-      if (s_.stage > Stage::zaf3) outputs_.push_back({"chain.ZAF", stem + ".zaf3"});
-      if (s_.stage > Stage::zaf4)
-        outputs_.insert(outputs_.end(), {{"chain4.ZAF", stem + ".zaf4"},
-                                         {"chain.adp", stem + ".adpcm"},
-                                         {"chain.pcm", stem + ".pcm"}});
+      if (stage > Stage::kom && (trim_ || !media_.empty()))
+        outputs_.push_back({name(chain::File::capture), stem + ".kom"});
+      if (stage > Stage::zaf3) outputs_.push_back({name(chain::File::grey_clip), stem + ".zaf3"});
+      if (stage > Stage::zaf4)
+        outputs_.insert(outputs_.end(), {{name(chain::File::coded_clip), stem + ".zaf4"},
+                                         {name(chain::File::adpcm), stem + ".adpcm"},
+                                         {name(chain::File::pcm), stem + ".pcm"}});
     }
-    constexpr const char* kStageFile[] = {"chain.kom", "chain.ZAF", "chain4.ZAF", "chain5.ZAF"};
-    outputs_.push_back({kStageFile[int(s_.stage)], job_.output});
+    outputs_.push_back({name(chain::stage_file(stage)), job_.output});
   }
 
   bool outputs_free() {
@@ -259,14 +266,12 @@ class Maker {
     std::string error;
     if (!scratch_.create(error)) return fail("zafmake", error);
     if (!bring_input()) return false;
-    trim_ = s_.start.set || s_.end.set;
+    trim_ = options_.trims();
     plan_outputs();
     if (!outputs_free()) return false;
 
-    // Steps: kommake, trimming, then the chain up to the stage, and the output.
-    const int chain_steps[] = {0, 1, 2, 5};
-    steps_ = (media_.empty() ? 0 : 1) + (trim_ ? 1 : 0) +
-             chain_steps[int(s_.stage)] + 1;
+    // Steps: kommake, the plan's (the trim and the chain up to the stage), and the output.
+    steps_ = (media_.empty() ? 0 : 1) + int(chain::step_count(options_)) + 1;
 
     if (!media_.empty()) {
       if (!tools_.has("kommake")) return fail("zafmake", "kommake is not installed");
@@ -276,70 +281,64 @@ class Maker {
       capture_ = "made.kom";
     }
 
-    CaptureInfo info;
+    chain::CaptureInfo info;
     {
       File in(std::fopen(scratch_.file(capture_).c_str(), "rb"));
       if (!in) return fail("zafmake", std::string("cannot open the capture: ") + std::strerror(errno));
-      if (!check_capture(in.get(), info, error)) return fail("zafmake", error);
+      if (!chain::check_capture(in.get(), info, error)) return fail("zafmake", error);
     }
-    FrameRange range;
-    if (!pick_frames(s_.start, s_.end, info, range, error)) return fail("zafmake", error);
-    outcome_.frames = range.count();
+    chain::Plan plan;
+    if (!chain::make_plan(info, options_, plan, error)) return fail("zafmake", error);
+    outcome_.frames = plan.frames();
     outcome_.frame_rate = info.frame_rate;
     outcome_.capture_rate = info.sample_rate;
 
-    // The chain reads chain.kom: the trimmed capture, or the input under that name.
-    if (trim_) {
-      progress_.step_started(index_, "trim", ++step_, steps_, 0);
-      const Clock::time_point started = Clock::now();
-      File in(std::fopen(scratch_.file(capture_).c_str(), "rb"));
-      File out(std::fopen(scratch_.file("chain.kom").c_str(), "wb"));
-      if (!in || !out) return fail("zafmake", "cannot write the trimmed capture");
-      if (!write_trimmed_capture(in.get(), out.get(), info, range, error))
-        return fail("zafmake", error);
-      progress_.step_done(index_, "trim to frames " + std::to_string(range.first) + "-" +
-                                      std::to_string(range.last), seconds_since(started));
-    } else {
+    // The chain reads its capture file: the trimmed capture, or the input under that name.
+    if (!trim_) {
       std::error_code ec;
-      fs::rename(scratch_.file(capture_), scratch_.file("chain.kom"), ec);
+      const std::string capture_file = chain::file_name(chain::File::capture);
+      fs::rename(scratch_.file(capture_), scratch_.file(capture_file), ec);
       if (ec) return fail("zafmake", "cannot rename in the scratch folder: " + ec.message());
     }
-    if (s_.stage == Stage::kom) return write_outputs();
-
-    std::vector<std::string> picture;
-    if (s_.weights[0] >= 0)
-      picture = {"-g" + std::to_string(s_.weights[0]), "-r" + std::to_string(s_.weights[1]),
-                 "-b" + std::to_string(s_.weights[2])};
-    if (s_.black >= 0) picture.push_back("-k" + std::to_string(s_.black));
-    if (s_.white >= 0) picture.push_back("-w" + std::to_string(s_.white));
-    picture.push_back("chain.kom");
-    if (!run_step("kom2zaf", picture, range.count(), "chain.ZAF")) return false;
-    // kom2zaf stops with status 0 on its usage text or an early stop: the frames must all be there.
-    const auto zaf3_size = fs::file_size(scratch_.file("chain.ZAF"));
-    if (zaf3_size != uintmax_t(zaf::kZafHeaderBytes) + uintmax_t(range.count()) * zaf::kGreyFrameBytes)
-      return fail("kom2zaf", "made " + std::to_string(zaf3_size) + " bytes, not a whole clip of " +
-                                 std::to_string(range.count()) + " frames");
-    if (s_.stage == Stage::zaf3) return write_outputs();
-
-    std::vector<std::string> coder;
-    if (s_.filter >= 0) coder.push_back("-M" + std::to_string(s_.filter));
-    if (s_.level > 0) coder.push_back("-L" + std::to_string(s_.level));
-    coder.insert(coder.end(), {"chain.ZAF", "chain4.ZAF"});
-    if (!run_step("zafcv", coder, range.count(), "chain4.ZAF")) return false;
-    if (s_.stage == Stage::zaf4) return write_outputs();
-
-    if (!run_step("pcmlift", {"chain.kom", "chain.adp"}, 0, "chain.adp")) return false;
-    SoundRoute route = sound_route(info.sample_rate, s_);
-    route.options.insert(route.options.end(), {"chain.adp", "chain.pcm"});
-    if (!run_step(route.program, route.options, 0, "chain.pcm")) return false;
-    if (!run_step(muxer_for(s_.rate), {"chain4.ZAF", "chain.pcm", "chain5.ZAF"}, range.count(),
-                  "chain5.ZAF"))
-      return false;
-    outcome_.sound_rate = s_.rate;
+    for (const chain::Step& step : plan.steps)
+      if (!run_plan_step(plan, step)) return false;
+    if (plan.stage == chain::Stage::zaf5) outcome_.sound_rate = s_.rate;
     return write_outputs();
   }
 
+  // The trim in this process; every other step as its program.
+  bool run_plan_step(const chain::Plan& plan, const chain::Step& step) {
+    if (const auto* trim = std::get_if<chain::TrimStep>(&step)) return run_trim(plan, *trim);
+    const StepCommand command = step_command(step);
+    const long frames = chain::counts_frames(step) ? plan.frames() : 0;
+    const std::string made = chain::file_name(chain::step_output(step));
+    if (!run_step(command.program, command.args, frames, made)) return false;
+    // kom2zaf stops with status 0 on its usage text or an early stop: the frames must all be there.
+    if (std::holds_alternative<chain::Kom2zafStep>(step)) {
+      const auto size = fs::file_size(scratch_.file(made));
+      if (size != uintmax_t(zaf::kZafHeaderBytes) + uintmax_t(plan.frames()) * zaf::kGreyFrameBytes)
+        return fail("kom2zaf", "made " + std::to_string(size) + " bytes, not a whole clip of " +
+                                   std::to_string(plan.frames()) + " frames");
+    }
+    return true;
+  }
+
+  bool run_trim(const chain::Plan& plan, const chain::TrimStep& trim) {
+    progress_.step_started(index_, chain::step_name(trim), ++step_, steps_, 0);
+    const Clock::time_point started = Clock::now();
+    File in(std::fopen(scratch_.file(capture_).c_str(), "rb"));
+    File out(std::fopen(scratch_.file(chain::file_name(trim.kOutput)).c_str(), "wb"));
+    if (!in || !out) return fail("zafmake", "cannot write the trimmed capture");
+    std::string error;
+    if (!chain::write_trimmed_capture(in.get(), out.get(), plan.capture, trim.range, error))
+      return fail("zafmake", error);
+    progress_.step_done(index_, "trim to frames " + std::to_string(trim.range.first) + "-" +
+                                    std::to_string(trim.range.last), seconds_since(started));
+    return true;
+  }
+
   const Settings& s_;
+  const chain::Options options_ = chain_options(s_);
   const Tools& tools_;
   const Job& job_;
   int index_;

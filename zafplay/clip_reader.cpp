@@ -2,31 +2,20 @@
 
 #include <span>
 
-#include "formats/bytes.h"
 #include "formats/kom.h"
 
 namespace zafplay {
 
 namespace {
 
-constexpr int kMagicBytes = int(zaf::kZaf3Magic.size());
-// The header fields after the magic and its end-of-text mark. ZAF3/ZAF4: count(2) rate(1)
-// reserved(1). ZAF5: count(2) width(2) height(2) bits(1), 2 fixed, rate(2) block(2) reserved(1).
-constexpr int kZafFieldBytes = zaf::kZafHeaderBytes - kMagicBytes - 1;    // 4
-constexpr int kZaf5FieldBytes = zaf::kZaf5HeaderBytes - kMagicBytes - 1;  // 14
-
 bool read_exactly(std::FILE* in, std::span<uint8_t> bytes) {
   return bytes.empty() || std::fread(bytes.data(), 1, bytes.size(), in) == bytes.size();
 }
 
-uint16_t le16_at(std::span<const uint8_t> b, size_t at) {
-  return zaf::get_le16(std::span<const uint8_t, 2>(b.subspan(at, 2)));
-}
-
-// The KOM header, with the reserved byte that ends it; the frame area follows.
+// The KOM header after its magic, with the reserved byte that ends it; the frame area follows.
 ClipStatus open_capture(ClipReader& r) {
   zaf::KomHeader kom;
-  switch (zaf::read_kom_header(r.in, kom)) {
+  switch (zaf::read_kom_fields(r.in, kom)) {
     case zaf::KomStatus::ok: break;
     case zaf::KomStatus::bad_magic: return ClipStatus::bad_magic;
     case zaf::KomStatus::short_header: return ClipStatus::short_header;
@@ -41,8 +30,43 @@ ClipStatus open_capture(ClipReader& r) {
   if (h.kom_frame_rate <= 0) h.kom_frame_rate = 0;
   if (std::getc(r.in) == EOF && h.frame_count > 0) return ClipStatus::short_header;
   h.frame_area_offset = std::ftell(r.in);
-  if (h.frame_count > kMaxKomFrames) return ClipStatus::count_too_large;
+  if (h.frame_count > zaf::kMaxFrames) return ClipStatus::count_too_large;
   return ClipStatus::ok;
+}
+
+ClipStatus status_of(zaf::ZafStatus status) {
+  switch (status) {
+    case zaf::ZafStatus::ok: break;
+    case zaf::ZafStatus::bad_magic: return ClipStatus::bad_magic;
+    case zaf::ZafStatus::short_header: return ClipStatus::short_header;
+  }
+  return ClipStatus::ok;
+}
+
+// The kind is known from the magic, before the rest of the header is read.
+ClipStatus open_zaf(ClipReader& r, ClipKind kind) {
+  r.header.kind = kind;
+  zaf::ZafHeader zaf;
+  if (const ClipStatus s = status_of(zaf::read_zaf_fields(r.in, zaf)); s != ClipStatus::ok)
+    return s;
+  r.header.frame_count = zaf.frame_count;
+  r.header.frame_rate = zaf.frame_rate;
+  return ClipStatus::ok;
+}
+
+ClipStatus open_zaf5(ClipReader& r) {
+  ClipHeader& h = r.header;
+  h.kind = ClipKind::zaf5;
+  zaf::Zaf5Header zaf;
+  if (const ClipStatus s = status_of(zaf::read_zaf5_fields(r.in, zaf)); s != ClipStatus::ok)
+    return s;
+  h.frame_count = zaf.frame_count;
+  h.width = zaf.width;
+  h.height = zaf.height;
+  h.bits_per_pixel = zaf.bits_per_pixel;
+  h.sample_rate = zaf.sample_rate;
+  h.block_length = zaf.block_length;
+  return zaf::has_grey_geometry(zaf) ? ClipStatus::ok : ClipStatus::bad_geometry;
 }
 
 }  // namespace
@@ -80,49 +104,15 @@ ClipStatus open_clip(std::FILE* in, ClipReader& r) {
   r.payload_status = zaf::PayloadStatus::ok;
   r.sound_blocks_read = 0;
 
-  const int first = std::getc(in);  // a capture's header has a reader of its own
-  if (first == 'K' && std::ungetc(first, in) == first) return open_capture(r);
-  if (first != EOF && std::ungetc(first, in) != first) return ClipStatus::bad_magic;
-
-  std::array<uint8_t, kMagicBytes> magic{};
-  if (!read_exactly(in, magic)) return ClipStatus::bad_magic;
-  const std::string_view m(reinterpret_cast<const char*>(magic.data()), magic.size());
-  if (m == zaf::kZaf3Magic)
-    r.header.kind = ClipKind::zaf3;
-  else if (m == zaf::kZaf4Magic)
-    r.header.kind = ClipKind::zaf4;
-  else if (m == zaf::kZaf5Magic)
-    r.header.kind = ClipKind::zaf5;
-  else
-    return ClipStatus::bad_magic;
-
-  for (;;) {  // free text up to the first end-of-text mark
-    const int c = std::getc(in);
-    if (c == EOF) return ClipStatus::short_header;
-    if (c == zaf::kEndOfText) break;
+  switch (zaf::read_file_kind(in)) {
+    case zaf::FileKind::none: break;
+    case zaf::FileKind::kom2:
+    case zaf::FileKind::kom3: return open_capture(r);
+    case zaf::FileKind::zaf3: return open_zaf(r, ClipKind::zaf3);
+    case zaf::FileKind::zaf4: return open_zaf(r, ClipKind::zaf4);
+    case zaf::FileKind::zaf5: return open_zaf5(r);
   }
-
-  if (r.header.kind != ClipKind::zaf5) {
-    std::array<uint8_t, kZafFieldBytes> f{};
-    if (!read_exactly(in, f)) return ClipStatus::short_header;
-    r.header.frame_count = le16_at(f, 0);
-    r.header.frame_rate = f[2];
-    return ClipStatus::ok;
-  }
-
-  std::array<uint8_t, kZaf5FieldBytes> f{};
-  if (!read_exactly(in, f)) return ClipStatus::short_header;
-  r.header.frame_count = le16_at(f, 0);
-  r.header.width = le16_at(f, 2);
-  r.header.height = le16_at(f, 4);
-  r.header.bits_per_pixel = f[6];
-  // Bytes 7 and 8 are fixed (0x18, 0x01) and carry nothing a reader needs.
-  r.header.sample_rate = le16_at(f, 9);
-  r.header.block_length = le16_at(f, 11);
-  if (r.header.width != zaf::kFrameWidth || r.header.height != zaf::kFrameHeight ||
-      r.header.bits_per_pixel != zaf::kZaf5BitsPerPixel)
-    return ClipStatus::bad_geometry;
-  return ClipStatus::ok;
+  return ClipStatus::bad_magic;
 }
 
 ClipStatus read_frame(ClipReader& r) {
@@ -190,7 +180,7 @@ std::string describe(const ClipReader& r, ClipStatus status) {
     case ClipStatus::ok: return "no fault";
     case ClipStatus::bad_magic: return "not a KOM capture or a ZAF3, ZAF4 or ZAF5 clip";
     case ClipStatus::count_too_large:
-      return "the frame count " + std::to_string(n) + " is over " + std::to_string(kMaxKomFrames) +
+      return "the frame count " + std::to_string(n) + " is over " + std::to_string(zaf::kMaxFrames) +
              ", the most the converters read";
     case ClipStatus::sound_area_cut_short:
       return "the sound area ends inside the block of frame " +

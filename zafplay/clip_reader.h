@@ -52,8 +52,6 @@ enum class ClipStatus {
   sound_area_cut_short,  // KOM: the file ends inside the sound area after the frames
 };
 
-constexpr int kMaxKomFrames = 32767;
-
 constexpr int kMaxSoundBlockBytes = 65535;  // the header holds the block length in 16 bits
 
 // A reader's state and buffers: about 80 KB, so keep it static or on the heap.

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "formats/files.h"
+#include "convcli/files.h"
 
 namespace zafplay {
 

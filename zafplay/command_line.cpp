@@ -4,46 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "cli/help_text.h"
 #include "cli/option_reader.h"
 
 namespace zafplay {
-
-const char* const kHelpText =
-    "Usage: zafplay [options] CLIP...\n"
-    "Checks KOM captures and ZAF3, ZAF4 or ZAF5 clips (known by their first bytes, whatever\n"
-    "the name), decoding every frame, and prints a summary of each. It can also export the\n"
-    "frames and the sound of one clip, and play it. CLIP - reads standard input.\n"
-    "\n"
-    "  -s, --sheet=FILE       write a contact sheet of the frames as one PNG (- for\n"
-    "                         standard output)\n"
-    "      --columns=N        frames in a row of the sheet, 1 to 64 (default 10)\n"
-    "      --every=N          put every Nth frame on the sheet (default 1, or more so that\n"
-    "                         the sheet holds at most 60 frames)\n"
-    "      --frames-dir=DIR   write every frame as DIR/frame-0000.png, ... (DIR is made)\n"
-    "      --scale=N          pixel size in the PNGs (default 1), in the window and in\n"
-    "                         the video (default 4), 1 to 8\n"
-    "      --aspect=SHAPE     pixel shape: screen (5:4 wide, as on the screen the clips\n"
-    "                         were made for; the window's default) or square (the PNGs'\n"
-    "                         default, one PNG pixel a frame pixel)\n"
-    "  -w, --wav=FILE         write the sound of a ZAF5 clip or capture as an 8-bit WAV\n"
-    "                         file (- for standard output)\n"
-    "      --video=FILE       write a ZAF3/4/5 clip as a video: .mp4, .webm, .mkv or .gif,\n"
-    "                         pixels 5:4 wide as on the screen, --scale default 4\n"
-    "  -p, --play             play the clip in a window with its sound: space pauses,\n"
-    "                         left and right step a frame while paused, Home goes back\n"
-    "                         to the start, Escape stops\n"
-    "      --mute             play without sound\n"
-    "      --fps=N            frame rate for --play and --video, for a clip that has\n"
-    "                         none or to override it (0.1 to 1000)\n"
-    "      --json             print each summary as one line of JSON\n"
-    "  -h, --help             show this help and exit\n"
-    "      --version          show the version and exit\n"
-    "\n"
-    "A broken clip is reported with what is wrong and where, with exit status 1; nothing\n"
-    "is exported or played from it. Grey levels 0 to 3 become 0, 85, 170 and 255 in the\n"
-    "PNGs; a 4-bit sample n becomes the 8-bit sample n x 16; a capture's frames are in\n"
-    "colour and its sound is decoded as adpdec decodes it by default. When an export goes\n"
-    "to standard output, the summary goes to standard error.\n";
 
 namespace {
 
@@ -67,15 +31,46 @@ enum Id {
   video
 };
 
-constexpr zaf::cli::OptionName kOptions[] = {
-    {sheet, 's', "sheet", true},        {columns, 0, "columns", true},
-    {every, 0, "every", true},          {frames_dir, 0, "frames-dir", true},
-    {scale, 0, "scale", true},          {wav, 'w', "wav", true},
-    {aspect, 0, "aspect", true},        {play, 'p', "play", false},
-    {mute, 0, "mute", false},           {fps, 0, "fps", true},
-    {json, 0, "json", false},           {help, 'h', "help", false},
-    {version, 0, "version", false},     {video, 0, "video", true},
+constexpr zaf::cli::Option kOptions[] = {
+    {sheet, 's', "sheet", "FILE", "write a contact sheet of the frames as one PNG (- for\n"
+                                  "standard output)"},
+    {columns, 0, "columns", "N", "frames in a row of the sheet, 1 to 64 (default 10)"},
+    {every, 0, "every", "N", "put every Nth frame on the sheet (default 1, or more so that\n"
+                             "the sheet holds at most 60 frames)"},
+    {frames_dir, 0, "frames-dir", "DIR",
+     "write every frame as DIR/frame-0000.png, ... (DIR is made)"},
+    {scale, 0, "scale", "N", "pixel size in the PNGs (default 1), in the window and in\n"
+                             "the video (default 4), 1 to 8"},
+    {aspect, 0, "aspect", "SHAPE", "pixel shape: screen (5:4 wide, as on the screen the clips\n"
+                                   "were made for; the window's default) or square (the PNGs'\n"
+                                   "default, one PNG pixel a frame pixel)"},
+    {wav, 'w', "wav", "FILE", "write the sound of a ZAF5 clip or capture as an 8-bit WAV\n"
+                              "file (- for standard output)"},
+    {video, 0, "video", "FILE", "write a ZAF3/4/5 clip as a video: .mp4, .webm, .mkv or .gif,\n"
+                                "pixels 5:4 wide as on the screen, --scale default 4"},
+    {play, 'p', "play", "", "play the clip in a window with its sound: space pauses,\n"
+                            "left and right step a frame while paused, Home goes back\n"
+                            "to the start, Escape stops"},
+    {mute, 0, "mute", "", "play without sound"},
+    {fps, 0, "fps", "N", "frame rate for --play and --video, for a clip that has\n"
+                         "none or to override it (0.1 to 1000)"},
+    {json, 0, "json", "", "print each summary as one line of JSON"},
+    {help, 'h', "help", "", "show this help and exit"},
+    {version, 0, "version", "", "show the version and exit"},
 };
+
+constexpr const char* kUsage =
+    "Usage: zafplay [options] CLIP...\n"
+    "Checks KOM captures and ZAF3, ZAF4 or ZAF5 clips (known by their first bytes, whatever\n"
+    "the name), decoding every frame, and prints a summary of each. It can also export the\n"
+    "frames and the sound of one clip, and play it. CLIP - reads standard input.\n";
+
+constexpr const char* kNotes =
+    "A broken clip is reported with what is wrong and where, with exit status 1; nothing\n"
+    "is exported or played from it. Grey levels 0 to 3 become 0, 85, 170 and 255 in the\n"
+    "PNGs; a 4-bit sample n becomes the 8-bit sample n x 16; a capture's frames are in\n"
+    "colour and its sound is decoded as adpdec decodes it by default. When an export goes\n"
+    "to standard output, the summary goes to standard error.\n";
 
 bool read_aspect(const std::string& name, const std::string& text, Options& o, std::string& error) {
   if (text == "screen" || text == "square") {
@@ -87,6 +82,8 @@ bool read_aspect(const std::string& name, const std::string& text, Options& o, s
 }
 
 }  // namespace
+
+std::string help_text() { return zaf::cli::help_text(kUsage, kOptions, kNotes); }
 
 bool parse_command_line(std::span<const char* const> args, Options& o, std::string& error) {
   using zaf::cli::read_int;

@@ -29,7 +29,7 @@ struct Options {
 // description in error (no program name, no newline).
 bool parse_command_line(std::span<const char* const> args, Options& options, std::string& error);
 
-// The help text, shown by --help.
-extern const char* const kHelpText;
+// The help text, shown by --help, made from the option table.
+std::string help_text();
 
 }  // namespace zafplay

@@ -34,6 +34,9 @@ bool exports_to_stdout(const ExportSettings& settings);
 // The sheet's frame step: every, or else 1 or enough to keep to kDefaultSheetTiles.
 int sheet_step(const ExportSettings& settings, int frame_count);
 
+// Tiles on a sheet of frame_count frames at step: frames 0, step, 2 step, ...
+int sheet_tiles(int frame_count, int step);
+
 // Checks what can be known from the header alone (a sound to export, a sheet that fits),
 // before anything is written. Returns false with a reason in error.
 bool check_export(const ExportSettings& settings, const ClipHeader& header, std::string& error);

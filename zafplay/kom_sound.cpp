@@ -7,14 +7,14 @@ namespace zafplay {
 
 namespace {
 
-uint8_t next_sample(KomSoundState& s, uint8_t code) {
+uint8_t next_sample(zaf::SampleState& s, uint8_t code) {
   s.predictor = zaf::condition_default(zaf::decode_nibble(s.decoder, code, s.predictor));
   return uint8_t(s.predictor + zaf::kPcmCentre);
 }
 
 }  // namespace
 
-void decode_kom_sound(KomSoundState& s, std::span<const uint8_t> block,
+void decode_kom_sound(zaf::SampleState& s, std::span<const uint8_t> block,
                       std::span<uint8_t> samples) {
   for (size_t i = 0; i < block.size(); ++i) {
     samples[2 * i] = next_sample(s, uint8_t(block[i] & 0x0F));

@@ -11,13 +11,9 @@
 
 namespace zafplay {
 
-struct KomSoundState {
-  zaf::AdpcmDecoder decoder;
-  int16_t predictor = 0;
-};
-
-// Decodes block into samples, which holds 2 x block.size() samples.
-void decode_kom_sound(KomSoundState& state, std::span<const uint8_t> block,
+// Decodes block into samples, which holds 2 x block.size() samples; state (the decoder's and
+// the fed-back predictor) runs on from the block before.
+void decode_kom_sound(zaf::SampleState& state, std::span<const uint8_t> block,
                       std::span<uint8_t> samples);
 
 }  // namespace zafplay

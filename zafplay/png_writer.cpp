@@ -5,6 +5,8 @@
 #include <csetjmp>
 #include <cstdio>
 
+#include "cli/output_file.h"
+
 namespace zafplay {
 
 namespace {
@@ -50,6 +52,16 @@ bool write_png(std::FILE* file, const GreyImage& image, std::string& error) {
   if (job.png == nullptr || job.info == nullptr) error = "out of memory";
   png_destroy_write_struct(&job.png, &job.info);
   return ok;
+}
+
+bool save_png(const std::string& name, const GreyImage& image, std::string& error) {
+  zaf::cli::OutputFile out;
+  std::string why;
+  if (!out.open(name, why) || !write_png(out.stream(), image, why) || !out.commit(why)) {
+    error = name + ": " + why;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace zafplay

@@ -1,7 +1,7 @@
 #include "command_line.h"
 
-#include "formats/arguments.h"
-#include "formats/names.h"
+#include "convcli/arguments.h"
+#include "convcli/names.h"
 
 namespace zafpls {
 

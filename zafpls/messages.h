@@ -1,7 +1,7 @@
 // Everything the muxer says on standard error. Each text ends the run with status 1.
 #pragma once
 
-#include "formats/messages.h"
+#include "convcli/messages.h"
 #include "mux.h"
 
 namespace zafpls {

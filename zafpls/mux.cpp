@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 
-#include "formats/block_io.h"
 #include "formats/pcm.h"
 #include "formats/zaf.h"
 #include "pack_fast.h"
@@ -36,7 +35,7 @@ void pack_sound_block(std::span<const uint8_t> samples, std::span<uint8_t> packe
     packed[k] = uint8_t((samples[2 * k] & kHighNibble) | (samples[2 * k + 1] >> 4));
 }
 
-MuxStatus mux_clip(std::FILE* clip, std::FILE* sound, std::FILE* out, std::FILE* console,
+MuxStatus mux_clip(std::FILE* clip, std::FILE* sound, std::FILE* out, const Progress& progress,
                    uint16_t sample_rate) {
   zaf::ZafHeader header;
   switch (zaf::read_zaf_header(clip, zaf::kZaf4Magic, header)) {
@@ -44,7 +43,7 @@ MuxStatus mux_clip(std::FILE* clip, std::FILE* sound, std::FILE* out, std::FILE*
     case zaf::ZafStatus::bad_magic: return MuxStatus::bad_magic;
     case zaf::ZafStatus::short_header: return MuxStatus::short_header;
   }
-  std::fprintf(console, "frames = %u\n", unsigned(header.frame_count));
+  if (progress.started) progress.started(header.frame_count);
 
   // A clip without a frame rate gives no share of sound per frame: refused before the
   // output gets its first byte.
@@ -54,10 +53,8 @@ MuxStatus mux_clip(std::FILE* clip, std::FILE* sound, std::FILE* out, std::FILE*
 
   const std::span<uint8_t> sound_share(sound_buffer.data(), layout.samples_per_frame);
   const std::span<uint8_t> block(packed_buffer.data(), layout.block_length);
-  const zaf::ProgressConsole progress(console);
   for (unsigned i = 0; i < header.frame_count; ++i) {
-    std::fprintf(console, "%u\r", i);
-    progress.counter_shown();
+    if (progress.frame) progress.frame(i);
 
     // A short read at the end of the sound is no error: the missing samples are silence.
     const size_t got = std::fread(sound_share.data(), 1, sound_share.size(), sound);

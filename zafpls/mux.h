@@ -8,13 +8,16 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <span>
+
+#include "formats/kom.h"
 
 namespace zafpls {
 
 // The two builds' sample rates; the larger one sizes the sound buffers.
-constexpr uint16_t kLowSampleRate = 10400;
-constexpr uint16_t kHighSampleRate = 15600;
+constexpr uint16_t kLowSampleRate = zaf::kSampleRate10400;
+constexpr uint16_t kHighSampleRate = zaf::kSampleRate15600;
 constexpr int kMaxSampleRate = kHighSampleRate;
 
 struct SoundLayout {
@@ -38,10 +41,19 @@ enum class MuxStatus {
   write_failed,   // a payload, or the output as a whole, could not be written
 };
 
-// Reads the clip header, prints "frames = N" to console, writes the ZAF5 header, then
-// each frame unit with its "i\r" progress line. The output is flushed and checked at the
-// end. sample_rate is 1..kMaxSampleRate.
-MuxStatus mux_clip(std::FILE* clip, std::FILE* sound, std::FILE* out, std::FILE* console,
+// What a mux reports as it goes (console_progress.h prints zafpls's own text); a callback
+// left empty is not called.
+struct Progress {
+  // Once the clip header is read, before its frame rate is checked.
+  std::function<void(uint16_t frame_count)> started;
+  // Before each frame unit, numbered from 0.
+  std::function<void(unsigned index)> frame;
+};
+
+// Reads the clip header, writes the ZAF5 header, then each frame unit, reporting to
+// progress. The output is flushed and checked at the end. sample_rate is
+// 1..kMaxSampleRate.
+MuxStatus mux_clip(std::FILE* clip, std::FILE* sound, std::FILE* out, const Progress& progress,
                    uint16_t sample_rate);
 
 }  // namespace zafpls

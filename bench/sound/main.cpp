@@ -30,10 +30,12 @@
 #include "formats/adpcm_encoder.h"
 #include "formats/bytes.h"
 #include "formats/zaf.h"
-#include "kommake/capture_plan.h"
+#include "capture/capture_plan.h"
 #include "media/media_reader.h"
 
 namespace {
+
+namespace capture = zaf::capture;
 
 constexpr int kSourceRate = 48000;
 constexpr double kMaxLagSeconds = 0.1;
@@ -110,7 +112,7 @@ Clip made_in_process(const std::vector<float>& source, int clip_rate, capture::S
                      double fps, bool old, int paths, bool normalise) {
   capture::ClipTiming t;
   if (old) {
-    const int block = kommake::block_size_for(clip_rate, fps);
+    const int block = capture::block_size_for(clip_rate, fps);
     capture::timing_for_block(capture::SoundRoute::kept, clip_rate, block, t);
   } else if (!capture::plan_exact_timing(route, clip_rate, fps, t)) {
     fail("that route cannot lead to that clip rate");

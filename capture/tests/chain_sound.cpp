@@ -46,7 +46,7 @@ int rate_code(int rate) {
 }
 
 // A capture whose frames are left as a hole except the last pixel, 0x80, then the sound.
-File capture_of(std::span<const uint8_t> adpcm, const capture::ClipTiming& t, int frames) {
+File capture_of(std::span<const uint8_t> adpcm, const zaf::capture::ClipTiming& t, int frames) {
   File kom = temporary();
   zaf::write_kom_header(kom.get(), {int16_t(frames), int16_t(t.block_size),
                                     int16_t(rate_code(t.capture_rate))}, "");
@@ -58,15 +58,15 @@ File capture_of(std::span<const uint8_t> adpcm, const capture::ClipTiming& t, in
   return kom;
 }
 
-File decoded(std::FILE* adpcm, capture::SoundRoute route) {
+File decoded(std::FILE* adpcm, zaf::capture::SoundRoute route) {
   File pcm = temporary();
   std::rewind(adpcm);
-  if (route == capture::SoundRoute::thinned) {
+  if (route == zaf::capture::SoundRoute::thinned) {
     if (!adpthin::decode_stream(adpcm, pcm.get(), adpthin::Settings{}, adpthin::Variant::thinning))
       std::abort();
   } else {
     adpdec::Settings settings;
-    if (route == capture::SoundRoute::rate_change) {
+    if (route == zaf::capture::SoundRoute::rate_change) {
       settings.recorded_rate = adpdec::read_setting_value("15.6");
       settings.playback_rate = adpdec::read_setting_value("10.4");
     }
@@ -89,7 +89,7 @@ File clip_of(int frames, int frame_rate) {
 
 }  // namespace
 
-ClipSound chain_sound(std::span<const uint8_t> adpcm, const capture::ClipTiming& t, int frames) {
+ClipSound chain_sound(std::span<const uint8_t> adpcm, const zaf::capture::ClipTiming& t, int frames) {
   File kom = capture_of(adpcm, t, frames), console(std::fopen("/dev/null", "w"));
   File lifted = temporary();
   if (pcmlift::lift_sound(kom.get(), lifted.get(), console.get()) != pcmlift::LiftStatus::ok)
@@ -101,7 +101,7 @@ ClipSound chain_sound(std::span<const uint8_t> adpcm, const capture::ClipTiming&
 
   File clip = clip_of(frames, zaf::derive_frame_rate(int16_t(t.capture_rate), int16_t(t.block_size)));
   File zaf5 = temporary();
-  if (zafpls::mux_clip(clip.get(), pcm.get(), zaf5.get(), console.get(), uint16_t(t.clip_rate)) !=
+  if (zafpls::mux_clip(clip.get(), pcm.get(), zaf5.get(), {}, uint16_t(t.clip_rate)) !=
       zafpls::MuxStatus::ok)
     std::abort();
 

@@ -20,7 +20,7 @@ struct ClipSound {
   std::vector<float> samples;  // the clip's four-bit sound as played: level n x 16 - 128
 };
 
-ClipSound chain_sound(std::span<const uint8_t> adpcm, const capture::ClipTiming& timing,
+ClipSound chain_sound(std::span<const uint8_t> adpcm, const zaf::capture::ClipTiming& timing,
                       int frames);
 
 // The clip's sound as full-scale samples (+-1).

@@ -17,6 +17,8 @@
 
 namespace {
 
+namespace capture = zaf::capture;
+
 using capture::ClipTiming;
 using capture::SoundRoute;
 

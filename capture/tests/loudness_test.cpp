@@ -13,6 +13,8 @@
 
 namespace {
 
+namespace capture = zaf::capture;
+
 constexpr int kRate = 10400;
 
 double peak_of(const std::vector<float>& x) {

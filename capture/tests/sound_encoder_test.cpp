@@ -18,6 +18,8 @@
 
 namespace {
 
+namespace capture = zaf::capture;
+
 using capture::ClipTiming;
 using capture::SoundRoute;
 

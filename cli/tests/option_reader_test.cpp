@@ -10,15 +10,15 @@
 namespace {
 
 using zaf::cli::EmptyValues;
-using zaf::cli::OptionName;
+using zaf::cli::Option;
 
 enum Id { size, level, quiet, width };
 
-constexpr OptionName kOptions[] = {
-    {size, 's', "size", true},
-    {level, 'l', "level", true},
-    {quiet, 'q', "quiet", false},
-    {width, 0, "width", true},  // long form only
+constexpr Option kOptions[] = {
+    {size, 's', "size", "N"},
+    {level, 'l', "level", "N"},
+    {quiet, 'q', "quiet"},
+    {width, 0, "width", "N"},  // long form only
 };
 
 // What the reader made of the arguments: one item per argument ("size=3", "quiet",

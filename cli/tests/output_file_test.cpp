@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/failing_stream.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -115,6 +116,37 @@ TEST(OutputFile, DevicesAreWrittenDirectly) {
   zaf::cli::OutputFile file;
   ASSERT_TRUE(file.open(dir.file("plain"), error));
   EXPECT_FALSE(file.is_stream());
+}
+
+// A disk that fails under the output: a write that fails and then recovers (the error flag
+// alone remembers it), or a close that fails. The final name keeps its old contents and no
+// temporary file stays.
+TEST(OutputFile, AFailingDiskPublishesNothingAndLeavesNothing) {
+  struct Case {
+    const char* what;
+    zaftest::StreamFaults faults;
+  };
+  const Case cases[] = {
+      {"a write fails, later ones succeed", {.failing_write = 1}},
+      {"the close fails", {.close_fails = true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zaftest::TempDir dir;
+    const std::string name = dir.file("out.bin");
+    zaftest::write_file(name, zaftest::bytes_of("old"));
+    zaf::cli::OutputFile out(
+        [&c](int fd) { return zaftest::open_failing_stream(fd, c.faults); });
+    std::string error;
+    ASSERT_TRUE(out.open(name, error)) << error;
+    std::fputs("first part", out.stream());
+    std::fflush(out.stream());
+    std::fputs("second part", out.stream());
+    EXPECT_FALSE(out.commit(error));
+    EXPECT_EQ(error, "write error: Input/output error");
+    EXPECT_EQ(zaftest::read_file(name), zaftest::bytes_of("old"));
+    EXPECT_EQ(entries_in(dir.path()), 1);
+  }
 }
 
 }  // namespace

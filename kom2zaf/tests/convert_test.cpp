@@ -10,6 +10,7 @@
 #include <string>
 
 #include "formats/zaf.h"
+#include "kom2zaf/console_progress.h"
 #include "kom2zaf/tests/recording_preview.h"
 #include "tests/support/fixtures.h"
 
@@ -88,7 +89,8 @@ Outcome run_on(std::FILE* in, const kom2zaf::Settings& settings, int stop_at_che
   size_t size = 0;
   std::FILE* console = open_memstream(&text, &size);
   Outcome r{};
-  r.status = kom2zaf::convert_capture(in, out, settings, "clip.ZAF", console);
+  r.status =
+      kom2zaf::convert_capture(in, out, settings, kom2zaf::console_progress("clip.ZAF", console));
   long here = std::ftell(in);
   std::fseek(in, 0, SEEK_END);
   r.input_left = here < 0 ? -1 : std::ftell(in) - here;

@@ -7,6 +7,7 @@
 
 #include <random>
 
+#include "kom2zaf/console_progress.h"
 #include "kom2zaf/convert.h"
 #include "kom2zaf/frame_pack.h"
 #include "kom2zaf/tests/recording_preview.h"
@@ -91,7 +92,8 @@ std::pair<kom2zaf::RunStatus, Bytes> convert(const Bytes& kom, const kom2zaf::Se
   std::FILE* console = std::tmpfile();
   std::fwrite(kom.data(), 1, kom.size(), in);
   std::rewind(in);
-  const kom2zaf::RunStatus status = kom2zaf::convert_capture(in, out, settings, "c.ZAF", console);
+  const kom2zaf::RunStatus status = 
+      kom2zaf::convert_capture(in, out, settings, kom2zaf::console_progress("c.ZAF", console));
   Bytes written(size_t(std::ftell(out)));
   std::rewind(out);
   if (!written.empty()) {

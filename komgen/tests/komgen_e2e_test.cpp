@@ -46,7 +46,7 @@ TEST(KomgenRun, HelpAndErrors) {
   for (const char* h : {"-h", "--help"}) {
     const zaftest::RunResult r = run_program("komgen", {h}, dir.path());
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, komgen::kHelpText);
+    EXPECT_EQ(r.out, komgen::help_text());
     EXPECT_EQ(r.err, "");
   }
   struct Case {

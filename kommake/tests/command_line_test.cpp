@@ -19,14 +19,14 @@ TEST(KommakeCommandLine, NamesAndDefaults) {
   EXPECT_EQ(o.output, "Holiday.2024.kom");
   EXPECT_EQ(o.make.sample_rate, 15600);
   EXPECT_EQ(o.make.fps, 0);
-  EXPECT_EQ(o.make.fit, media::FitMode::fit);
+  EXPECT_EQ(o.make.fit, zaf::capture::FitMode::fit);
   EXPECT_FALSE(o.make.dither);
 
   o = {};
   ASSERT_TRUE(parse({"--fill", "--dither", "--fps=12", "-r", "7800", "--start=1:02.5",
                      "-d", "3", "a.gif", "b.kom"}, o, error)) << error;
   EXPECT_EQ(o.output, "b.kom");
-  EXPECT_EQ(o.make.fit, media::FitMode::fill);
+  EXPECT_EQ(o.make.fit, zaf::capture::FitMode::fill);
   EXPECT_TRUE(o.make.dither);
   EXPECT_EQ(o.make.fps, 12);
   EXPECT_EQ(o.make.sample_rate, 7800);

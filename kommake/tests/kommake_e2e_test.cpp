@@ -16,7 +16,7 @@
 #include "formats/zaf.h"
 #include "kom2zaf/grey_scale.h"
 #include "media/media_reader.h"
-#include "media/picture_fit.h"
+#include "media/picture_scaler.h"
 #include "media/tests/synthetic_media.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
@@ -252,7 +252,7 @@ TEST_F(Kommake, GreyFramesLookLikeTheSourceReducedDirectly) {
   media::PictureScaler scaler;
   std::string error;
   ASSERT_TRUE(reader.open(source("clip.mkv"), error)) << error;
-  std::array<uint8_t, media::kFrameRgbaBytes> rgba{};
+  std::array<uint8_t, zaf::capture::kFrameRgbaBytes> rgba{};
   const kom2zaf::GreyScale scale;
   const auto four_bits = [](uint8_t v) { return uint8_t(std::lround(v * 15 / 255.0)); };
   size_t n = 0;
@@ -260,7 +260,7 @@ TEST_F(Kommake, GreyFramesLookLikeTheSourceReducedDirectly) {
   const bool decoded = reader.decode(
       0, 0,
       [&](const AVFrame& picture, double) {
-        EXPECT_TRUE(scaler.scale(picture, 1.0, media::FitMode::fit, rgba, error)) << error;
+        EXPECT_TRUE(scaler.scale(picture, 1.0, zaf::capture::FitMode::fit, rgba, error)) << error;
         long here = 0;
         for (int y = 0; y < kH; ++y)
           for (int x = 0; x < kW; ++x) {

@@ -15,10 +15,10 @@ constexpr const char* kTool = "make_synthetic_media";
 
 enum Id { seconds, fps, size, rate, tone, no_sound, no_video };
 
-constexpr zaf::cli::OptionName kOptions[] = {
-    {seconds, 0, "seconds", true}, {fps, 0, "fps", true},        {size, 0, "size", true},
-    {rate, 0, "rate", true},       {tone, 0, "tone", true},      {no_sound, 0, "no-sound", false},
-    {no_video, 0, "no-video", false},
+constexpr zaf::cli::Option kOptions[] = {
+    {seconds, 0, "seconds", "S"}, {fps, 0, "fps", "N"},   {size, 0, "size", "WxH"},
+    {rate, 0, "rate", "HZ"},      {tone, 0, "tone", "HZ"}, {no_sound, 0, "no-sound"},
+    {no_video, 0, "no-video"},
 };
 
 }  // namespace

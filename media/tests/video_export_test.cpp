@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "media/media_reader.h"
-#include "media/picture_fit.h"
+#include "media/picture_scaler.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -46,14 +46,14 @@ Exported read_back(const std::string& path) {
   e.height = reader.info().height;
   e.duration = reader.info().duration;
   e.has_audio = reader.info().has_audio;
-  std::array<uint8_t, media::kFrameRgbaBytes> rgba{};
+  std::array<uint8_t, zaf::capture::kFrameRgbaBytes> rgba{};
   double power = 0;
   EXPECT_TRUE(reader.decode(
       0, e.has_audio ? kRate : 0,
       [&](const AVFrame& picture, double) {
         if (e.pictures++ == 0) {
           // Scaled back onto the 5:4 pixels, the picture is the frame again.
-          EXPECT_TRUE(scaler.scale(picture, 1, media::FitMode::fit, rgba, error)) << error;
+          EXPECT_TRUE(scaler.scale(picture, 1, zaf::capture::FitMode::fit, rgba, error)) << error;
           for (int y = 2; y < kH - 2; ++y)
             for (int x = 0; x < kW; ++x) {
               if (x % (kW / 4) < 2 || x % (kW / 4) > kW / 4 - 3 || (y > 27 && y < 63)) continue;

@@ -53,4 +53,19 @@ Bytes varied_bytes(size_t n) {
   return b;
 }
 
+KomCapture varied_capture(int frames, uint16_t block_size, uint8_t rate_code) {
+  KomCapture c;
+  c.frame_count = uint16_t(frames);
+  c.block_size = block_size;
+  c.rate_code = rate_code;
+  for (int f = 0; f < frames; ++f) {
+    KomFrame frame;
+    frame.palette = uniform_palette(uint8_t(f % 16), 1, 2);
+    for (size_t i = 0; i < frame.pixels.size(); ++i) frame.pixels[i] = uint8_t(i * 7 + f);
+    c.frames.push_back(frame);
+  }
+  c.sound = varied_bytes(size_t(frames) * block_size);
+  return c;
+}
+
 }  // namespace zaftest

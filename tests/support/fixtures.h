@@ -43,4 +43,8 @@ Bytes make_zaf3(uint16_t frame_count, uint8_t frame_rate, const std::vector<Byte
 // included (byte i is i x 37 + 11).
 Bytes varied_bytes(size_t n);
 
+// A capture of frames frames whose greys and pixels change from frame to frame, with a
+// block of varied sound bytes per frame.
+KomCapture varied_capture(int frames, uint16_t block_size, uint8_t rate_code);
+
 }  // namespace zaftest

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/sound_args.h"
+#include "convcli/sound_args.h"
 #include "tests/support/files.h"
 
 namespace zaftest {

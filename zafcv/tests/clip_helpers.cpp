@@ -4,6 +4,7 @@
 
 #include "formats/payload.h"
 #include "tests/support/fixtures.h"
+#include "zafcv/console_progress.h"
 #include "zafcv/framecode.h"
 
 namespace zafcvtest {
@@ -103,7 +104,7 @@ Conversion convert(const Bytes& zaf3, int16_t mode, int16_t level, zafcv::Cores 
   if (!zaf3.empty()) std::fwrite(zaf3.data(), 1, zaf3.size(), in);
   std::rewind(in);
   Conversion c;
-  c.result = zafcv::convert_clip(in, out, mode, level, console, cores);
+  c.result = zafcv::convert_clip(in, out, mode, level, zafcv::console_progress(console), cores);
   c.output = read_all(out);
   Bytes text = read_all(console);
   c.console.assign(text.begin(), text.end());

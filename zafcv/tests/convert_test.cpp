@@ -8,6 +8,7 @@
 #include <random>
 
 #include "clip_helpers.h"
+#include "zafcv/console_progress.h"
 #include "tests/support/fixtures.h"
 #include "zafcv/filters.h"
 
@@ -226,7 +227,7 @@ TEST(Convert, ShortRecordWriteIsReported) {
   ASSERT_NE(out, nullptr);
   std::setvbuf(out, nullptr, _IONBF, 0);
   std::FILE* console = std::tmpfile();
-  zafcv::ConvertResult r = zafcv::convert_clip(in, out, 0, 1, console);
+  zafcv::ConvertResult r = zafcv::convert_clip(in, out, 0, 1, zafcv::console_progress(console));
   EXPECT_EQ(r.status, ConvertStatus::write_error);
   std::fclose(in);
   std::fclose(out);

@@ -473,6 +473,9 @@ TEST(ZafmakeInputs, MediaFileThroughKommake) {
   run_ok("kommake", {"--rate", "10400", "movie.mp4", "movie.kom"}, dir.path());
   EXPECT_EQ(read_file(dir.file("movie.zaf")),
             run_by_hand(dir.file("movie.kom"), {{}, {}, "adpdec", {}, "zafpls"}));
+  // --keep leaves the capture kommake made beside the clip.
+  ASSERT_EQ(run_program("zafmake", {"-q", "--keep", "-o", "kept/", "movie.mp4"}, dir.path()).status, 0);
+  EXPECT_EQ(read_file(dir.file("kept/movie.kom")), read_file(dir.file("movie.kom")));
 
   // kommake's own message, naming the input as the user gave it.
   zaftest::write_file(dir.file("bad.mp4"), zaftest::bytes_of("not a movie at all"));

@@ -6,6 +6,9 @@
 #include <sndfile.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "clips.h"
 #include "zafplay/grey_image.h"
@@ -256,9 +259,26 @@ TEST(Export, CaptureSoundDecoded) {
   // held at 127), code 8 (step 337: -42) and code 0 (step 307: +38).
   const Bytes block = {0x77, 0x77, 0x08};
   Bytes samples(6);
-  zafplay::KomSoundState state;
+  zaf::SampleState state;
   zafplay::decode_kom_sound(state, block, samples);
   EXPECT_EQ(samples, (Bytes{128 + 15, 128 + 48, 128 + 120, 128 + 127, 128 + 84, 128 + 121}));
 }
 
 }  // namespace
+
+// A writer that fails at the end takes the others' outputs with it: the WAV finished
+// before the sheet could be saved is neither renamed into place nor left as a temporary.
+TEST(Export, AFailedWriterLeavesNoOtherOutput) {
+  zaftest::TempDir dir;
+  zafplay::ExportSettings s;
+  s.wav = dir.file("sound.wav");
+  s.sheet = dir.file("no/such/sheet.png");
+  std::string report, error;
+  EXPECT_FALSE(run_export(dir, sample_zaf5().bytes, s, report, error));
+  EXPECT_EQ(error, s.sheet + ": cannot create: No such file or directory");
+  EXPECT_EQ(report, "");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"clip.zaf"});
+}

@@ -225,7 +225,7 @@ TEST(ZafplayRun, HelpAndMistakes) {
   for (const char* h : {"-h", "--help"}) {
     const zaftest::RunResult r = zafplay(dir, {h});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, zafplay::kHelpText);
+    EXPECT_EQ(r.out, zafplay::help_text());
     EXPECT_EQ(r.err, "");
   }
   struct Case {

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "clips.h"
+#include "tests/support/failing_stream.h"
+#include "zafpls/console_progress.h"
 
 using zafpls::MuxStatus;
 using zafpls_test::Bytes;
@@ -41,7 +43,7 @@ MuxRun mux(const Bytes& clip, const Bytes& sound, uint16_t rate) {
   std::FILE* s = file_with(sound);
   std::FILE* o = std::tmpfile();
   std::FILE* console = std::tmpfile();
-  MuxRun run{zafpls::mux_clip(c, s, o, console, rate), contents(o), {}};
+  MuxRun run{zafpls::mux_clip(c, s, o, zafpls::console_progress(console), rate), contents(o), {}};
   Bytes text = contents(console);
   run.console.assign(text.begin(), text.end());
   for (std::FILE* f : {c, s, o, console}) std::fclose(f);
@@ -224,9 +226,32 @@ TEST_P(ZafplsMux, FullDiskIsReported) {
     std::FILE* s = file_with({});
     std::FILE* o = std::fopen("/dev/full", "wb");
     std::FILE* console = std::tmpfile();
-    EXPECT_EQ(zafpls::mux_clip(c, s, o, console, rate), MuxStatus::write_failed) << length;
+    EXPECT_EQ(zafpls::mux_clip(c, s, o, zafpls::console_progress(console), rate),
+              MuxStatus::write_failed) << length;
     for (std::FILE* f : {c, s, o, console}) std::fclose(f);
   }
+}
+
+// A write that fails once and then recovers leaves only the stream's error flag behind: the
+// muxer must not call that output written, whichever of its writes failed. Unbuffered, so each
+// write reaches the disk as it is made.
+TEST_P(ZafplsMux, APassingWriteErrorIsReported) {
+  const uint16_t rate = GetParam();
+  const Bytes clip = zafpls_test::make_zaf4(2, 15, zafpls_test::payloads_of_lengths({3, 5}));
+  auto run_with = [&](zaftest::StreamFaults faults) {
+    std::FILE* c = file_with(clip);
+    std::FILE* s = file_with(zafpls_test::ramp_sound(3000));
+    std::FILE* o = zaftest::open_failing_stream(-1, faults);
+    std::setvbuf(o, nullptr, _IONBF, 0);
+    std::FILE* console = std::tmpfile();
+    const MuxStatus status = zafpls::mux_clip(c, s, o, zafpls::console_progress(console), rate);
+    for (std::FILE* f : {c, s, o, console}) std::fclose(f);
+    return status;
+  };
+  int writes = 0;
+  ASSERT_EQ(run_with({.writes_seen = &writes}), MuxStatus::ok);
+  for (int failing = 1; failing <= writes; ++failing)
+    EXPECT_EQ(run_with({.failing_write = failing}), MuxStatus::write_failed) << failing;
 }
 
 }  // namespace

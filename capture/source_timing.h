@@ -1,0 +1,37 @@
+// Placing a source's pictures and sound on the capture's time line, which starts at a point
+// start seconds into the source. Frame i is due at start + i x frame seconds and shows the
+// latest picture due no later than that; the first picture also stands for the frames
+// before it. The sound's first sample lands where its time says.
+#pragma once
+
+#include <cstdint>
+
+#include "capture_plan.h"
+
+namespace zaf::capture {
+
+// A picture counts as due by a frame's time up to this much after it: rounding in the
+// source's timestamps.
+constexpr double kTimeTolerance = 1e-3;
+
+class FramePicker {
+ public:
+  FramePicker(const CapturePlan& plan, double start);
+
+  // A picture due at time has come: the number of frames, from the next one on, that fall
+  // before it and so show the picture before it (or this one, when it is the first).
+  int frames_before(double time);
+  // Frames not yet handed out by frames_before: at the source's end they show its last picture.
+  int frames_left() const { return frame_count_ - next_; }
+
+ private:
+  double start_, frame_seconds_;
+  int frame_count_;
+  int next_ = 0;
+};
+
+// Where sound whose first sample is due at time starts against the time line: the samples
+// of silence to put before it, or (negative) the samples of it to drop.
+int64_t sound_lead(double time, double start, int sample_rate);
+
+}  // namespace zaf::capture

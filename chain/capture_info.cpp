@@ -1,0 +1,57 @@
+#include "capture_info.h"
+
+#include <cstdint>
+
+#include "formats/kom.h"
+
+namespace zaf::chain {
+
+int clip_frame_rate(int block_size, int sample_rate) {
+  if (block_size > kMaxRatedBlockSize) return 0;  // read unsigned here, signed by kom2zaf
+  return derive_frame_rate(int16_t(sample_rate), int16_t(block_size));
+}
+
+bool check_capture(std::FILE* in, CaptureInfo& info, std::string& reason) {
+  KomHeader header;
+  switch (read_kom_header(in, header)) {
+    case KomStatus::ok: break;
+    case KomStatus::bad_magic:
+      reason = "not a KOM capture (it does not start with KOM2 or KOM3)";
+      return false;
+    case KomStatus::short_header:
+      reason = "the KOM header is cut short";
+      return false;
+  }
+  info.frames = header.frame_count;
+  info.block_size = uint16_t(header.block_size);
+  info.rate_code = header.rate_code;
+  info.sample_rate = kom_sample_rate(header.rate_code);
+  info.frame_rate = clip_frame_rate(info.block_size, info.sample_rate);
+  if (info.sample_rate == 0) {
+    reason = "rate code " + std::to_string(info.rate_code) +
+             " gives no sample rate (2, 3 and 4 are 7800, 10400 and 15600 Hz)";
+    return false;
+  }
+  if (info.frames < 0) {  // the count is read signed: 32768 and up come out negative
+    reason = "the frame count is above " + std::to_string(kMaxFrames);
+    return false;
+  }
+  if (info.frames < kMinFrames) {
+    reason = "the capture holds no frames";
+    return false;
+  }
+  if (info.frame_rate < kMinFrameRate) {
+    reason = "the clip frame rate is 0 (block size " + std::to_string(info.block_size) + " at " +
+             std::to_string(info.sample_rate) + " Hz)";
+    return false;
+  }
+  if (info.frame_rate > kMaxFrameRate) {
+    reason = "the clip frame rate " + std::to_string(info.frame_rate) + " is above " +
+             std::to_string(kMaxFrameRate) + " (block size " + std::to_string(info.block_size) +
+             ")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zaf::chain

@@ -1,0 +1,26 @@
+// What the chain needs to know of a capture before it runs: its header, checked for a
+// capture that makes a clip.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace zaf::chain {
+
+struct CaptureInfo {
+  int frames = 0;
+  int block_size = 0;
+  int rate_code = 0;
+  int sample_rate = 0;  // of the rate code
+  int frame_rate = 0;   // as kom2zaf derives it: sample rate / (2 x block size), rounded
+};
+
+// Reads the header at the start of in and checks that the chain can make a clip of it:
+// a known sample rate, a frame rate from 1 to 255, 1 to 32767 frames. False with the reason.
+bool check_capture(std::FILE* in, CaptureInfo& info, std::string& reason);
+
+// The clip frame rate kom2zaf writes: half the samples of a frame added before dividing,
+// so halves round up; 0 for block sizes its 16-bit arithmetic cannot double.
+int clip_frame_rate(int block_size, int sample_rate);
+
+}  // namespace zaf::chain

@@ -1,0 +1,45 @@
+// C streams over bytes in memory, for running the converters' cores without files: a read
+// stream over bytes the caller keeps (fmemopen), and a write stream that collects what is
+// written (open_memstream). Both close on destruction.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <vector>
+
+namespace zaf::chain {
+
+using Bytes = std::vector<uint8_t>;
+
+class MemoryReader {
+ public:
+  // bytes must outlive the reader. get() is null when the stream cannot be opened.
+  explicit MemoryReader(std::span<const uint8_t> bytes);
+  ~MemoryReader();
+  MemoryReader(const MemoryReader&) = delete;
+  MemoryReader& operator=(const MemoryReader&) = delete;
+  std::FILE* get() const { return file_; }
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+class MemoryWriter {
+ public:
+  MemoryWriter();  // get() is null when the stream cannot be opened
+  ~MemoryWriter();
+  MemoryWriter(const MemoryWriter&) = delete;
+  MemoryWriter& operator=(const MemoryWriter&) = delete;
+  std::FILE* get() const { return file_; }
+  // Closes the stream and moves what was written into bytes; false (bytes left empty) when
+  // a write failed.
+  bool take(Bytes& bytes);
+
+ private:
+  std::FILE* file_ = nullptr;
+  char* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+}  // namespace zaf::chain

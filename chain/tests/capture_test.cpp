@@ -1,0 +1,139 @@
+// What the chain decides from a capture's header before it runs anything: the refusals, the
+// frames a start and an end pick, and the trimmed capture.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "chain/capture_info.h"
+#include "chain/frame_range.h"
+#include "chain/trimmed_capture.h"
+#include "tests/support/files.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/streams.h"
+
+namespace {
+
+using zaftest::Bytes;
+using zaf::chain::CaptureInfo;
+
+// A stream over bytes, closed at the end of the scope.
+struct MemoryFile {
+  explicit MemoryFile(const Bytes& bytes) : file(zaftest::stream_of(bytes)) {}
+  ~MemoryFile() { std::fclose(file); }
+  std::FILE* file;
+};
+
+TEST(ChainCapture, RefusesWhatMakesNoClip) {
+  struct Case {
+    Bytes bytes;
+    const char* reason;
+  };
+  auto header_only = [](uint16_t count, uint16_t block, uint8_t code) {
+    zaftest::KomCapture c;
+    c.frame_count = count;
+    c.block_size = block;
+    c.rate_code = code;
+    return zaftest::make_kom(c);
+  };
+  const Case cases[] = {
+      {{'K', 'O', 'M', '4', 0x1A}, "not a KOM capture (it does not start with KOM2 or KOM3)"},
+      {{'K', 'O', 'M', '3', 'x'}, "the KOM header is cut short"},
+      {header_only(10, 520, 0), "rate code 0 gives no sample rate (2, 3 and 4 are 7800, 10400 and 15600 Hz)"},
+      {header_only(10, 520, 1), "rate code 1 gives no sample rate (2, 3 and 4 are 7800, 10400 and 15600 Hz)"},
+      {header_only(10, 520, 5), "rate code 5 gives no sample rate (2, 3 and 4 are 7800, 10400 and 15600 Hz)"},
+      {header_only(10, 0, 4), "the clip frame rate is 0 (block size 0 at 15600 Hz)"},
+      {header_only(10, 16384, 4), "the clip frame rate is 0 (block size 16384 at 15600 Hz)"},
+      {header_only(10, 20, 4), "the clip frame rate 390 is above 255 (block size 20)"},
+      {header_only(0, 520, 4), "the capture holds no frames"},
+      {header_only(40000, 520, 4), "the frame count is above 32767"},
+  };
+  for (const Case& c : cases) {
+    MemoryFile in(c.bytes);
+    CaptureInfo info;
+    std::string reason;
+    EXPECT_FALSE(zaf::chain::check_capture(in.file, info, reason)) << c.reason;
+    EXPECT_EQ(reason, c.reason);
+  }
+  MemoryFile in(header_only(10, 1040, 4));  // 7.5 frames a second rounds up to 8
+  CaptureInfo info;
+  std::string reason;
+  ASSERT_TRUE(zaf::chain::check_capture(in.file, info, reason)) << reason;
+  EXPECT_EQ(info.frames, 10);
+  EXPECT_EQ(info.sample_rate, 15600);
+  EXPECT_EQ(info.frame_rate, 8);
+}
+
+TEST(ChainCapture, FramesPickedByNumberOrTime) {
+  CaptureInfo info;
+  info.frames = 40;
+  info.block_size = 520;  // 15 frames a second at 15600 Hz
+  info.sample_rate = 15600;
+  info.frame_rate = 15;
+  auto frame = [](long n) { return zaf::chain::Position{true, false, n, 0}; };
+  auto time = [](double t) { return zaf::chain::Position{true, true, 0, t}; };
+  const zaf::chain::Position none;
+  struct Case {
+    zaf::chain::Position start, end;
+    int first, last;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {none, none, 0, 39, ""},
+      {frame(5), frame(14), 5, 14, ""},
+      {frame(39), none, 39, 39, ""},
+      {frame(10), frame(99), 10, 39, ""},      // an end past the clip stops at its last frame
+      {time(1), time(2), 15, 29, ""},          // exactly one second
+      {time(0.1), time(0.2), 1, 2, ""},        // 1.5 and 3 frames in
+      {none, time(0.5), 0, 7, ""},             // frame 7 starts at 0.467 s
+      {frame(40), none, 0, 0, "--start is past the last frame (39)"},
+      {time(2.7), none, 0, 0, "--start is past the last frame (39)"},
+      {time(1), frame(14), 0, 0, "--end comes before --start: no frame is left"},
+      // Times beyond any whole number of frames: the end of the capture.
+      {time(1e30), none, 0, 0, "--start is past the last frame (39)"},
+      {frame(5), time(1e30), 5, 39, ""},
+  };
+  for (const Case& c : cases) {
+    zaf::chain::FrameRange range;
+    std::string reason;
+    const bool ok = zaf::chain::pick_frames(c.start, c.end, info, range, reason);
+    EXPECT_EQ(reason, c.reason);
+    if (!ok) continue;
+    EXPECT_EQ(range.first, c.first);
+    EXPECT_EQ(range.last, c.last);
+  }
+}
+
+TEST(ChainCapture, TrimmedCaptureHoldsTheKeptFramesAndTheirSound) {
+  const zaftest::KomCapture whole = zaftest::varied_capture(6, 100, 3);
+  MemoryFile in(zaftest::make_kom(whole));
+  CaptureInfo info;
+  std::string reason;
+  ASSERT_TRUE(zaf::chain::check_capture(in.file, info, reason));
+  std::rewind(in.file);
+
+  zaftest::TempDir dir;
+  std::FILE* out = std::fopen(dir.file("cut.kom").c_str(), "wb");
+  ASSERT_TRUE(zaf::chain::write_trimmed_capture(in.file, out, info, {2, 4}, reason)) << reason;
+  std::fclose(out);
+
+  zaftest::KomCapture cut;
+  cut.frame_count = 3;
+  cut.block_size = 100;
+  cut.rate_code = 3;
+  cut.frames.assign(whole.frames.begin() + 2, whole.frames.begin() + 5);
+  cut.sound.assign(whole.sound.begin() + 200, whole.sound.begin() + 500);
+  EXPECT_EQ(zaftest::read_file(dir.file("cut.kom")), zaftest::make_kom(cut));
+
+  // A capture cut short inside the kept sound is refused, not padded.
+  zaftest::KomCapture shorter = whole;
+  shorter.sound.resize(450);
+  MemoryFile short_in(zaftest::make_kom(shorter));
+  out = std::fopen(dir.file("short.kom").c_str(), "wb");
+  EXPECT_FALSE(zaf::chain::write_trimmed_capture(short_in.file, out, info, {2, 4}, reason));
+  std::fclose(out);
+  EXPECT_EQ(reason, "the capture's sound area is cut short");
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#include "picture_scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace media {
+
+namespace {
+
+constexpr int kW = zaf::kFrameWidth, kH = zaf::kFrameHeight;
+using zaf::capture::kRgbaBytes;
+
+}  // namespace
+
+bool PictureScaler::scale(const AVFrame& picture, double pixel_aspect, zaf::capture::FitMode mode,
+                          std::span<uint8_t, zaf::capture::kFrameRgbaBytes> frame, std::string& error) {
+  const zaf::capture::Placement p =
+      zaf::capture::place_picture(picture.width, picture.height, pixel_aspect, mode);
+  scaler_.reset(sws_getCachedContext(scaler_.release(), picture.width, picture.height,
+                                     AVPixelFormat(picture.format), p.width, p.height,
+                                     AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr));
+  if (!scaler_) {
+    error = "cannot scale its pictures";
+    return false;
+  }
+  // Pictures in the source's own colour matrix and range, out in full range. Pictures
+  // that are RGB already have no matrix; the call then changes nothing.
+  const int* matrix = sws_getCoefficients(picture.colorspace == AVCOL_SPC_UNSPECIFIED
+                                              ? SWS_CS_DEFAULT : int(picture.colorspace));
+  sws_setColorspaceDetails(scaler_.get(), matrix, picture.color_range == AVCOL_RANGE_JPEG,
+                           sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+
+  const size_t row = size_t(p.width) * kRgbaBytes;
+  scaled_.resize(row * size_t(p.height));
+  uint8_t* out[] = {scaled_.data()};
+  const int out_stride[] = {int(row)};
+  const int rows = sws_scale(scaler_.get(), picture.data, picture.linesize, 0, picture.height, out, out_stride);
+  if (rows <= 0) {
+    error = "cannot scale its pictures";
+    return false;
+  }
+
+  // Black around the picture, then the part of it that falls on the frame.
+  std::fill(frame.begin(), frame.end(), uint8_t(0));
+  const int x0 = std::max(0, p.left), x1 = std::min(kW, p.left + p.width);
+  const int y0 = std::max(0, p.top), y1 = std::min(kH, p.top + p.height);
+  for (int y = y0; y < y1; ++y)
+    std::memcpy(&frame[size_t(y * kW + x0) * kRgbaBytes],
+                &scaled_[size_t(y - p.top) * row + size_t(x0 - p.left) * kRgbaBytes],
+                size_t(x1 - x0) * kRgbaBytes);
+  // A source's transparency shows as it is over black: the frame has no alpha.
+  for (size_t i = 3; i < frame.size(); i += kRgbaBytes) frame[i] = 0xFF;
+  return true;
+}
+
+}  // namespace media

@@ -1,0 +1,85 @@
+// The programs and argument lists zafmake runs for the steps of a plan: the sound route to
+// each clip rate, and every step's options and file names.
+#include "zafmake/step_command.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "zafmake/chain_options.h"
+
+namespace {
+
+namespace chain = zaf::chain;
+
+TEST(ZafmakeStepCommand, SoundRouteToEachClipRate) {
+  struct Case {
+    int capture_rate, clip_rate;
+    bool thin;
+    std::string volume;
+    bool no_drift;
+    const char* program;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {7800, 10400, false, "", false, "adpdec", {"-I7.8", "-F10.4"}},
+      {7800, 15600, false, "", false, "adpdec", {"-I7.8", "-F15.6"}},
+      {10400, 10400, false, "", false, "adpdec", {}},
+      {10400, 15600, false, "", false, "adpdec", {"-I10.4", "-F15.6"}},
+      {15600, 10400, false, "", false, "adpdec", {"-I15.6", "-F10.4"}},
+      {15600, 15600, false, "", false, "adpdec", {}},
+      {15600, 10400, true, "", false, "adpthin", {}},
+      {15600, 10400, true, "", true, "adpthin", {"-C"}},
+      // Thinning makes 10400 Hz of 15600 Hz only; other captures keep adpdec's rate change.
+      {7800, 10400, true, "", false, "adpdec", {"-I7.8", "-F10.4"}},
+      {15600, 10400, false, "2.5", true, "adpdec", {"-I15.6", "-F10.4", "-V2.5", "-C"}},
+  };
+  for (const Case& c : cases) {
+    zafmake::Settings s;
+    s.rate = c.clip_rate;
+    s.thin = c.thin;
+    s.volume = c.volume;
+    s.no_drift = c.no_drift;
+    const chain::Step route = chain::sound_step(c.capture_rate, zafmake::chain_options(s));
+    EXPECT_EQ(chain::step_name(route), c.program) << c.capture_rate << " -> " << c.clip_rate;
+    EXPECT_EQ(zafmake::step_options(route), c.options) << c.capture_rate << " -> " << c.clip_rate;
+  }
+  EXPECT_EQ(chain::step_name(chain::ZafplsStep{10400}), "zafpls");
+  EXPECT_EQ(chain::step_name(chain::ZafplsStep{15600}), "zafpls-15600");
+}
+
+TEST(ZafmakeStepCommand, EveryStepWithItsFiles) {
+  chain::Kom2zafStep picture;
+  picture.weights = {{1, 2, 3}};
+  picture.black = 5;
+  picture.white = 0;
+  chain::Kom2zafStep white_only;
+  white_only.white = 9;
+  chain::ZafcvStep coding;
+  coding.filter = 0;
+  coding.level = 2;
+  struct Case {
+    chain::Step step;
+    const char* program;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {chain::TrimStep{{2, 5}}, "", {}},
+      {chain::Kom2zafStep{}, "kom2zaf", {"chain.kom"}},
+      {picture, "kom2zaf", {"-g1", "-r2", "-b3", "-k5", "-w0", "chain.kom"}},
+      {white_only, "kom2zaf", {"-w9", "chain.kom"}},
+      {chain::ZafcvStep{}, "zafcv", {"chain.ZAF", "chain4.ZAF"}},
+      {coding, "zafcv", {"-M0", "-L2", "chain.ZAF", "chain4.ZAF"}},
+      {chain::PcmliftStep{}, "pcmlift", {"chain.kom", "chain.adp"}},
+      {chain::AdpthinStep{true}, "adpthin", {"-C", "chain.adp", "chain.pcm"}},
+      {chain::ZafplsStep{15600}, "zafpls-15600", {"chain4.ZAF", "chain.pcm", "chain5.ZAF"}},
+  };
+  for (const Case& c : cases) {
+    const zafmake::StepCommand command = zafmake::step_command(c.step);
+    EXPECT_EQ(command.program, c.program);
+    EXPECT_EQ(command.args, c.args) << c.program;
+  }
+}
+
+}  // namespace

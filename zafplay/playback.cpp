@@ -1,0 +1,50 @@
+#include "playback.h"
+
+#include "formats/block_io.h"
+#include "wav_writer.h"
+
+namespace zafplay {
+
+void Playback::close() {
+  if (frames != nullptr) std::fclose(frames);
+  if (sound != nullptr) std::fclose(sound);
+  frames = sound = nullptr;
+}
+
+bool Playback::restart() {
+  close();
+  frames = open_pass(*source);
+  if (frames == nullptr || open_clip(frames, reader) != ClipStatus::ok) return false;
+  const ClipHeader& h = reader.header;
+  if (with_sound && h.kind == ClipKind::kom) {
+    sound = open_pass(*source);
+    if (sound == nullptr) return false;
+    zaf::skip_forward(sound, h.frame_area_offset + long(h.frame_count) * zaf::kKomFrameBytes);
+    kom_state = zaf::SampleState{};
+  }
+  return true;
+}
+
+bool Playback::advance() {
+  if (read_frame(reader) != ClipStatus::ok) return false;
+  const ClipHeader& h = reader.header;
+  const auto out = std::span(samples).first(2 * size_t(h.block_length));
+  if (with_sound && h.kind == ClipKind::zaf5)
+    unpack_sound(std::span(reader.sound).first(h.block_length), out);
+  if (with_sound && h.kind == ClipKind::kom) {
+    const auto block = std::span(kom_block).first(h.block_length);
+    if (std::fread(block.data(), 1, block.size(), sound) != block.size()) return false;
+    decode_kom_sound(kom_state, block, out);
+  }
+  picture_of(reader, picture);
+  return true;
+}
+
+bool Playback::go_to(int f) {
+  if (f < next() && !restart()) return false;
+  while (next() <= f)
+    if (!advance()) return false;
+  return true;
+}
+
+}  // namespace zafplay
