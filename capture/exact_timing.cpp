@@ -57,4 +57,36 @@ bool plan_exact_timing(SoundRoute route, int clip_rate, double source_fps, ClipT
   return true;
 }
 
+bool plan_exact_capture(SoundRoute route, int clip_rate, int fps, double source_frame_rate,
+                        double seconds, CapturePlan& plan, std::string& error) {
+  plan = {};
+  ClipTiming t;
+  const double wanted = source_frame_rate > 0 ? source_frame_rate : kFallbackFrameRate;
+  bool found = false;
+  if (fps > 0) {
+    // Of the exact timings with that whole rate, the one that plays nearest it.
+    for (const ClipTiming& c : exact_timings(route, clip_rate))
+      if (c.frame_rate == fps && (!found || std::abs(c.exact_frame_rate() - fps) <
+                                                std::abs(t.exact_frame_rate() - fps)))
+        t = c, found = true;
+    if (!found) {
+      ClipTiming nearest;
+      plan_exact_timing(route, clip_rate, fps, nearest);
+      error = std::to_string(fps) + " frames per second cannot be made exact for a " +
+              std::to_string(clip_rate) + " Hz clip (the nearest is " +
+              std::to_string(nearest.frame_rate) + ")";
+      return false;
+    }
+  } else if (!plan_exact_timing(route, clip_rate, wanted, t)) {
+    error = "no frame rate is exact for a " + std::to_string(clip_rate) + " Hz clip on that route";
+    return false;
+  }
+  plan.sample_rate = t.capture_rate;
+  plan.block_size = t.block_size;
+  plan.frame_rate = t.frame_rate;
+  plan.frame_seconds = t.frame_seconds();
+  count_frames(seconds, plan);
+  return true;
+}
+
 }  // namespace zaf::capture

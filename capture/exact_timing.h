@@ -5,6 +5,7 @@
 // clip starts exactly i frames of sound in, so it lasts as long as the source.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "capture_plan.h"
@@ -38,5 +39,11 @@ std::vector<ClipTiming> exact_timings(SoundRoute route, int clip_rate);
 // The exact timing nearest source_fps, or the nearest below it when the nearest misses by
 // more than kMaxRateMiss; false when route and clip_rate cannot be.
 bool plan_exact_timing(SoundRoute route, int clip_rate, double source_fps, ClipTiming& timing);
+
+// Plans a capture of seconds of the source for a clip at clip_rate by route, on the exact
+// timing nearest source_frame_rate (or the fallback rate), or on the one whose whole frame
+// rate is fps when fps is not 0. False with a reason in error when there is none.
+bool plan_exact_capture(SoundRoute route, int clip_rate, int fps, double source_frame_rate,
+                        double seconds, CapturePlan& plan, std::string& error);
 
 }  // namespace zaf::capture

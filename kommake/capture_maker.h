@@ -10,6 +10,7 @@
 
 #include "capture/capture_builder.h"
 #include "capture/capture_plan.h"
+#include "capture/media_sound.h"
 #include "capture/picture_placement.h"
 
 namespace kommake {
@@ -24,7 +25,14 @@ struct MakeSettings {
   bool dither = false;
   double start = 0;       // seconds into the source
   double duration = 0;    // seconds to take; 0: to the end
+  // The sound's loudness; with for_clip the sound made for that clip's four bits and the
+  // frame timing made exact for it (route from sample_rate to clip_rate).
+  zaf::capture::MediaSoundSettings sound;
 };
+
+// The route from the capture's rate to the clip's: kept where they agree, thinned (thin) or
+// rate-changed from 15600 to 10400 Hz. False for rates no route joins.
+bool route_between(int sample_rate, int clip_rate, bool thin, zaf::capture::SoundRoute& route);
 
 struct MakeReport {
   zaf::capture::CapturePlan plan;

@@ -29,6 +29,7 @@ struct Settings {
   int black = -1, white = -1;     // kom2zaf -k -w; -1: left to kom2zaf
   std::string volume;             // adpdec -V, a checked decimal text; "": left to adpdec
   bool no_drift = false;
+  std::vector<std::string> sound_options;  // kommake's loudness options, for media inputs
   Position start, end;
   std::string output;  // -o: a file for one input, a folder for many; "": beside each input
   bool keep = false;

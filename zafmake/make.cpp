@@ -16,6 +16,7 @@
 
 #include "chain/capture_info.h"
 #include "chain/plan.h"
+#include "capture/sound_route.h"
 #include "chain/trimmed_capture.h"
 #include "chain_options.h"
 #include "cli/output_file.h"
@@ -275,9 +276,7 @@ class Maker {
 
     if (!media_.empty()) {
       if (!tools_.has("kommake")) return fail("zafmake", "kommake is not installed");
-      if (!run_step("kommake", {"--rate", std::to_string(s_.rate), media_, "made.kom"}, 0,
-                    "made.kom"))
-        return false;
+      if (!run_step("kommake", kommake_args(), 0, "made.kom")) return false;
       capture_ = "made.kom";
     }
 
@@ -304,6 +303,17 @@ class Maker {
       if (!run_plan_step(plan, step)) return false;
     if (plan.stage == chain::Stage::zaf5) outcome_.sound_rate = s_.rate;
     return write_outputs();
+  }
+
+  // kommake makes the capture for this clip: its rate, its route (a 15600 Hz capture that
+  // adpthin brings to 10400 Hz with --thin, else the clip's own rate) and the loudness.
+  std::vector<std::string> kommake_args() const {
+    std::vector<std::string> args = {"--clip-rate", std::to_string(s_.rate)};
+    if (s_.thin) args.insert(args.end(), {"--rate", std::to_string(zaf::capture::kHighClipRate), "--thin"});
+    else args.insert(args.end(), {"--rate", std::to_string(s_.rate)});
+    args.insert(args.end(), s_.sound_options.begin(), s_.sound_options.end());
+    args.insert(args.end(), {media_, "made.kom"});
+    return args;
   }
 
   // The trim in this process; every other step as its program.

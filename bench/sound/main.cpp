@@ -28,8 +28,6 @@
 #include "capture/tests/sound_measure.h"
 #include "capture/tests/test_signals.h"
 #include "formats/adpcm_encoder.h"
-#include "formats/bytes.h"
-#include "formats/zaf.h"
 #include "capture/capture_plan.h"
 #include "media/media_reader.h"
 
@@ -75,25 +73,10 @@ Clip clip_sound(const std::string& path) {
   std::vector<uint8_t> bytes;
   for (int c; (c = std::getc(f)) != EOF;) bytes.push_back(uint8_t(c));
   std::fclose(f);
-  if (bytes.size() < size_t(zaf::kZaf5HeaderBytes) || std::memcmp(bytes.data(), "ZAF5", 4) != 0)
-    fail(path + ": not a ZAF5 clip");
-  auto le16 = [&bytes](size_t at) { return int(bytes[at] | (bytes[at + 1] << 8)); };
-  constexpr size_t kCountAt = 5, kRateAt = 14, kBlockAt = 16;
-  Clip clip;
-  clip.rate = le16(kRateAt);
-  const int frames = le16(kCountAt), block = le16(kBlockAt);
-  if (block > 0) clip.frame_rate = double(clip.rate) / (2 * block);
-  std::vector<float> eight_bit;
-  size_t at = zaf::kZaf5HeaderBytes;
-  for (int i = 0; i < frames && at + size_t(block) + 2 <= bytes.size(); ++i) {
-    for (int k = 0; k < block; ++k, ++at) {
-      eight_bit.push_back(float((bytes[at] & 0xF0) - 128));
-      eight_bit.push_back(float(((bytes[at] & 0x0F) << 4) - 128));
-    }
-    at += size_t(le16(at)) + zaf::kRecordLengthBytes;
-  }
-  clip.sound = soundtest::full_scale(eight_bit);
-  return clip;
+  const soundtest::ClipSound read = soundtest::clip_sound_of(bytes);
+  if (read.frames == 0 || read.block_length == 0) fail(path + ": not a ZAF5 clip with sound");
+  return {read.sample_rate, double(read.sample_rate) / (2 * read.block_length),
+          soundtest::full_scale(read.samples)};
 }
 
 // The sound as earlier versions made it: 16-bit samples rounded to 8-bit targets, the first

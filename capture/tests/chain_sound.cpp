@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "adpdec/command_line.h"
 #include "adpdec/convert.h"
@@ -106,13 +107,24 @@ ClipSound chain_sound(std::span<const uint8_t> adpcm, const zaf::capture::ClipTi
     std::abort();
 
   const std::vector<uint8_t> bytes = contents(zaf5.get());
+  const int64_t decoded = out.decoded_samples;
+  out = clip_sound_of(bytes);
+  out.decoded_samples = decoded;
+  return out;
+}
+
+ClipSound clip_sound_of(std::span<const uint8_t> bytes) {
+  ClipSound out;
   constexpr size_t kCountAt = 5, kRateAt = 14, kBlockAt = 16;
+  if (bytes.size() < size_t(zaf::kZaf5HeaderBytes) ||
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) != zaf::kZaf5Magic)
+    return out;
   auto le16 = [&bytes](size_t at) { return int(bytes[at] | (bytes[at + 1] << 8)); };
   out.frames = le16(kCountAt);
   out.sample_rate = le16(kRateAt);
   out.block_length = le16(kBlockAt);
   size_t at = zaf::kZaf5HeaderBytes;
-  for (int f = 0; f < out.frames; ++f) {
+  for (int f = 0; f < out.frames && at + size_t(out.block_length) + 2 <= bytes.size(); ++f) {
     for (int k = 0; k < out.block_length; ++k, ++at) {
       out.samples.push_back(float((bytes[at] & 0xF0) - zaf::kPcmCentre));
       out.samples.push_back(float(((bytes[at] & 0x0F) << 4) - zaf::kPcmCentre));

@@ -23,6 +23,9 @@ struct ClipSound {
 ClipSound chain_sound(std::span<const uint8_t> adpcm, const zaf::capture::ClipTiming& timing,
                       int frames);
 
+// The sound of a ZAF5 clip's bytes (decoded_samples left 0); frames 0 when it is no ZAF5.
+ClipSound clip_sound_of(std::span<const uint8_t> zaf5);
+
 // The clip's sound as full-scale samples (+-1).
 std::vector<float> full_scale(std::span<const float> eight_bit);
 

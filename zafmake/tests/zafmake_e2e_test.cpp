@@ -356,11 +356,14 @@ TEST(ZafmakeReport, JsonAndLogLines) {
     zaftest::shell_output(python + " -m json.tool '" + dir.file("summary.json") + "' >/dev/null 2>&1", &status);
     EXPECT_EQ(status, 0) << r.out;
   }
+  // The finished clip's figures: 10400 / 15 = 693 samples a frame, of which the muxer keeps
+  // 692, so 20 frames last 1.331 s and play at 15.03 a second.
   EXPECT_NE(r.out.find("{\"input\": \"take.kom\", \"output\": \"take.zaf\", \"ok\": true, "
                        "\"frames\": 20, \"frame_rate\": 15, \"sound_rate\": 10400, "
-                       "\"capture_rate\": 15600, \"duration\": 1.333, \"bytes\": "),
+                       "\"capture_rate\": 15600, \"duration\": 1.331, \"bytes\": "),
             std::string::npos)
       << r.out;
+  EXPECT_NE(r.out.find("\"played_frame_rate\": 15.0289, \"kept\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"ok\": false, \"program\": \"zafmake\", \"message\": "
                        "\"No such file or directory\"}"),
             std::string::npos)
@@ -377,7 +380,7 @@ TEST(ZafmakeReport, JsonAndLogLines) {
                            "take.kom: step 5/6: zafpls chain4.ZAF chain.pcm chain5.ZAF: ok (",
                            "take.kom: step 6/6: output take.zaf: ok ("})
     EXPECT_NE(log.err.find(step), std::string::npos) << step << log.err;
-  const std::string summary = "take.kom -> take.zaf: 20 frames, 15 fps, 10400 Hz sound (from 15600 Hz), 1.33 s, ";
+  const std::string summary = "take.kom -> take.zaf: 20 frames, 15.03 fps, 10400 Hz sound (from 15600 Hz), 1.33 s, ";
   EXPECT_EQ(log.out.substr(0, summary.size()), summary);
   EXPECT_NE(log.out.find("\n1 of 1 made\n"), std::string::npos) << log.out;
 }
@@ -470,7 +473,8 @@ TEST(ZafmakeInputs, MediaFileThroughKommake) {
   ASSERT_EQ(status, 0);
   const RunResult r = run_program("zafmake", {"-q", "movie.mp4"}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  run_ok("kommake", {"--rate", "10400", "movie.mp4", "movie.kom"}, dir.path());
+  // zafmake asks kommake for a capture made for the clip: its rate, 10400 Hz here.
+  run_ok("kommake", {"--clip-rate", "10400", "--rate", "10400", "movie.mp4", "movie.kom"}, dir.path());
   EXPECT_EQ(read_file(dir.file("movie.zaf")),
             run_by_hand(dir.file("movie.kom"), {{}, {}, "adpdec", {}, "zafpls"}));
   // --keep leaves the capture kommake made beside the clip.
