@@ -15,8 +15,8 @@ namespace zafmake {
 namespace {
 
 enum Id {
-  rate, thin, filter, level, weights, black, white, colour, dither, volume, no_drift, start, end,
-  fps, fit, fill,
+  rate, thin, filter, level, weights, black, white, colour, dither, volume, no_drift, loudness,
+  no_normalise, compress, start, end, fps, fit, fill,
   output, keep, stage, jobs, quiet, json, force, recursive, print_jobs, help, version,
 };
 
@@ -35,6 +35,9 @@ constexpr zaf::cli::Option kOptions[] = {
                               "picture is still"},
     {volume, 0, "volume", "X", "volume factor of the sound, above 0 and below 128 (1)"},
     {no_drift, 0, "no-drift", "", "turn the sound's centring drift off"},
+    {loudness, 0, "loudness", "DB", "media: the sound's loudness, -40 to 0 dB of full scale (-15)"},
+    {no_normalise, 0, "no-normalise", "", "media: keep the sound's own level"},
+    {compress, 0, "compress", "", "media: even out loud and quiet passages first"},
     {start, 0, "start", "N|Ts", "first frame kept: a frame number or a time (1.5s)"},
     {end, 0, "end", "N|Ts", "last frame kept, or the time the clip ends (default: all)"},
     {fps, 0, "fps", "N", "a media file's clip frame rate, 1-255 (default: kommake's)"},
@@ -151,6 +154,14 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
         else error = a.shown + ": '" + a.value + "' is not a number from 0.004 to below 128";
         break;
       case no_drift: s.no_drift = true; break;
+      case loudness: {
+        int db = 0;
+        ok = read_int(a.shown, a.value, -40, 0, db, error);
+        if (ok) s.sound_options.push_back("--loudness=" + std::string(a.value));
+        break;
+      }
+      case no_normalise: s.sound_options.push_back("--no-normalise"); break;
+      case compress: s.sound_options.push_back("--compress"); break;
       case start:
       case end:
         ok = zaf::cli::read_position(a.value, id == start ? s.start : s.end);

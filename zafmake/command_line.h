@@ -34,6 +34,7 @@ struct Settings {
   bool dither = false;  // media: the stable dither (with colour, the palette's)
   std::string volume;             // adpdec -V, a checked decimal text; "": left to adpdec
   bool no_drift = false;
+  std::vector<std::string> sound_options;  // kommake's loudness options, for media inputs
   Position start, end;  // on a media file, frames of the clip kommake plans
   std::string start_text, end_text;  // as written, for kommake
   int fps = 0;          // kommake --fps for media files; 0: kommake's choice
