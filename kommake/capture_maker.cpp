@@ -5,23 +5,19 @@
 #include <optional>
 
 #include "capture/grey_coder.h"
+#include "capture/exact_timing.h"
 #include "capture/palette_quantizer.h"
 #include "capture/source_timing.h"
 #include "media/held_picture.h"
 #include "media/media_reader.h"
+#include "media/time_text.h"
+#include "source_span.h"
 
 namespace kommake {
 
 namespace {
 
 namespace capture = zaf::capture;
-
-// Seconds as a message shows them: "2.50".
-std::string seconds_text(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", seconds);
-  return text;
-}
 
 // Joins the two halves: the media reader's pictures and sound, decoded, into the builder.
 class CaptureMaker {
@@ -46,6 +42,7 @@ class CaptureMaker {
   std::FILE* out_;
   const Progress& progress_;
   MakeReport& report_;
+  double start_ = 0;                // seconds into the source where the capture starts
   media::MediaReader reader_;
   media::HeldPicture held_;         // the latest picture due so far
   bool held_shown_ = false;         // it is in a frame already; more frames repeat it
@@ -68,29 +65,24 @@ bool CaptureMaker::run(const std::string& path, std::string& error) {
                            : "holds no picture";
     return false;
   }
-  double seconds = settings_.duration;
-  if (info.duration > 0) {
-    if (settings_.start >= info.duration) {
-      error = "--start is at or past its end (it lasts " + seconds_text(info.duration) + " s)";
-      return false;
-    }
-    const double rest = info.duration - settings_.start;
-    seconds = seconds > 0 ? std::min(seconds, rest) : rest;
-  } else if (seconds <= 0) {
-    error = "does not say how long it lasts; give --duration";
-    return false;
-  }
-  if (!capture::plan_capture(settings_.sample_rate, settings_.fps, info.frame_rate, seconds,
-                             report_.plan, error))
+  SourceSpan span;
+  if (!source_span(settings_, info, span, error)) return false;
+  start_ = report_.start = span.start;
+  const capture::MediaSoundSettings& sound = settings_.sound;
+  if (sound.for_clip ? !capture::plan_exact_capture(sound.route, sound.clip_rate, settings_.fps,
+                                                    info.frame_rate, span.seconds, report_.plan, error)
+                     : !capture::plan_capture(settings_.sample_rate, settings_.fps, info.frame_rate,
+                                              span.seconds, report_.plan, error))
     return false;
   report_.has_sound = info.has_audio;
 
   const capture::CapturePlan& p = report_.plan;
-  picker_.emplace(p, settings_.start);
-  builder_.emplace(out_, p, capture::BuildSettings{kHeaderText, picture_coder(), progress_});
+  picker_.emplace(p, start_);
+  builder_.emplace(out_, p,
+                   capture::BuildSettings{kHeaderText, picture_coder(), progress_, settings_.sound});
 
   const bool decoded = reader_.decode(
-      settings_.start, info.has_audio ? p.sample_rate : 0,
+      start_, info.has_audio ? builder_->sound_rate() : 0,
       [this](const AVFrame& f, double t) { return on_picture(f, t); },
       [this](std::span<const int16_t> s, double t) { return on_sound(s, t); }, error);
   if (!error_.empty()) {
@@ -99,7 +91,7 @@ bool CaptureMaker::run(const std::string& path, std::string& error) {
   }
   if (!decoded) return false;
   if (held_.empty()) {
-    error = "no picture could be decoded from " + seconds_text(settings_.start) + " s on";
+    error = "no picture could be decoded from " + media::seconds_text(start_) + " s on";
     return false;
   }
   // The source ended early: its last picture stays, the sound goes on as silence.
@@ -160,7 +152,7 @@ bool CaptureMaker::on_sound(std::span<const int16_t> samples, double time) {
   if (!sound_started_) {
     sound_started_ = true;
     // Sound that starts late is preceded by silence; sound before the start is dropped.
-    const int64_t lead = capture::sound_lead(time, settings_.start, report_.plan.sample_rate);
+    const int64_t lead = capture::sound_lead(time, start_, builder_->sound_rate());
     if (!check(builder_->add_silence(lead))) return false;
     to_drop_ = std::max<int64_t>(0, -lead);
   }
@@ -170,6 +162,15 @@ bool CaptureMaker::on_sound(std::span<const int16_t> samples, double time) {
 }
 
 }  // namespace
+
+bool route_between(int sample_rate, int clip_rate, bool thin, capture::SoundRoute& route) {
+  if (sample_rate == clip_rate && !thin) {
+    route = capture::SoundRoute::kept;
+    return capture::capture_rate_for(route, clip_rate) == sample_rate;
+  }
+  route = thin ? capture::SoundRoute::thinned : capture::SoundRoute::rate_change;
+  return capture::capture_rate_for(route, clip_rate) == sample_rate;
+}
 
 bool make_capture(const std::string& path, const MakeSettings& settings, std::FILE* out,
                   const Progress& progress, MakeReport& report, std::string& error) {

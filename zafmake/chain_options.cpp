@@ -8,10 +8,6 @@ namespace {
 
 constexpr int kMediaLevel = 0;  // a media file's black and white levels unless given
 
-zaf::chain::Position position_of(const Position& p) {
-  return {p.set, p.is_time, p.frame, p.seconds};
-}
-
 zaf::chain::Stage stage_of(Stage stage) {
   switch (stage) {
     case Stage::kom: return zaf::chain::Stage::kom;
@@ -27,8 +23,8 @@ zaf::chain::Stage stage_of(Stage stage) {
 zaf::chain::Options chain_options(const Settings& s, bool from_media) {
   zaf::chain::Options o;
   o.stage = stage_of(s.stage);
-  o.start = position_of(s.start);
-  o.end = position_of(s.end);
+  o.start = s.start;
+  o.end = s.end;
   // Settings hold -1 (0 for the level) for what is left to the programs.
   // A media file's levels and weights are kommake's, but for its 256-colour capture.
   if (!from_media || s.colour) {
@@ -54,19 +50,6 @@ bool media_settings_valid(const Settings& s, std::string& error) {
   error = "black level + white level is " + std::to_string(levels.black + levels.white) +
           ": a media file's luma needs at most 14, a range between them";
   return false;
-}
-
-std::vector<std::string> kommake_picture_options(const Settings& s) {
-  std::vector<std::string> options;
-  if (s.colour) options.push_back("--colour");
-  if (s.dither) options.push_back("--dither");
-  if (s.colour) return options;
-  if (s.black >= 0) options.push_back("--black=" + std::to_string(s.black));
-  if (s.white >= 0) options.push_back("--white=" + std::to_string(s.white));
-  if (s.weights[0] >= 0)
-    options.push_back("--weights=" + std::to_string(s.weights[0]) + "," + std::to_string(s.weights[1]) +
-                      "," + std::to_string(s.weights[2]));
-  return options;
 }
 
 }  // namespace zafmake

@@ -1,4 +1,4 @@
-// What zafmake's settings ask of the chain, in the chain's own terms, and of kommake for a
+// What zafmake's settings ask of the chain, in the chain's own terms, and whether they suit a
 // media file.
 #pragma once
 
@@ -18,9 +18,5 @@ zaf::chain::Options chain_options(const Settings& settings, bool from_media = fa
 // Whether the settings suit a media file: the four greys' luma levels, 0 and 0 unless given,
 // leave a range between them. False with the reason in error.
 bool media_settings_valid(const Settings& settings, std::string& error);
-
-// kommake's picture options for the settings: --colour, --dither, and the luma's levels and
-// weights for the four greys.
-std::vector<std::string> kommake_picture_options(const Settings& settings);
 
 }  // namespace zafmake

@@ -16,11 +16,13 @@
 
 #include "chain/capture_info.h"
 #include "chain/plan.h"
+#include "capture/sound_route.h"
 #include "chain/trimmed_capture.h"
 #include "chain_options.h"
 #include "cli/output_file.h"
 #include "convcli/files.h"
 #include "formats/zaf.h"
+#include "media_step.h"
 #include "runner.h"
 #include "step_command.h"
 
@@ -267,6 +269,8 @@ class Maker {
     if (!scratch_.create(error)) return fail("zafmake", error);
     if (!bring_input()) return false;
     options_ = chain_options(s_, !media_.empty());
+    // A media file's piece is kommake's to cut: it seeks to it and decodes that alone.
+    if (!media_.empty()) options_.start = options_.end = {};
     trim_ = options_.trims();
     plan_outputs();
     if (!outputs_free()) return false;
@@ -277,9 +281,8 @@ class Maker {
     if (!media_.empty()) {
       if (!tools_.has("kommake")) return fail("zafmake", "kommake is not installed");
       if (!media_settings_valid(s_, error)) return fail("zafmake", error);
-      std::vector<std::string> args = kommake_picture_options(s_);
-      args.insert(args.end(), {"--rate", std::to_string(s_.rate), media_, "made.kom"});
-      if (!run_step("kommake", args, 0, "made.kom")) return false;
+      if (!run_step("kommake", kommake_args(s_, media_, "made.kom"), 0, "made.kom"))
+        return false;
       capture_ = "made.kom";
     }
 

@@ -79,6 +79,12 @@ TEST(KommakeCommandLine, Mistakes) {
       {{"--weights=1,2,3x", "a.mp4"}, "--weights: '1,2,3x' is not three weights G,R,B of 0-255, not all 0"},
       {{"--colour", "--white=2", "a.mp4"},
        "--black, --white and --weights set the four greys, which --colour does without"},
+      {{"--first-frame=2.5", "a.mp4"}, "--first-frame: '2.5' is not a frame number or a time like 2.5s"},
+      {{"--first-frame=3", "--start=1", "a.mp4"},
+       "--first-frame and --last-frame do not go with --start or --duration"},
+      {{"--last-frame=2s", "--duration=1", "a.mp4"},
+       "--first-frame and --last-frame do not go with --start or --duration"},
+      {{"--first-frame=9", "--last-frame=8", "a.mp4"}, "--last-frame comes before --first-frame"},
   };
   for (const Case& c : cases) {
     kommake::Options o;
@@ -92,8 +98,73 @@ TEST(KommakeCommandLine, HelpListsEveryOption) {
   const std::string help = kommake::help_text();
   for (const char* option : {"--output=FILE", "--fit", "--fill", "--colour", "--dither", "--black=N",
                              "--white=N", "--weights=G,R,B", "--fps=N", "--rate=HZ", "--start=T",
-                             "--duration=T", "--help", "--version"})
+                             "--duration=T", "--first-frame=P", "--last-frame=P", "--verbose",
+                             "--help", "--version"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+
+namespace {
+
+// A capture made for a clip: the rate follows the clip's, the route from the rates, and the
+// loudness settings go to the sound.
+TEST(KommakeCommandLine, CaptureMadeForAClip) {
+  using zaf::capture::SoundRoute;
+  struct Case {
+    std::vector<const char*> args;
+    int sample_rate;
+    SoundRoute route;
+  };
+  const Case cases[] = {
+      {{"--clip-rate=10400", "a.mp4"}, 10400, SoundRoute::kept},
+      {{"--clip-rate=15600", "a.mp4"}, 15600, SoundRoute::kept},
+      {{"--clip-rate=10400", "--thin", "a.mp4"}, 15600, SoundRoute::thinned},
+      {{"--clip-rate=10400", "--rate=15600", "a.mp4"}, 15600, SoundRoute::rate_change},
+  };
+  for (const Case& c : cases) {
+    kommake::Options o;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, o, error)) << error;
+    EXPECT_TRUE(o.make.sound.for_clip);
+    EXPECT_EQ(o.make.sample_rate, c.sample_rate) << c.args[0];
+    EXPECT_EQ(o.make.sound.route, c.route) << c.args[0];
+  }
+  kommake::Options o;
+  std::string error;
+  ASSERT_TRUE(parse({"a.mp4"}, o, error)) << error;
+  EXPECT_FALSE(o.make.sound.for_clip);
+  EXPECT_TRUE(o.make.sound.loudness.enabled);
+  ASSERT_TRUE(parse({"--loudness=-20", "--compress", "a.mp4"}, o, error)) << error;
+  EXPECT_DOUBLE_EQ(o.make.sound.loudness.target_db, -20);
+  EXPECT_TRUE(o.make.sound.loudness.compress);
+  ASSERT_TRUE(parse({"--no-normalise", "a.mp4"}, o, error)) << error;
+  EXPECT_FALSE(o.make.sound.loudness.enabled);
+}
+
+TEST(KommakeCommandLine, ClipMistakes) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--clip-rate=7800", "a.mp4"}, "--clip-rate: '7800' is not 10400 or 15600"},
+      {{"--clip-rate=10400", "--rate=7800", "a.mp4"},
+       "--clip-rate: a 10400 Hz clip cannot be made from 7800 Hz sound"},
+      {{"--clip-rate=15600", "--thin", "a.mp4"},
+       "--clip-rate: a 15600 Hz clip cannot be made from 15600 Hz sound by thinning"},
+      {{"--thin", "a.mp4"}, "--thin: only with --clip-rate 10400"},
+      {{"--loudness=-41", "a.mp4"}, "--loudness: '-41' is not a number from -40 to 0"},
+      // 15 a second leaves an odd share of 10400 Hz sound: the exact rates near it are 14 and 16.
+      {{"--clip-rate=10400", "--fps=15", "a.mp4"},
+       "--fps: 15 frames per second cannot be made exact for a 10400 Hz clip (the nearest is 14)"},
+  };
+  for (const Case& c : cases) {
+    kommake::Options o;
+    std::string error;
+    EXPECT_FALSE(parse(c.args, o, error)) << c.args[0];
+    EXPECT_EQ(error, c.error) << c.args[0];
+  }
 }
 
 }  // namespace

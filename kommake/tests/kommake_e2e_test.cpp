@@ -169,6 +169,48 @@ TEST_F(Kommake, StartAndDurationTakeAPart) {
       << late.err;
 }
 
+// A piece named by frames of the capture's grid (or by times on it) is seeked to: only
+// about its own pictures are decoded, and it holds exactly those frames of the whole capture.
+TEST_F(Kommake, APieceOfALongFileIsSeekedToAndDecodedAlone) {
+  synthetic::MediaSettings s;
+  s.width = 64;
+  s.height = 48;
+  s.frame_rate = {10, 1};
+  s.seconds = 60;
+  s.sample_rate = 8000;
+  make("long.mp4", s);
+  const zaftest::RunResult whole = run("kommake", {"-v", "--fps=10", source("long.mp4"), "whole.kom"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  EXPECT_NE(whole.out.find(": 600 source pictures decoded; the capture starts 0.000 s in\n"),
+            std::string::npos) << whole.out;
+
+  // Frames 300 to 329: from 29.95 s, the first frame due at or after it, to the last frame
+  // that starts before 33 s.
+  for (const auto& [first, last] : {std::pair{"300", "329"}, std::pair{"29.95s", "33s"}}) {
+    SCOPED_TRACE(first);
+    const zaftest::RunResult r = run("kommake", {"-v", "--fps=10", "--first-frame", first, "--last-frame",
+                                                 last, source("long.mp4"), "piece.kom"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::smatch m;
+    const std::regex said(": ([0-9]+) source pictures decoded; the capture starts 30.000 s in\n");
+    ASSERT_TRUE(std::regex_search(r.out, m, said)) << r.out;
+    const int decoded = std::stoi(m[1]);
+    EXPECT_GE(decoded, 30);
+    EXPECT_LE(decoded, 600 / 4) << "decoding starts at the key frame before the piece, not the file's start";
+    EXPECT_EQ(kom_header(dir_.file("piece.kom")).frame_count, 30);
+    const std::vector<Bytes> all = grey_frames("whole.kom"), piece = grey_frames("piece.kom");
+    ASSERT_EQ(piece.size(), 30u);
+    for (size_t i = 0; i < piece.size(); ++i) {
+      EXPECT_EQ(frame_number(piece[i]), int(300 + i) % 256) << i;
+      EXPECT_EQ(piece[i], all[300 + i]) << i;
+    }
+  }
+
+  const zaftest::RunResult past = run("kommake", {"--first-frame=600", source("long.mp4"), "x.kom"});
+  EXPECT_EQ(past.status, 1);
+  EXPECT_EQ(past.err, "kommake: " + source("long.mp4") + ": the piece starts past the last frame (599)\n");
+}
+
 // The decoded sound: samples centred on 0.
 std::vector<double> decoded_sound(const Bytes& pcm) {
   std::vector<double> v;

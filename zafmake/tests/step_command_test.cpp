@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "zafmake/chain_options.h"
+#include "zafmake/media_step.h"
 
 namespace {
 
@@ -74,7 +75,10 @@ TEST(ZafmakeStepCommand, MediaPictureOptionsGoToKommakeUnlessColour) {
     ASSERT_TRUE(zafmake::parse_command_line(args, s, error)) << error;
     EXPECT_EQ(zafmake::step_options(zafmake::chain_options(s, false).picture), c.capture) << c.args.size();
     EXPECT_EQ(zafmake::step_options(zafmake::chain_options(s, true).picture), c.media) << c.args.size();
-    EXPECT_EQ(zafmake::kommake_picture_options(s), c.kommake) << c.args.size();
+    std::vector<std::string> kommake = {"--rate", "10400"};
+    kommake.insert(kommake.end(), c.kommake.begin(), c.kommake.end());
+    kommake.insert(kommake.end(), {"--clip-rate", "10400", "in.mp4", "in.kom"});
+    EXPECT_EQ(zafmake::kommake_args(s, "in.mp4", "in.kom"), kommake) << c.args.size();
   }
 }
 
