@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "capture/capture_plan.h"
+#include "capture/exact_timing.h"
+#include "capture/media_sound.h"
 #include "capture/status.h"
 
 namespace zafweb {
@@ -13,14 +15,21 @@ constexpr std::string_view kHeaderText = " capture made in the browser\r\n";
 
 }  // namespace
 
-bool CaptureInMemory::begin(int sample_rate, double seconds, bool dither, std::string& error) {
+bool CaptureInMemory::begin(int clip_rate, bool thin, double seconds, bool dither,
+                            std::string& error) {
   builder_.reset();
   out_.reset();
-  if (zaf::capture::rate_code_for(sample_rate) == 0) {
-    error = std::to_string(sample_rate) + " Hz is not a capture's sound rate";
+  if (clip_rate != zaf::capture::kLowClipRate && clip_rate != zaf::capture::kHighClipRate) {
+    error = std::to_string(clip_rate) + " Hz is not a clip's sound rate";
     return false;
   }
-  if (!zaf::capture::plan_capture(sample_rate, 0, 0, seconds, plan_, error)) return false;
+  zaf::capture::MediaSoundSettings sound;
+  sound.for_clip = true;
+  sound.clip_rate = clip_rate;
+  sound.route = thin && clip_rate == zaf::capture::kLowClipRate ? zaf::capture::SoundRoute::thinned
+                                                                : zaf::capture::SoundRoute::kept;
+  if (!zaf::capture::plan_exact_capture(sound.route, clip_rate, 0, 0, seconds, plan_, error))
+    return false;
   out_.emplace();
   if (out_->get() == nullptr) {
     error = "cannot hold the capture in memory";
@@ -32,7 +41,7 @@ bool CaptureInMemory::begin(int sample_rate, double seconds, bool dither, std::s
     greys_->code_rgba(rgba, picture);
     return true;
   };
-  builder_.emplace(out_->get(), plan_, zaf::capture::BuildSettings{kHeaderText, coder, {}});
+  builder_.emplace(out_->get(), plan_, zaf::capture::BuildSettings{kHeaderText, coder, {}, sound});
   return true;
 }
 

@@ -24,10 +24,13 @@ constexpr zaf::capture::LumaWeights kVideoLumaWeights = {150, 77, 29};
 
 class CaptureInMemory {
  public:
-  // Plans a capture of seconds of source at sample_rate (7800, 10400 or 15600 Hz), at the
-  // frame rate taken for a source that gives none. False with the reason in error.
-  bool begin(int sample_rate, double seconds, bool dither, std::string& error);
+  // Plans a capture of seconds of source for a clip at clip_rate (10400 or 15600 Hz; thin: a
+  // 15600 Hz capture thinned to a 10400 Hz clip), at the frame rate taken for a source that
+  // gives none. False with the reason in error.
+  bool begin(int clip_rate, bool thin, double seconds, bool dither, std::string& error);
   const zaf::capture::CapturePlan& plan() const { return plan_; }
+  // The rate of the samples add_sound takes.
+  int sound_rate() const { return builder_->sound_rate(); }
 
   zaf::capture::Status add_picture(std::span<const uint8_t, zaf::capture::kFrameRgbaBytes> rgba);
   zaf::capture::Status add_sound(std::span<const int16_t> samples);

@@ -135,16 +135,19 @@ const uint8_t* zaf_made() { return made.data(); }
 int zaf_made_size() { return int(made.size()); }
 const char* zaf_make_problem() { return make_problem.c_str(); }
 
-// A capture of a video's seconds at sample_rate, its pictures width x height pixels (square)
-// fitted into the frame, in four greys (dither 1: through the stable dither): the frame
-// count, 0 when it cannot be made.
-int zaf_capture_begin(int sample_rate, double seconds, int width, int height, int dither) {
+// A capture of a video's seconds for a clip at clip_rate (thin 1: thinned from 15600 Hz), its
+// pictures width x height pixels (square) fitted into the frame, in four greys (dither 1:
+// through the stable dither): the frame count, 0 when it cannot be made.
+int zaf_capture_begin(int clip_rate, int thin, double seconds, int width, int height,
+                      int dither) {
   capture_problem.clear();
-  if (!capture.begin(sample_rate, seconds, dither != 0, capture_problem)) return 0;
+  if (!capture.begin(clip_rate, thin != 0, seconds, dither != 0, capture_problem)) return 0;
   placement = zaf::capture::place_picture(width, height, 1.0, zaf::capture::FitMode::fit);
   return capture.plan().frame_count;
 }
 double zaf_capture_frame_seconds() { return capture.plan().frame_seconds; }
+// The rate the sound is to be given at.
+int zaf_capture_sound_rate() { return capture.sound_rate(); }
 // Where the picture lands in the frame: 0 left, 1 top, 2 width, 3 height.
 int zaf_capture_placement(int part) {
   const int parts[] = {placement.left, placement.top, placement.width, placement.height};

@@ -54,15 +54,17 @@ export function wavBytes() {
 
 // Making a capture from a video's pictures and sound, through the capture core kommake uses.
 export const captureMaker = {
-  // A capture of seconds of video at sampleRate, its pictures width x height pixels, in four
-  // greys rounded or dithered: the frame count, each frame's seconds and where a picture
-  // lands in the 96 x 92 frame.
-  begin(sampleRate, seconds, width, height, dither) {
-    const frames = core._zaf_capture_begin(sampleRate, seconds, width, height, dither ? 1 : 0);
+  // A capture of seconds of video for a clip at clipRate (thin: from 15600 Hz by adpthin),
+  // its pictures width x height pixels, in four greys rounded or dithered: the frame count,
+  // each frame's seconds, the rate to give the sound at and where a picture lands in the
+  // 96 x 92 frame.
+  begin(clipRate, thin, seconds, width, height, dither) {
+    const frames = core._zaf_capture_begin(clipRate, thin ? 1 : 0, seconds, width, height,
+                                           dither ? 1 : 0);
     if (frames === 0) throw new Error(text(core._zaf_capture_problem()));
     const [left, top, w, h] = [0, 1, 2, 3].map((part) => core._zaf_capture_placement(part));
     return { frames, frameSeconds: core._zaf_capture_frame_seconds(),
-             placement: { left, top, width: w, height: h } };
+             soundRate: core._zaf_capture_sound_rate(), placement: { left, top, width: w, height: h } };
   },
   // The next frame's picture: 96 x 92 RGBA bytes.
   addPicture(rgba) {

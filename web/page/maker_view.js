@@ -98,8 +98,7 @@ export function setUpMaker(dropArea, openClip) {
         status(`making ${name}: the video's frames, ${Math.round(100 * fraction)}%`);
       };
       if (source.video) {
-        capture = await captureVideo(source.file, source.video, chosen.soundRate, chosen.dither,
-                                     framesRead, () => stopped);
+        capture = await captureVideo(source.file, source.video, chosen, framesRead, () => stopped);
       }
       if (stopped) throw new Error('cancelled');
       running = makeClip(capture.bytes, capture.frames, chosen, (fraction, line) => {

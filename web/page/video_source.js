@@ -1,6 +1,6 @@
 // A video as the browser's own media stack decodes it: its pictures, each picked by its
 // presentation time, drawn into the frame where the capture core places them, and its
-// sound decoded by Web Audio at the capture's sample rate, mixed to mono.
+// sound decoded by Web Audio at the rate the capture core asks for, mixed to mono.
 import { captureMaker } from './core.js';
 
 // A picture counts as due by a frame's time up to this much after it, as kommake takes it.
@@ -56,13 +56,13 @@ async function decodeSound(file, seconds, sampleRate) {
   return mono;
 }
 
-// Makes a KOM capture of the video at sampleRate, its pictures in four greys (dithered when
-// dither is true): its bytes and frame count. onProgress
+// Makes a KOM capture of the video for a clip of options (soundRate, thin, dither) as
+// zafmake has kommake make one: its bytes and frame count. onProgress
 // gets the fraction of frames done; stopped() is asked between frames and ends the work
 // with an error 'cancelled' when it says so.
-export async function captureVideo(file, video, sampleRate, dither, onProgress, stopped) {
-  const plan = captureMaker.begin(sampleRate, video.duration, video.videoWidth, video.videoHeight,
-                                  dither);
+export async function captureVideo(file, video, options, onProgress, stopped) {
+  const plan = captureMaker.begin(options.soundRate, options.thin, video.duration,
+                                  video.videoWidth, video.videoHeight, options.dither);
   const canvas = document.createElement('canvas');
   canvas.width = kFrameWidth;
   canvas.height = kFrameHeight;
@@ -77,7 +77,7 @@ export async function captureVideo(file, video, sampleRate, dither, onProgress, 
     captureMaker.addPicture(context.getImageData(0, 0, kFrameWidth, kFrameHeight).data);
     onProgress((i + 1) / plan.frames);
   }
-  const samples = await decodeSound(file, video.duration, sampleRate);
+  const samples = await decodeSound(file, video.duration, plan.soundRate);
   if (stopped()) throw new Error('cancelled');
   captureMaker.addSound(samples);
   return { bytes: captureMaker.finish(), frames: plan.frames };

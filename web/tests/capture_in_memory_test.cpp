@@ -27,7 +27,7 @@ TEST(CaptureInMemory, PicturesInTheFourGreys) {
     SCOPED_TRACE(dither ? "dithered" : "rounded");
     zafweb::CaptureInMemory capture;
     std::string error;
-    ASSERT_TRUE(capture.begin(15600, 0.5, dither, error)) << error;
+    ASSERT_TRUE(capture.begin(15600, false, 0.5, dither, error)) << error;
     for (int f = 0; f < capture.plan().frame_count; ++f)
       ASSERT_EQ(capture.add_picture(filled(uint8_t(20 * f), 128, uint8_t(255 - 20 * f))),
                 zaf::capture::Status::ok);
@@ -47,39 +47,48 @@ TEST(CaptureInMemory, PicturesInTheFourGreys) {
   }
 }
 
+// Kept at the clip's rate, or at 15600 Hz for adpthin to thin to the clip's 10400 Hz.
 TEST(CaptureInMemory, AWholeCaptureTheChainMakesIntoAClip) {
-  zafweb::CaptureInMemory capture;
-  std::string error;
-  ASSERT_TRUE(capture.begin(10400, 1.5, false, error)) << error;
-  const int frames = capture.plan().frame_count;
-  EXPECT_EQ(frames, int(std::lround(1.5 / capture.plan().frame_seconds)));
-  for (int f = 0; f < frames; ++f)
-    ASSERT_EQ(capture.add_picture(filled(uint8_t(f * 8), 0, 0)), zaf::capture::Status::ok);
-  std::vector<int16_t> tone(10400);
-  for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t(8000 * std::sin(double(i) / 5));
-  ASSERT_EQ(capture.add_sound(tone), zaf::capture::Status::ok);  // shorter: silence follows
-  std::vector<uint8_t> kom;
-  ASSERT_TRUE(capture.finish(kom, error)) << error;
+  for (const bool thin : {false, true}) {
+    SCOPED_TRACE(thin ? "thinned" : "kept");
+    zafweb::CaptureInMemory capture;
+    std::string error;
+    ASSERT_TRUE(capture.begin(10400, thin, 1.5, false, error)) << error;
+    EXPECT_EQ(capture.plan().sample_rate, thin ? 15600 : 10400);
+    EXPECT_EQ(capture.sound_rate(), 10400);  // the sound is given at the clip's rate
+    const int frames = capture.plan().frame_count;
+    EXPECT_EQ(frames, int(std::lround(1.5 / capture.plan().frame_seconds)));
+    for (int f = 0; f < frames; ++f)
+      ASSERT_EQ(capture.add_picture(filled(uint8_t(f * 8), 0, 0)), zaf::capture::Status::ok);
+    std::vector<int16_t> tone(size_t(capture.sound_rate()));
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t(8000 * std::sin(double(i) / 5));
+    ASSERT_EQ(capture.add_sound(tone), zaf::capture::Status::ok);  // shorter: silence follows
+    std::vector<uint8_t> kom;
+    ASSERT_TRUE(capture.finish(kom, error)) << error;
 
-  zafweb::LoadedClip loaded;
-  zafweb::load_clip(kom, loaded);
-  ASSERT_TRUE(loaded.playable()) << loaded.problem;
-  EXPECT_EQ(loaded.header.frame_count, frames);
-  EXPECT_EQ(loaded.header.sample_rate, 10400);
+    zafweb::LoadedClip loaded;
+    zafweb::load_clip(kom, loaded);
+    ASSERT_TRUE(loaded.playable()) << loaded.problem;
+    EXPECT_EQ(loaded.header.frame_count, frames);
+    EXPECT_EQ(loaded.header.sample_rate, capture.plan().sample_rate);
 
-  std::vector<uint8_t> clip;
-  ASSERT_TRUE(zafweb::make_clip(kom, {}, {}, clip, error)) << error;
-  zafweb::load_clip(clip, loaded);
-  ASSERT_TRUE(loaded.playable()) << loaded.problem;
-  EXPECT_EQ(loaded.header.kind, zafplay::ClipKind::zaf5);
-  EXPECT_EQ(loaded.header.frame_count, frames);
+    zaf::chain::Options options;
+    options.thin = thin;
+    std::vector<uint8_t> clip;
+    ASSERT_TRUE(zafweb::make_clip(kom, options, {}, clip, error)) << error;
+    zafweb::load_clip(clip, loaded);
+    ASSERT_TRUE(loaded.playable()) << loaded.problem;
+    EXPECT_EQ(loaded.header.kind, zafplay::ClipKind::zaf5);
+    EXPECT_EQ(loaded.header.frame_count, frames);
+    EXPECT_EQ(loaded.header.sample_rate, 10400);
+  }
 }
 
-TEST(CaptureInMemory, RefusesARateNoCaptureHas) {
+TEST(CaptureInMemory, RefusesARateNoClipHas) {
   zafweb::CaptureInMemory capture;
   std::string error;
-  EXPECT_FALSE(capture.begin(44100, 1, false, error));
-  EXPECT_EQ(error, "44100 Hz is not a capture's sound rate");
+  EXPECT_FALSE(capture.begin(44100, false, 1, false, error));
+  EXPECT_EQ(error, "44100 Hz is not a clip's sound rate");
 }
 
 }  // namespace
