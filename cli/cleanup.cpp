@@ -86,19 +86,27 @@ void clean_up_and_die(int signal_number) {
 }
 
 namespace {
-extern "C" void on_stop_signal(int signal_number) { clean_up_and_die(signal_number); }
+extern "C" void zaf_cli_on_stop_signal(int signal_number) { clean_up_and_die(signal_number); }
+}  // namespace
+
+namespace {
+constexpr int kSignalCount = int(sizeof kStopSignals / sizeof kStopSignals[0]);
+struct sigaction before[kSignalCount];
 }  // namespace
 
 void install_clean_up_handlers() {
   struct sigaction action {};
-  action.sa_handler = on_stop_signal;
+  action.sa_handler = zaf_cli_on_stop_signal;
   sigemptyset(&action.sa_mask);
   for (int s : kStopSignals) sigaddset(&action.sa_mask, s);
-  for (int s : kStopSignals) {
-    struct sigaction old {};
-    sigaction(s, &action, &old);
-    if (old.sa_handler == SIG_IGN) sigaction(s, &old, nullptr);
+  for (int i = 0; i < kSignalCount; ++i) {
+    sigaction(kStopSignals[i], &action, &before[i]);
+    if (before[i].sa_handler == SIG_IGN) sigaction(kStopSignals[i], &before[i], nullptr);
   }
+}
+
+void uninstall_clean_up_handlers() {
+  for (int i = 0; i < kSignalCount; ++i) sigaction(kStopSignals[i], &before[i], nullptr);
 }
 
 HoldStopSignals::HoldStopSignals() {

@@ -30,6 +30,8 @@ void remove_registered_paths();
 // Installs clean_up_and_die for the stop signals, except those the process was started
 // with ignored (nohup's SIGHUP), which stay ignored.
 void install_clean_up_handlers();
+// Puts back what the stop signals did before (for a player window that handles them).
+void uninstall_clean_up_handlers();
 
 // While one lives, the stop signals wait, so that a path made and registered together is
 // never made and then missed.
