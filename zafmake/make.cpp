@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cctype>
@@ -24,6 +25,7 @@
 #include "convcli/files.h"
 #include "formats/zaf.h"
 #include "piped_input.h"
+#include "provenance.h"
 #include "runner.h"
 #include "scratch.h"
 #include "step_command.h"
@@ -224,8 +226,8 @@ class Maker {
 
   // Whether every output can be written: none is an input of the run (this one or
   // another), and none exists unless --force. A rerun finds what an earlier one made: when
-  // every output is there, newer than the input and opens as its stage's file, the input is
-  // kept as made (publishing is whole or nothing, so such a file is a finished one).
+  // every output is there and records this input and these options, the input is kept as
+  // made (publishing is whole or nothing, so such a file is a finished one).
   bool outputs_free() {
     int present = 0;
     std::string first_present;
@@ -251,25 +253,9 @@ class Maker {
   }
 
   bool made_before() const {
-    if (job_.input == "-") return false;
-    std::error_code ec;
-    const auto input_time = fs::last_write_time(job_.input, ec);
-    if (ec) return false;
-    for (const auto& [from, to] : outputs_) {
-      std::error_code e;
-      if (!fs::is_regular_file(to, e) || fs::last_write_time(to, e) < input_time || e) return false;
-    }
-    File out(std::fopen(job_.output.c_str(), "rb"));
-    char magic[4] = {};
-    if (!out || std::fread(magic, 1, sizeof magic, out.get()) != sizeof magic) return false;
-    const std::string_view start(magic, sizeof magic);
-    switch (options_.stage) {
-      case chain::Stage::kom: return start.substr(0, 3) == "KOM";
-      case chain::Stage::zaf3: return start == zaf::kZaf3Magic;
-      case chain::Stage::zaf4: return start == zaf::kZaf4Magic;
-      case chain::Stage::zaf5: return start == zaf::kZaf5Magic;
-    }
-    return false;
+    const std::string record = provenance(s_, job_.input);
+    return std::all_of(outputs_.begin(), outputs_.end(),
+                       [&](const auto& out) { return has_provenance(out.second, record); });
   }
 
   bool write_outputs() {
@@ -277,6 +263,7 @@ class Maker {
     const Clock::time_point started = Clock::now();
     std::vector<std::unique_ptr<zaf::cli::OutputFile>> files;
     std::string error;
+    const std::string made_from = provenance(s_, job_.input);
     for (const auto& [from, to] : outputs_) {
       if (job_.make_folders) {
         std::error_code ec;
@@ -291,6 +278,7 @@ class Maker {
       File in(std::fopen(scratch_.file(from).c_str(), "rb"));
       if (!in || !copy_stream(in.get(), file->stream()))
         return fail("zafmake", to + ": write error");
+      if (!file->is_stream()) record_provenance(fileno(file->stream()), made_from);
       files.push_back(std::move(file));
     }
     for (auto& file : files)

@@ -287,10 +287,30 @@ TEST(ZafmakeRerun, MakesOnlyWhatIsMissing) {
   ASSERT_EQ(stat(dir.file("a.zaf").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);  // not made again
 
-  zaftest::write_file(dir.file("b.zaf"), zaftest::bytes_of("not a clip"));
-  const RunResult foreign = run_program("zafmake", {"-q", "b.kom"}, dir.path());
-  EXPECT_EQ(foreign.status, 1);
-  EXPECT_EQ(foreign.err, "zafmake: b.kom: b.zaf exists (--force replaces it)\n");
+  // Other options, another input's clip, a foreign file, a changed input: not this work.
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string refused;
+  };
+  zaftest::write_file(dir.file("b.zaf3"), zaftest::bytes_of("not a clip"));
+  const Case cases[] = {
+      {"other options", {"--filter=average", "a.kom"}, "a.zaf"},
+      {"another input's clip", {"-o", "a.zaf", "b.kom"}, "a.zaf"},
+      {"a foreign file", {"--stage=zaf3", "b.kom"}, "b.zaf3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"-q"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult other = run_program("zafmake", args, dir.path());
+    EXPECT_EQ(other.status, 1);
+    EXPECT_EQ(other.err, "zafmake: " + c.args.back() + ": " + c.refused + " exists (--force replaces it)\n");
+  }
+  const Bytes b = read_file(dir.file("b.kom"));
+  fs::remove(dir.file("b.kom"));
+  zaftest::write_file(dir.file("b.kom"), b);  // the same bytes, but written again
+  EXPECT_EQ(run_program("zafmake", {"-q", "b.kom"}, dir.path()).status, 1);
 }
 
 }  // namespace
