@@ -105,6 +105,24 @@ TEST(ZafmakeOutputRule, TwoInputsOfOneOutputNeverLoseAClip) {
   EXPECT_EQ(names_in(dir.file("d")), (std::vector<std::string>{"a.KOM", "a.kom", "a.zaf"}));
 }
 
+// Two runs at once onto one name, each from its own capture: exactly one clip lands, whole,
+// and the other run says it was not made.
+TEST(ZafmakeOutputRule, TwoRunsAtOnceNeverLoseAClipSilently) {
+  TempDir dir;
+  make_capture(dir.path(), "a.kom", 20);
+  make_capture(dir.path(), "b.kom", 24);
+  ASSERT_EQ(run_program("zafmake", {"-q", "-o", "a-alone.zaf", "a.kom"}, dir.path()).status, 0);
+  ASSERT_EQ(run_program("zafmake", {"-q", "-o", "b-alone.zaf", "b.kom"}, dir.path()).status, 0);
+  int status = -1;
+  const std::string statuses = shell_in(
+      dir.path(), "(" + zafmake_command() + " -q -o x.zaf a.kom; echo a $?) & (" + zafmake_command() +
+                      " -q -o x.zaf b.kom; echo b $?) & wait", status);
+  const bool a_made = statuses.find("a 0") != std::string::npos;
+  const bool b_made = statuses.find("b 0") != std::string::npos;
+  EXPECT_NE(a_made, b_made) << statuses;
+  EXPECT_EQ(read_file(dir.file("x.zaf")), read_file(dir.file(a_made ? "a-alone.zaf" : "b-alone.zaf")));
+}
+
 TEST(ZafmakeOutputRule, AnOutputFolderThatCannotBeWrittenStopsTheRunFirst) {
   TempDir dir;
   make_capture(dir.path(), "take.kom", 20);
