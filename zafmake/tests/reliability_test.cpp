@@ -115,8 +115,8 @@ TEST(ZafmakeOutputRule, TwoRunsAtOnceNeverLoseAClipSilently) {
   ASSERT_EQ(run_program("zafmake", {"-q", "-o", "b-alone.zaf", "b.kom"}, dir.path()).status, 0);
   int status = -1;
   const std::string statuses = shell_in(
-      dir.path(), "(" + zafmake_command() + " -q -o x.zaf a.kom; echo a $?) & (" + zafmake_command() +
-                      " -q -o x.zaf b.kom; echo b $?) & wait", status);
+      dir.path(), "{ (" + zafmake_command() + " -q -o x.zaf a.kom 2>/dev/null; echo a $?) & (" + zafmake_command() +
+                      " -q -o x.zaf b.kom 2>/dev/null; echo b $?) & wait; }", status);
   const bool a_made = statuses.find("a 0") != std::string::npos;
   const bool b_made = statuses.find("b 0") != std::string::npos;
   EXPECT_NE(a_made, b_made) << statuses;
