@@ -116,8 +116,6 @@ HoldStopSignals::HoldStopSignals() {
   pthread_sigmask(SIG_BLOCK, &stop, &saved_);
 }
 
-HoldStopSignals::~HoldStopSignals() {
-  pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
-}
+HoldStopSignals::~HoldStopSignals() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
 
 }  // namespace zaf::cli

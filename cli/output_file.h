@@ -3,8 +3,8 @@
 // failure, an early return, a stop signal with the clean-up handlers installed) the
 // temporary file is removed. Publishing never replaces a file that appeared under the final
 // name while the output was being made (another run's, another input's), and never one of
-// the protected files (the run's inputs), whatever the replace rule. The name "-" is standard output
-// (so is any name for the file standard output is open on, such as /dev/stdout), and a name
+// the protected files (the run's inputs), whatever the replace rule. The name "-" is standard
+// output (so is any name for the file standard output is open on, such as /dev/stdout), and a name
 // that exists as something other than a regular file or a folder (a device, a FIFO) is
 // opened and written directly: neither can be renamed onto.
 #pragma once

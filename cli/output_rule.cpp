@@ -17,9 +17,13 @@ namespace zaf::cli {
 namespace {
 
 // File systems whose names match without case (not in every header's list).
-constexpr long kCaseBlindFileSystems[] = {
-    MSDOS_SUPER_MAGIC, 0x2011BAB0 /* exFAT */, 0x5346544E /* NTFS */, 0x517B /* SMB */,
-    0xFF534D42 /* CIFS */, 0xFE534D42 /* SMB2 */, 0x482B /* HFS+ */};
+constexpr long kCaseBlindFileSystems[] = {MSDOS_SUPER_MAGIC,
+                                          0x2011BAB0 /* exFAT */,
+                                          0x5346544E /* NTFS */,
+                                          0x517B /* SMB */,
+                                          0xFF534D42 /* CIFS */,
+                                          0xFE534D42 /* SMB2 */,
+                                          0x482B /* HFS+ */};
 
 struct Split {
   std::string folder;  // "." for a bare name

@@ -142,8 +142,8 @@ bool list_jobs(const Settings& s, std::vector<Job>& jobs, std::string& error) {
 
   // Before any work: a folder that cannot take the outputs stops the run with the reason.
   if (!s.output.empty() && !s.print_jobs) {
-    const std::string trouble =
-        zaf::cli::check_output_folder(output_is_folder ? s.output + "/" : s.output, output_is_folder);
+    const std::string trouble = zaf::cli::check_output_folder(
+        output_is_folder ? s.output + "/" : s.output, output_is_folder);
     if (!trouble.empty()) {
       error = "-o " + s.output + ": " + trouble;
       return false;

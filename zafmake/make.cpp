@@ -101,7 +101,12 @@ class Maker {
  public:
   Maker(const Settings& s, const Tools& tools, const Job& job, int index, Progress& progress,
         const std::vector<zaf::cli::FileKey>& run_inputs)
-      : s_(s), tools_(tools), job_(job), index_(index), progress_(progress), run_inputs_(run_inputs) {}
+      : s_(s),
+        tools_(tools),
+        job_(job),
+        index_(index),
+        progress_(progress),
+        run_inputs_(run_inputs) {}
 
   Outcome run() {
     const Clock::time_point started = Clock::now();
@@ -186,7 +191,8 @@ class Maker {
   bool copy_piped(bool from_stdin, const std::string& copy_name) {
     const std::string what = from_stdin ? "standard input" : "the pipe";
     // A FIFO is opened without waiting for its writer, so that a stop can end the wait.
-    const int fd = from_stdin ? STDIN_FILENO : open(job_.input.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = from_stdin ? STDIN_FILENO
+                              : open(job_.input.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return fail("zafmake", std::string("cannot open: ") + std::strerror(errno));
     const PipeCopy copy = copy_pipe(fd, copy_name, s_.max_input_bytes, stop_requested);
     if (!from_stdin) close(fd);
@@ -194,7 +200,8 @@ class Maker {
       case CopyEnd::done: return true;
       case CopyEnd::stopped: return fail("zafmake", "interrupted");
       case CopyEnd::unknown_kind:
-        return fail("zafmake", what + " holds neither a KOM capture nor a media file kommake reads");
+        return fail("zafmake",
+                    what + " holds neither a KOM capture nor a media file kommake reads");
       case CopyEnd::too_large:
         return fail("zafmake", what + " brings more than " + size_text(s_.max_input_bytes) +
                                    " (--max-input-size raises the cap)");
@@ -239,7 +246,8 @@ class Maker {
       std::string reason;
       if (zaf::cli::file_key(to, key, reason))
         for (const zaf::cli::FileKey& input : run_inputs_)
-          if (key == input) return fail("zafmake", to + " is an input of this run; name another output with -o");
+          if (key == input)
+            return fail("zafmake", to + " is an input of this run; name another output with -o");
       if (fs::exists(fs::symlink_status(to, ec))) {
         if (present++ == 0) first_present = to;
       }
@@ -294,7 +302,8 @@ class Maker {
     if (!job_.error.empty()) return fail("", job_.error);
     std::string error;
     // Before any work: the output's folder must take it (made as needed below -o).
-    const std::string folder_trouble = zaf::cli::check_output_folder(job_.output, job_.make_folders);
+    const std::string folder_trouble =
+        zaf::cli::check_output_folder(job_.output, job_.make_folders);
     if (!folder_trouble.empty()) return fail("zafmake", job_.output + ": " + folder_trouble);
     trim_ = options_.trims();
     std::error_code ec;

@@ -21,12 +21,21 @@ struct Signature {
   std::string_view bytes;
 };
 constexpr Signature kMediaSignatures[] = {
-    {4, "ftyp"}, {4, "moov"}, {4, "mdat"}, {4, "free"}, {4, "wide"}, {4, "skip"},  // MP4, MOV
-    {0, "\x1A\x45\xDF\xA3"},                                                     // MKV, WebM
-    {0, "OggS"},      {0, "GIF87a"}, {0, "GIF89a"}, {0, "FLV"},
-    {0, std::string_view("\x00\x00\x01\xBA", 4)},                                // MPEG-PS
-    {0, "\x30\x26\xB2\x75"},                                                     // ASF, WMV
-    {0, "\x89PNG"},   {0, "\xFF\xD8\xFF"},
+    {4, "ftyp"},
+    {4, "moov"},
+    {4, "mdat"},
+    {4, "free"},
+    {4, "wide"},
+    {4, "skip"},              // MP4, MOV
+    {0, "\x1A\x45\xDF\xA3"},  // MKV, WebM
+    {0, "OggS"},
+    {0, "GIF87a"},
+    {0, "GIF89a"},
+    {0, "FLV"},
+    {0, std::string_view("\x00\x00\x01\xBA", 4)},  // MPEG-PS
+    {0, "\x30\x26\xB2\x75"},                       // ASF, WMV
+    {0, "\x89PNG"},
+    {0, "\xFF\xD8\xFF"},
 };
 constexpr std::string_view kRiff = "RIFF";
 constexpr std::string_view kRiffKinds[] = {"AVI ", "WAVE"};
@@ -97,16 +106,18 @@ PipeCopy copy_pipe(int in, const std::string& out_name, int64_t max_bytes,
     if (out < 0) {
       head.insert(head.end(), buffer.begin(), buffer.begin() + n);
       if (head.size() < kSniffBytes) continue;
-      if (!open_out()) return finish(copy.kind == StreamKind::unknown ? CopyEnd::unknown_kind
-                                                                       : CopyEnd::write_error);
+      if (!open_out())
+        return finish(copy.kind == StreamKind::unknown ? CopyEnd::unknown_kind
+                                                       : CopyEnd::write_error);
       if (!write_all(head.data(), head.size())) return finish(CopyEnd::write_error);
       continue;
     }
     if (!write_all(buffer.data(), size_t(n))) return finish(CopyEnd::write_error);
   }
   if (out < 0) {  // a stream shorter than the head
-    if (!open_out()) return finish(copy.kind == StreamKind::unknown ? CopyEnd::unknown_kind
-                                                                     : CopyEnd::write_error);
+    if (!open_out())
+      return finish(copy.kind == StreamKind::unknown ? CopyEnd::unknown_kind
+                                                     : CopyEnd::write_error);
     if (!write_all(head.data(), head.size())) return finish(CopyEnd::write_error);
   }
   return finish(CopyEnd::done);

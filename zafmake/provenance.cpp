@@ -30,8 +30,8 @@ std::string provenance(const Settings& s, const std::string& input) {
   if (input == "-" || stat(input.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
   std::string record = "input " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) +
                        " size " + std::to_string(st.st_size) + " time " +
-                       std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) +
-                       " options";
+                       std::to_string(st.st_mtim.tv_sec) + "." +
+                       std::to_string(st.st_mtim.tv_nsec) + " options";
   for (const std::string& option : s.job_options)
     if (shapes_the_bytes(option)) record += " " + option;
   return record;

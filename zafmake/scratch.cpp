@@ -41,12 +41,14 @@ std::string scratch_base() {
 
 bool Scratch::create(std::string& error) {
   const std::string base = scratch_base();
-  std::string pattern = base + "/" + kPrefix + host_name() + "-" + std::to_string(getpid()) +
-                        "-XXXXXX";
+  std::string pattern =
+      base + "/" + kPrefix + host_name() + "-" + std::to_string(getpid()) + "-XXXXXX";
   {
     const zaf::cli::HoldStopSignals hold;  // made and registered together
-    if (mkdtemp(pattern.data()) != nullptr) clean_up_entry_ = zaf::cli::remove_on_signal(pattern, true);
-    else pattern.clear();
+    if (mkdtemp(pattern.data()) != nullptr)
+      clean_up_entry_ = zaf::cli::remove_on_signal(pattern, true);
+    else
+      pattern.clear();
   }
   if (pattern.empty()) {
     error = "cannot make a scratch folder in " + base + ": " + std::strerror(errno);
@@ -73,7 +75,8 @@ int remove_stale_scratch(const std::string& base) {
     const long pid = std::strtol(name.c_str() + own.size(), &after, 10);
     if (pid <= 0 || *after != '-' || process_exists(pid)) continue;
     std::error_code owner;
-    if (fs::is_directory(fs::symlink_status(it->path(), owner)) && fs::remove_all(it->path(), owner) > 0)
+    if (fs::is_directory(fs::symlink_status(it->path(), owner)) &&
+        fs::remove_all(it->path(), owner) > 0)
       ++removed;
   }
   return removed;

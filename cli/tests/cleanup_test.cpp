@@ -3,7 +3,6 @@
 #include "cli/cleanup.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 

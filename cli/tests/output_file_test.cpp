@@ -174,7 +174,8 @@ TEST(OutputFile, PublishingReplacesOnlyWhatTheRuleAllows) {
       {"another in its place since", Replace::what_was_there, true, true, false, appeared},
       {"the one there at open, with never", Replace::never, true, false, false,
        "exists; not replaced"},
-      {"an input, with any", Replace::any, true, false, true, "is an input of the run; not replaced"},
+      {"an input, with any", Replace::any, true, false, true,
+       "is an input of the run; not replaced"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -2,9 +2,8 @@
 // they lead to, and the output folder asked before any work.
 #include "cli/output_rule.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,15 +39,30 @@ TEST(OutputRule, OutputsAreComparedByTheFileTheyLeadTo) {
   const CaseRule folder = CaseRule::of_folder, blind = CaseRule::ignores_case;
   const RuleCase cases[] = {
       {"distinct names", {d + "/in.kom"}, {d + "/a.zaf", d + "/b.zaf"}, folder, ""},
-      {"the input by another spelling", {d + "/in.kom"}, {d + "/./in.kom"}, folder, d + "/./in.kom"},
-      {"the input through a linked folder", {d + "/in.kom"}, {d + "/l/in.kom"}, folder, d + "/l/in.kom"},
+      {"the input by another spelling",
+       {d + "/in.kom"},
+       {d + "/./in.kom"},
+       folder,
+       d + "/./in.kom"},
+      {"the input through a linked folder",
+       {d + "/in.kom"},
+       {d + "/l/in.kom"},
+       folder,
+       d + "/l/in.kom"},
       {"the input's second name", {d + "/in.kom"}, {d + "/in.hard"}, folder, d + "/in.hard"},
-      {"a later input", {d + "/in.kom", d + "/other.kom"}, {d + "/x.zaf", d + "/other.kom"}, folder,
+      {"a later input",
+       {d + "/in.kom", d + "/other.kom"},
+       {d + "/x.zaf", d + "/other.kom"},
+       folder,
        d + "/other.kom"},
       {"one new name twice", {}, {d + "/a.zaf", d + "/l/a.zaf"}, folder, d + "/l/a.zaf"},
       {"names that differ in case only", {}, {d + "/a.zaf", d + "/A.ZAF"}, folder, ""},
       {"... where case is ignored", {}, {d + "/a.zaf", d + "/l/A.ZAF"}, blind, d + "/l/A.ZAF"},
-      {"an existing file twice", {}, {d + "/other.kom", d + "/l/other.kom"}, folder, d + "/l/other.kom"},
+      {"an existing file twice",
+       {},
+       {d + "/other.kom", d + "/l/other.kom"},
+       folder,
+       d + "/l/other.kom"},
       {"standard output twice", {}, {"-", "-"}, folder, ""},
       {"a device twice", {}, {"/dev/null", "/dev/null"}, folder, ""},
   };
@@ -76,7 +90,8 @@ TEST(OutputRule, StandardInputIsAnInput) {
   const std::string without = check_outputs({}, {dir.file("take.kom")});
   dup2(saved, STDIN_FILENO);
   close(saved);
-  EXPECT_EQ(refusal, dir.file("take.kom") + ": this output is an input of the run; nothing written");
+  EXPECT_EQ(refusal,
+            dir.file("take.kom") + ": this output is an input of the run; nothing written");
   EXPECT_EQ(without, "");
 }
 

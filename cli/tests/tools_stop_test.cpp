@@ -1,7 +1,6 @@
 // The new tools stopped by a signal in the middle of writing: nothing is left, not even a
 // hidden temporary file, and the tool ends by that signal.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -45,7 +44,8 @@ zaftest::Child start(const std::string& program, const std::vector<std::string>&
 
 // kommake waits on a media FIFO nobody writes, its temporary capture already open.
 TEST(ToolsStop, KommakeLeavesNoPartialCapture) {
-  if (!zaftest::file_exists(zaftest::bin_dir() + "/kommake")) GTEST_SKIP() << "kommake is not built";
+  if (!zaftest::file_exists(zaftest::bin_dir() + "/kommake"))
+    GTEST_SKIP() << "kommake is not built";
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal_number);
     zaftest::TempDir dir, logs;
@@ -56,7 +56,8 @@ TEST(ToolsStop, KommakeLeavesNoPartialCapture) {
     const zaftest::ChildResult r = zaftest::wait_child(child, kBoundMs);
     EXPECT_EQ(r.status, 128 + signal_number) << r.err;
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"movie.mp4"});
   }
 }
@@ -75,7 +76,8 @@ TEST(ToolsStop, KomgenLeavesNoPartialCapture) {
 
 // zafplay exporting a long capture's frames, one PNG after another.
 TEST(ToolsStop, ZafplayLeavesNoPartialFrame) {
-  if (!zaftest::file_exists(zaftest::bin_dir() + "/zafplay")) GTEST_SKIP() << "zafplay is not built";
+  if (!zaftest::file_exists(zaftest::bin_dir() + "/zafplay"))
+    GTEST_SKIP() << "zafplay is not built";
   zaftest::TempDir dir, logs;
   ASSERT_EQ(zaftest::run_program("komgen", {"-n", "8000", "-o", "long.kom"}, dir.path()).status, 0);
   fs::create_directory(dir.file("fr"));

@@ -3,7 +3,6 @@
 #include "zafmake/piped_input.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <string>
@@ -28,10 +27,16 @@ TEST(PipedInput, KindFromTheFirstBytes) {
   using std::string_view_literals::operator""sv;
   const Case cases[] = {
       {"KOM3\x1a rest", StreamKind::capture},
-      {"\0\0\0\x20" "ftypisom"sv, StreamKind::media},
+      {"\0\0\0\x20"
+       "ftypisom"sv,
+       StreamKind::media},
       {"\x1a\x45\xdf\xa3\x01\0\0\0"sv, StreamKind::media},
-      {"RIFF\x10\0\0\0" "AVI LIST"sv, StreamKind::media},
-      {"RIFF\x10\0\0\0" "CDXA"sv, StreamKind::unknown},
+      {"RIFF\x10\0\0\0"
+       "AVI LIST"sv,
+       StreamKind::media},
+      {"RIFF\x10\0\0\0"
+       "CDXA"sv,
+       StreamKind::unknown},
       {"OggS\0\x02"sv, StreamKind::media},
       {"GIF89a", StreamKind::media},
       {"\x47\x40\x00\x10"sv, StreamKind::media},
@@ -50,7 +55,9 @@ struct Piped {
     for (int fd : ends)
       if (fd >= 0) close(fd);
   }
-  void send(std::string_view bytes) { EXPECT_EQ(write(ends[1], bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void send(std::string_view bytes) {
+    EXPECT_EQ(write(ends[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
   void close_writer() {
     close(ends[1]);
     ends[1] = -1;
@@ -74,7 +81,8 @@ TEST(PipedInput, CopiesWithinTheCapAndStopsOnRequest) {
     Piped p;
     p.send("KOM3 one byte over the cap");
     p.close_writer();
-    EXPECT_EQ(zafmake::copy_pipe(p.ends[0], dir.file("over"), 25, never).end, zafmake::CopyEnd::too_large);
+    EXPECT_EQ(zafmake::copy_pipe(p.ends[0], dir.file("over"), 25, never).end,
+              zafmake::CopyEnd::too_large);
   }
   {
     Piped p;
@@ -99,10 +107,18 @@ TEST(PipedInput, SizesOnTheCommandLine) {
     int64_t bytes;
   };
   const Case cases[] = {
-      {"4G", true, int64_t(4) << 30}, {"500M", true, int64_t(500) << 20}, {"1K", true, 1024},
-      {"12345", true, 12345},         {"2T", true, int64_t(2) << 40},     {"0", false, 0},
-      {"", false, 0},                 {"4g", false, 0},                   {"4GB", false, 0},
-      {"-1", false, 0},               {"0x10", false, 0},                 {"99999999999T", false, 0},
+      {"4G", true, int64_t(4) << 30},
+      {"500M", true, int64_t(500) << 20},
+      {"1K", true, 1024},
+      {"12345", true, 12345},
+      {"2T", true, int64_t(2) << 40},
+      {"0", false, 0},
+      {"", false, 0},
+      {"4g", false, 0},
+      {"4GB", false, 0},
+      {"-1", false, 0},
+      {"0x10", false, 0},
+      {"99999999999T", false, 0},
   };
   for (const Case& c : cases) {
     int64_t bytes = -1;

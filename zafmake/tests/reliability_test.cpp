@@ -2,9 +2,8 @@
 // replaced, no clip is lost to another of the same name, pipes are checked and capped,
 // a stop reaches the running step and leaves nothing behind, and a rerun makes only what
 // is missing.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,8 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using zaftest::Bytes;
 using zaftest::read_file;
-using zaftest::RunResult;
 using zaftest::run_program;
+using zaftest::RunResult;
 using zaftest::TempDir;
 
 constexpr int kBoundMs = 30000;  // a generous bound for what happens at once
@@ -52,7 +51,8 @@ std::string zafmake_command() { return "'" + zaftest::bin_dir() + "/zafmake'"; }
 
 std::vector<std::string> names_in(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -73,11 +73,14 @@ TEST(ZafmakeOutputRule, NoInputIsEverReplaced) {
   const Bytes take = read_file(dir.file("take.kom"));
   int status = -1;
   // The capture on standard input, its own file named as the output, with --force.
-  const std::string err = shell_in(
-      dir.path(), zafmake_command() + " -y --stage kom --end 9 -o take.kom - < take.kom 2>&1", status);
+  const std::string err =
+      shell_in(dir.path(),
+               zafmake_command() + " -y --stage kom --end 9 -o take.kom - < take.kom 2>&1", status);
   EXPECT_EQ(status, 1);
-  EXPECT_NE(err.find("zafmake: standard input: take.kom is an input of this run; name another output with -o\n"),
-            std::string::npos) << err;
+  EXPECT_NE(err.find("zafmake: standard input: take.kom is an input of this run; name another "
+                     "output with -o\n"),
+            std::string::npos)
+      << err;
   EXPECT_EQ(read_file(dir.file("take.kom")), take);
 
   // clip.zaf is a media input of the batch and the output of clip.kom.
@@ -85,8 +88,10 @@ TEST(ZafmakeOutputRule, NoInputIsEverReplaced) {
   zaftest::write_file(dir.file("clip.zaf"), zaftest::bytes_of("....ftypisom a movie"));
   const RunResult r = run_program("zafmake", {"-y", "clip.kom", "clip.zaf"}, dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("zafmake: clip.kom: clip.zaf is the input clip.zaf; name another output with -o\n"),
-            std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(
+                "zafmake: clip.kom: clip.zaf is the input clip.zaf; name another output with -o\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(read_file(dir.file("clip.zaf")), zaftest::bytes_of("....ftypisom a movie"));
 }
 
@@ -99,7 +104,8 @@ TEST(ZafmakeOutputRule, TwoInputsOfOneOutputNeverLoseAClip) {
   make_capture(dir.path(), "d/a.KOM", 24);
   const RunResult r = run_program("zafmake", {"d/a.kom", "l/a.KOM"}, dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("zafmake: l/a.KOM: l/a.zaf is the output of d/a.kom already\n"), std::string::npos)
+  EXPECT_NE(r.err.find("zafmake: l/a.KOM: l/a.zaf is the output of d/a.kom already\n"),
+            std::string::npos)
       << r.err;
   EXPECT_NE(r.out.find("1 of 2 made, 1 failed\n"), std::string::npos) << r.out;
   EXPECT_EQ(names_in(dir.file("d")), (std::vector<std::string>{"a.KOM", "a.kom", "a.zaf"}));
@@ -114,13 +120,16 @@ TEST(ZafmakeOutputRule, TwoRunsAtOnceNeverLoseAClipSilently) {
   ASSERT_EQ(run_program("zafmake", {"-q", "-o", "a-alone.zaf", "a.kom"}, dir.path()).status, 0);
   ASSERT_EQ(run_program("zafmake", {"-q", "-o", "b-alone.zaf", "b.kom"}, dir.path()).status, 0);
   int status = -1;
-  const std::string statuses = shell_in(
-      dir.path(), "{ (" + zafmake_command() + " -q -o x.zaf a.kom 2>/dev/null; echo a $?) & (" + zafmake_command() +
-                      " -q -o x.zaf b.kom 2>/dev/null; echo b $?) & wait; }", status);
+  const std::string statuses =
+      shell_in(dir.path(),
+               "{ (" + zafmake_command() + " -q -o x.zaf a.kom 2>/dev/null; echo a $?) & (" +
+                   zafmake_command() + " -q -o x.zaf b.kom 2>/dev/null; echo b $?) & wait; }",
+               status);
   const bool a_made = statuses.find("a 0") != std::string::npos;
   const bool b_made = statuses.find("b 0") != std::string::npos;
   EXPECT_NE(a_made, b_made) << statuses;
-  EXPECT_EQ(read_file(dir.file("x.zaf")), read_file(dir.file(a_made ? "a-alone.zaf" : "b-alone.zaf")));
+  EXPECT_EQ(read_file(dir.file("x.zaf")),
+            read_file(dir.file(a_made ? "a-alone.zaf" : "b-alone.zaf")));
 }
 
 TEST(ZafmakeOutputRule, AnOutputFolderThatCannotBeWrittenStopsTheRunFirst) {
@@ -134,7 +143,8 @@ TEST(ZafmakeOutputRule, AnOutputFolderThatCannotBeWrittenStopsTheRunFirst) {
   if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into any folder";
   fs::create_directory(dir.file("readonly"));
   chmod(dir.file("readonly").c_str(), 0555);
-  const RunResult readonly = run_program("zafmake", {"-o", "readonly/sub/", "take.kom"}, dir.path());
+  const RunResult readonly =
+      run_program("zafmake", {"-o", "readonly/sub/", "take.kom"}, dir.path());
   chmod(dir.file("readonly").c_str(), 0755);
   EXPECT_EQ(readonly.status, 1);
   EXPECT_EQ(readonly.err, "zafmake: -o readonly/sub/: Permission denied\n");
@@ -153,11 +163,14 @@ TEST(ZafmakePipes, CheckedFirstAndCapped) {
   };
   const Case cases[] = {
       {"endless zeros", "-o x.zaf - < /dev/zero",
-       "zafmake: standard input: standard input holds neither a KOM capture nor a media file kommake reads\n"},
-      {"text", "-o x.zaf - < file", "zafmake: standard input: standard input holds neither a KOM capture "
-                                    "nor a media file kommake reads\n"},
+       "zafmake: standard input: standard input holds neither a KOM capture nor a media file "
+       "kommake reads\n"},
+      {"text", "-o x.zaf - < file",
+       "zafmake: standard input: standard input holds neither a KOM capture "
+       "nor a media file kommake reads\n"},
       {"over the cap", "--max-input-size=2K -o x.zaf - < take.kom",
-       "zafmake: standard input: standard input brings more than 2 KiB (--max-input-size raises the cap)\n"},
+       "zafmake: standard input: standard input brings more than 2 KiB (--max-input-size raises "
+       "the cap)\n"},
       {"a capture by a pipe, over the cap", "--max-input-size 1K -o x.zaf <(cat take.kom)",
        "the pipe brings more than 1 KiB (--max-input-size raises the cap)\n"},
   };
@@ -165,15 +178,17 @@ TEST(ZafmakePipes, CheckedFirstAndCapped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     int status = -1;
-    const std::string err = shell_in(dir.path(), "TMPDIR=tmp bash -c \"" + zafmake_command() + " -q " +
-                                                     c.line + "\" 2>&1", status);
+    const std::string err =
+        shell_in(dir.path(),
+                 "TMPDIR=tmp bash -c \"" + zafmake_command() + " -q " + c.line + "\" 2>&1", status);
     EXPECT_EQ(status, 1);
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
     EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
     EXPECT_FALSE(fs::exists(dir.file("x.zaf")));
   }
   int status = -1;
-  shell_in(dir.path(), zafmake_command() + " -q --max-input-size=1M -o ok.zaf - < take.kom", status);
+  shell_in(dir.path(), zafmake_command() + " -q --max-input-size=1M -o ok.zaf - < take.kom",
+           status);
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(read_file(dir.file("ok.zaf")).empty());
 }
@@ -226,12 +241,12 @@ std::string stand_in_tools(const TempDir& dir) {
   const std::string bin = dir.file("bin");
   fs::create_directory(bin);
   fs::copy_file(zaftest::bin_dir() + "/zafmake", bin + "/zafmake");
-  zaftest::write_file(bin + "/kommake", zaftest::bytes_of(
-      "#!/bin/sh\n"
-      "[ \"$STAND_IN\" = exit130 ] && exit 130\n"
-      "trap 'echo TERM > \"$MARK\"; exit 143' TERM\n"
-      "touch \"$MARK.started\"\n"
-      "while :; do sleep 0.05; done\n"));
+  zaftest::write_file(bin + "/kommake",
+                      zaftest::bytes_of("#!/bin/sh\n"
+                                        "[ \"$STAND_IN\" = exit130 ] && exit 130\n"
+                                        "trap 'echo TERM > \"$MARK\"; exit 143' TERM\n"
+                                        "touch \"$MARK.started\"\n"
+                                        "while :; do sleep 0.05; done\n"));
   fs::permissions(bin + "/kommake", fs::perms::owner_all);
   zaftest::write_file(dir.file("movie.mp4"), zaftest::bytes_of("....ftypisom a movie"));
   return bin + "/zafmake";
@@ -255,7 +270,8 @@ TEST(ZafmakeStop, TheRunningStepGetsTheSignalAndTheInputIsInterrupted) {
 
 TEST(ZafmakeStop, AStepEndedByCtrlCIsInterruptedNotFailed) {
   StopRun run;
-  start_zafmake(run, stand_in_tools(run.dir), {"movie.mp4"}, {"STAND_IN=exit130", "MARK=/dev/null"});
+  start_zafmake(run, stand_in_tools(run.dir), {"movie.mp4"},
+                {"STAND_IN=exit130", "MARK=/dev/null"});
   const zaftest::ChildResult r = zaftest::wait_child(run.child, kBoundMs);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("zafmake: movie.mp4: interrupted\n"), std::string::npos) << r.err;
@@ -298,7 +314,8 @@ TEST(ZafmakeRerun, MakesOnlyWhatIsMissing) {
   ASSERT_EQ(stat(dir.file("a.zaf").c_str(), &before), 0);
   const RunResult r = run_program("zafmake", {"a.kom", "b.kom"}, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("a.kom -> a.zaf: kept, made by an earlier run ("), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("a.kom -> a.zaf: kept, made by an earlier run ("), std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("b.kom -> b.zaf: 24 frames"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("2 of 2 made\n"), std::string::npos) << r.out;
   struct stat after {};
@@ -323,7 +340,8 @@ TEST(ZafmakeRerun, MakesOnlyWhatIsMissing) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     const RunResult other = run_program("zafmake", args, dir.path());
     EXPECT_EQ(other.status, 1);
-    EXPECT_EQ(other.err, "zafmake: " + c.args.back() + ": " + c.refused + " exists (--force replaces it)\n");
+    EXPECT_EQ(other.err,
+              "zafmake: " + c.args.back() + ": " + c.refused + " exists (--force replaces it)\n");
   }
   const Bytes b = read_file(dir.file("b.kom"));
   fs::remove(dir.file("b.kom"));
