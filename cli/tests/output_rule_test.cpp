@@ -99,7 +99,10 @@ TEST(OutputRule, TheOutputFolderIsAskedBeforeAnyWork) {
   zaftest::TempDir dir;
   zaftest::write_file(dir.file("file"), zaftest::bytes_of("x"));
   EXPECT_EQ(check_output_folder(dir.file("out.zaf")), "");
+  const fs::path was = fs::current_path();
+  fs::current_path(dir.path());  // a bare name lies in the current folder
   EXPECT_EQ(check_output_folder("bare-name.zaf"), "");
+  fs::current_path(was);
   EXPECT_EQ(check_output_folder(dir.file("missing/out.zaf")), "No such file or directory");
   EXPECT_EQ(check_output_folder(dir.file("missing/deeper/"), true), "");
   EXPECT_EQ(check_output_folder(dir.file("file/out.zaf")), "Not a directory");
