@@ -54,7 +54,9 @@ constexpr const char* kUsage =
 constexpr const char* kNotes =
     "The sound route follows each capture's own rate: 7800 and 10400 Hz are brought up (or\n"
     "kept) by adpdec's rate change, 15600 Hz is brought down by adpdec or adpthin (--thin).\n"
-    "Outputs appear only when the whole chain succeeded. Status 0 when every input was made.\n";
+    "Outputs appear only when the whole chain succeeded, never over an input or a file that\n"
+    "appeared meanwhile. Run again after a stop: outputs already made from the same input and\n"
+    "options are kept. Status 0 when every input was made (or kept).\n";
 
 constexpr std::size_t kHelpIndent = 24;  // a column less than the other tools: longer lines fit
 
