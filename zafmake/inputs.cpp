@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <map>
 #include <system_error>
 
 #include "cli/output_file.h"
@@ -151,7 +150,6 @@ bool list_jobs(const Settings& s, std::vector<Job>& jobs, std::string& error) {
   }
 
   const std::string extension = stage_extension(s.stage);
-  std::map<std::string, std::string> taken;  // output -> the input that writes it
   for (const Found& f : found) {
     Job job{f.path, f.path == "-" ? "standard input" : f.path, "", f.error};
     const std::string stem = f.path == "-" ? "stdin" : stem_of(f.path);
@@ -164,11 +162,6 @@ bool list_jobs(const Settings& s, std::vector<Job>& jobs, std::string& error) {
       if (job.error.empty()) job.error = "standard input needs -o FILE for its output";
     } else {
       job.output = (fs::path(f.path).parent_path() / (stem + extension)).string();
-    }
-    if (job.error.empty()) {
-      const std::string key = fs::path(job.output).lexically_normal().string();
-      auto [at, fresh] = taken.emplace(key, job.shown);
-      if (!fresh) job.error = job.output + " is the output of " + at->second + " already";
     }
     jobs.push_back(job);
   }
