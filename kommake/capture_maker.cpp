@@ -8,19 +8,13 @@
 #include "capture/source_timing.h"
 #include "media/held_picture.h"
 #include "media/media_reader.h"
+#include "media/time_text.h"
 
 namespace kommake {
 
 namespace {
 
 namespace capture = zaf::capture;
-
-// Seconds as a message shows them: "2.50".
-std::string seconds_text(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", seconds);
-  return text;
-}
 
 // Joins the two halves: the media reader's pictures and sound, decoded, into the builder.
 class CaptureMaker {
@@ -58,6 +52,7 @@ class CaptureMaker {
 
 bool CaptureMaker::run(const std::string& path, std::string& error) {
   if (!reader_.open(path, error)) return false;
+  reader_.take_damaged(settings_.accept_damaged);
   const media::MediaInfo& info = reader_.info();
   if (!info.has_video) {
     error = info.has_audio ? "holds sound but no picture; a capture needs a picture"
@@ -67,7 +62,7 @@ bool CaptureMaker::run(const std::string& path, std::string& error) {
   double seconds = settings_.duration;
   if (info.duration > 0) {
     if (settings_.start >= info.duration) {
-      error = "--start is at or past its end (it lasts " + seconds_text(info.duration) + " s)";
+      error = "--start is at or past its end (it lasts " + media::seconds_text(info.duration) + " s)";
       return false;
     }
     const double rest = info.duration - settings_.start;
@@ -95,8 +90,16 @@ bool CaptureMaker::run(const std::string& path, std::string& error) {
     return false;
   }
   if (!decoded) return false;
+  // A source that holds less than its container states is refused, or taken on purpose.
+  if (!reader_.damage().empty()) {
+    if (!settings_.accept_damaged) {
+      error = reader_.damage() + "; nothing written (--accept-damaged takes what is there)";
+      return false;
+    }
+    report_.damage = reader_.damage();
+  }
   if (held_.empty()) {
-    error = "no picture could be decoded from " + seconds_text(settings_.start) + " s on";
+    error = "no picture could be decoded from " + media::seconds_text(settings_.start) + " s on";
     return false;
   }
   // The source ended early: its last picture stays, the sound goes on as silence.

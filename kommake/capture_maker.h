@@ -24,12 +24,14 @@ struct MakeSettings {
   bool dither = false;
   double start = 0;       // seconds into the source
   double duration = 0;    // seconds to take; 0: to the end
+  bool accept_damaged = false;  // take a file that ends early, as far as it goes
 };
 
 struct MakeReport {
   zaf::capture::CapturePlan plan;
   bool has_sound = false;     // the source had sound (else the capture's sound is silence)
   int pictures_decoded = 0;   // source pictures seen from the start on
+  std::string damage;         // what a damaged source taken on purpose lacks; empty if whole
 };
 
 using Progress = zaf::capture::Progress;

@@ -13,7 +13,7 @@ namespace kommake {
 
 namespace {
 
-enum Id { output, fit, fill, dither, fps, rate, start, duration, help, version };
+enum Id { output, fit, fill, dither, fps, rate, start, duration, accept_damaged, help, version };
 
 constexpr zaf::cli::Option kOptions[] = {
     {output, 'o', "output", "FILE", "the capture to write (default: MEDIA's name with .kom,\n"
@@ -26,6 +26,8 @@ constexpr zaf::cli::Option kOptions[] = {
     {rate, 'r', "rate", "HZ", "sound rate: 7800, 10400 or 15600 (default 15600)"},
     {start, 's', "start", "T", "start T into the source (seconds, or [HH:]MM:SS[.ms])"},
     {duration, 'd', "duration", "T", "take T of the source (default: to its end)"},
+    {accept_damaged, 0, "accept-damaged", "", "take a file that ends early (cut short, its end\n"
+                                              "unreadable) as far as it goes, with a warning"},
     {help, 'h', "help", "", "show this help and exit"},
     {version, 0, "version", "", "show the version and exit"},
 };
@@ -40,7 +42,9 @@ constexpr const char* kNotes =
     "The sound's block size follows from the rate and the frame rate: a frame lasts\n"
     "2 x block size samples. Pictures are taken by their presentation times, so the\n"
     "capture lasts as long as the source (at most 32767 frames). A source without\n"
-    "sound gets silence; one without a picture is refused.\n";
+    "sound gets silence; one without a picture is refused. A file that holds less than\n"
+    "its container states (frames, duration, index, a GIF's trailer) is refused unless\n"
+    "--accept-damaged is given.\n";
 
 bool read_time(const std::string& shown, const char* text, double& seconds, std::string& error) {
   if (media::parse_time(text, seconds)) return true;
@@ -98,6 +102,7 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
           ok = false;
         }
         break;
+      case accept_damaged: o.make.accept_damaged = true; break;
       case help: o.help = true; break;
       case version: o.version = true; break;
     }

@@ -9,6 +9,9 @@
 //   .webm       libvpx-vp9, libvpx        libopus, libvorbis
 //   .gif        gif                       (no sound)
 //   .wav        (no picture)              pcm_s16le
+// and, as sources for tests only (container_known refuses them: no tool exports them):
+//   .avi        mpeg4                     pcm_s16le
+//   .ogg        libtheora, libvpx         libvorbis, libopus
 #pragma once
 
 #include <cstdint>

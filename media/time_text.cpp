@@ -1,6 +1,7 @@
 #include "time_text.h"
 
 #include <cstdint>
+#include <cstdio>
 
 extern "C" {
 #include <libavutil/parseutils.h>
@@ -13,6 +14,12 @@ bool parse_time(const char* text, double& seconds) {
   if (av_parse_time(&us, text, 1) < 0 || us < 0) return false;
   seconds = double(us) / 1e6;
   return true;
+}
+
+std::string seconds_text(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", seconds);
+  return text;
 }
 
 }  // namespace media
