@@ -6,6 +6,7 @@
 #include <string>
 
 #include "check.h"
+#include "cli/cleanup.h"
 #include "cli/report.h"
 #include "cli/version.h"
 #include "clip_source.h"
@@ -123,6 +124,8 @@ std::FILE* reopen(const Clip& clip) {
 
 // The PNGs and the WAV, then the video, each from a pass of its own.
 void export_files(const zafplay::Options& options, const Clip& clip, std::FILE* report_stream) {
+  // No partial export stays after Ctrl-C; the window handles the signals its own way.
+  zaf::cli::install_clean_up_handlers();
   std::string error;
   if (zafplay::wants_export(options.exports)) {
     std::FILE* in = reopen(clip);
@@ -137,6 +140,7 @@ void export_files(const zafplay::Options& options, const Clip& clip, std::FILE* 
     std::fclose(in);
     if (!written) fail(options.video + ": " + error);
   }
+  zaf::cli::uninstall_clean_up_handlers();
 }
 
 void play(const zafplay::Options& options, const Clip& clip) {
