@@ -115,6 +115,11 @@ bool container_known(const std::string& name, std::string& error) {
   return false;
 }
 
+bool container_holds_pictures(const std::string& name) {
+  const Choice* choice = choice_for(name);
+  return choice != nullptr && choice->video != nullptr;
+}
+
 bool MediaWriter::open(std::FILE* out, const std::string& name, const WriterSettings& settings,
                        std::string& error) {
   settings_ = settings;

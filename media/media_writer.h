@@ -27,6 +27,10 @@ namespace media {
 // Whether name's extension names a container the writer knows; if not, why not.
 bool container_known(const std::string& name, std::string& error);
 
+// Whether the container name's extension names holds pictures (not a .wav); false for
+// one not known.
+bool container_holds_pictures(const std::string& name);
+
 struct WriterSettings {
   // Pictures as given to write_picture: packed rows of this size and pixel format.
   int picture_width = 0, picture_height = 0;
