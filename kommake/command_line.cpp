@@ -42,9 +42,9 @@ constexpr const char* kNotes =
     "The sound's block size follows from the rate and the frame rate: a frame lasts\n"
     "2 x block size samples. Pictures are taken by their presentation times, so the\n"
     "capture lasts as long as the source (at most 32767 frames). A source without\n"
-    "sound gets silence; one without a picture is refused. A file that holds less than\n"
-    "its container states (frames, duration, index, a GIF's trailer) is refused unless\n"
-    "--accept-damaged is given.\n";
+    "sound gets silence; one without a picture is refused. A file that holds less\n"
+    "than its container states (frames, duration, index, a GIF's trailer, an Ogg\n"
+    "file's last page) is refused unless --accept-damaged is given.\n";
 
 bool read_time(const std::string& shown, const char* text, double& seconds, std::string& error) {
   if (media::parse_time(text, seconds)) return true;
