@@ -161,7 +161,7 @@ bool MediaReader::decode(double start, int sample_rate, const PictureSink& pictu
   }
   if (faults.seen() && !damaged("cannot read: " + faults.first(), error)) return false;
   if (damage_.empty() && video_stream_ >= 0)
-    damage_ = missing_end(*f, video_stream_, info_.duration, pictures_read_);
+    damage_ = missing_end(*f, video_stream_, pictures_read_);
   return true;
 }
 

@@ -58,8 +58,7 @@ std::string ogg_end_problem(AVIOContext& io) {
 
 }  // namespace
 
-std::string missing_end(AVFormatContext& format, int picture_stream, double duration,
-                        const PictureTally& tally) {
+std::string missing_end(AVFormatContext& format, int picture_stream, const PictureTally& tally) {
   const AVStream& s = *format.streams[picture_stream];
   // A frame count from the header or the index (AVI's, GIF's frames counted on opening).
   if (tally.from_start && s.nb_frames > 0 && tally.packets < s.nb_frames)
@@ -67,6 +66,13 @@ std::string missing_end(AVFormatContext& format, int picture_stream, double dura
            std::to_string(s.nb_frames) + " frames it states are there";
   const double frame_rate = s.avg_frame_rate.den > 0 ? av_q2d(s.avg_frame_rate) : 0;
   const double slack = frame_rate > 0 ? kEndSlackFrames / frame_rate : 0.1;
+  // The picture stream's own length; the file's only when the picture is all it holds, as
+  // the sound of a whole file may well go on after the last picture.
+  double duration = 0;
+  if (s.duration > 0 && s.duration != AV_NOPTS_VALUE)
+    duration = double(s.duration) * av_q2d(s.time_base);
+  else if (format.nb_streams == 1 && format.duration > 0)
+    duration = double(format.duration) / AV_TIME_BASE;
   if (duration > 0 && tally.end + slack < duration)
     return "ends early: its pictures stop at " + seconds_text(tally.end) + " s of the " +
            seconds_text(duration) + " s it states";

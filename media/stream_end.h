@@ -21,10 +21,8 @@ struct PictureTally {
 };
 
 // Empty when the file is whole as far as its container tells; otherwise what is missing,
-// as in "ends early: 49 of the 100 frames it states are there". duration is the file's
-// stated length in seconds (0: unknown). An Ogg file's last page is read again to see
-// that it closes a stream.
-std::string missing_end(AVFormatContext& format, int picture_stream, double duration,
-                        const PictureTally& tally);
+// as in "ends early: 49 of the 100 frames it states are there". An Ogg file's last page
+// is read again to see that it closes a stream.
+std::string missing_end(AVFormatContext& format, int picture_stream, const PictureTally& tally);
 
 }  // namespace media
