@@ -42,7 +42,7 @@ void draw_picture(const MediaSettings& settings, int64_t n, std::span<uint8_t> r
 int16_t tone_sample(const MediaSettings& settings, int64_t i);
 
 // Writes the file; its extension picks the container and the encoders (.mp4, .mkv, .webm,
-// .gif, .wav). False with a reason in error.
+// .avi, .ogg, .gif, .wav). False with a reason in error.
 bool write_media(const std::string& path, const MediaSettings& settings, std::string& error);
 
 }  // namespace synthetic
