@@ -420,8 +420,14 @@ TEST_F(Kommake, CutMediaIsRefusedUnlessTakenOnPurpose) {
         << label;
     std::filesystem::remove(dir_.file("out.kom"));
   }
-  // The whole files pass, with no warning.
-  for (const char* media : {"clip.avi", "clip.ogg", "clip.gif"}) {
+  // The whole files pass, with no warning; so do whole ones whose sound goes on after the
+  // last picture.
+  synthetic::MediaSettings longer_sound;
+  longer_sound.sound_seconds = 1.6;
+  for (const char* media : {"long-sound.mp4", "long-sound.mkv", "long-sound.avi", "long-sound.ogg"})
+    make(media, longer_sound);
+  for (const char* media : {"clip.avi", "clip.ogg", "clip.gif", "long-sound.mp4", "long-sound.mkv",
+                            "long-sound.avi", "long-sound.ogg"}) {
     const zaftest::RunResult r = run("kommake", {source(media), "whole.kom"});
     EXPECT_EQ(r.status, 0) << media << ": " << r.err;
     EXPECT_EQ(r.err, "") << media;

@@ -25,6 +25,7 @@ struct MediaSettings {
   double seconds = 1.0;
   bool video = true;
   int sample_rate = 44100;         // 0: no sound
+  double sound_seconds = 0;        // how long the sound lasts; 0: as long as the picture
   double tone_hz = 440;
   double tone_level = 0.5;         // peak, as a share of full scale
 };
