@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
   }
   if (!out.commit(error)) fail(options.output + ": " + error);
 
+  if (!report.damage.empty())
+    zaf::cli::warning(kTool, options.media + ": " + report.damage + "; taken as far as it goes");
   const zaf::capture::CapturePlan& p = report.plan;
   if (p.cut_to_max) {
     char seconds[32];

@@ -10,6 +10,7 @@
 #include "cli/report.h"
 #include "cli/version.h"
 #include "clip_source.h"
+#include "output_names.h"
 #include "command_line.h"
 #include "convcli/arguments.h"
 #include "convcli/files.h"
@@ -79,6 +80,9 @@ void refuse_early(const zafplay::Options& options, const Clip& clip, std::FILE* 
     if (!zafplay::check_video_export(options.video, header, options.frame_rate, error))
       fail(options.video + ": " + error);
   }
+  const std::string twice = zafplay::output_named_twice(
+      zafplay::run_outputs(options.exports, options.video, header.frame_count));
+  if (!twice.empty()) fail(twice);
   if (options.play) {
     if (clip.frame_rate <= 0) fail(name + ": the clip has no frame rate; give one with --fps");
     if (!zafplay::playback_available(error)) fail(error);
