@@ -59,6 +59,7 @@ class CaptureMaker {
 
 bool CaptureMaker::run(const std::string& path, std::string& error) {
   if (!reader_.open(path, error)) return false;
+  reader_.take_damaged(settings_.accept_damaged);
   const media::MediaInfo& info = reader_.info();
   if (!info.has_video) {
     error = info.has_audio ? "holds sound but no picture; a capture needs a picture"
@@ -90,6 +91,14 @@ bool CaptureMaker::run(const std::string& path, std::string& error) {
     return false;
   }
   if (!decoded) return false;
+  // A source that holds less than its container states is refused, or taken on purpose.
+  if (!reader_.damage().empty()) {
+    if (!settings_.accept_damaged) {
+      error = reader_.damage() + "; nothing written (--accept-damaged takes what is there)";
+      return false;
+    }
+    report_.damage = reader_.damage();
+  }
   if (held_.empty()) {
     error = "no picture could be decoded from " + media::seconds_text(start_) + " s on";
     return false;

@@ -37,6 +37,7 @@ struct MakeSettings {
   // The sound's loudness; with for_clip the sound made for that clip's four bits and the
   // frame timing made exact for it (route from sample_rate to clip_rate).
   zaf::capture::MediaSoundSettings sound;
+  bool accept_damaged = false;  // take a file that ends early, as far as it goes
 };
 
 // The route from the capture's rate to the clip's: kept where they agree, thinned (thin) or
@@ -48,6 +49,7 @@ struct MakeReport {
   bool has_sound = false;     // the source had sound (else the capture's sound is silence)
   int pictures_decoded = 0;   // source pictures decoded, from the point seeked to on
   double start = 0;           // where in the source the capture starts, in seconds
+  std::string damage;         // what a damaged source taken on purpose lacks; empty if whole
 };
 
 using Progress = zaf::capture::Progress;

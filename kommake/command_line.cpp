@@ -19,7 +19,8 @@ namespace {
 
 enum Id {
   output, fit, fill, colour, dither, black, white, weights, fps, rate, clip_rate, thin, loudness,
-  no_normalise, compress, start, duration, first_frame, last_frame, verbose, help, version
+  no_normalise, compress, start, duration, first_frame, last_frame, verbose, accept_damaged, help,
+  version
 };
 
 constexpr zaf::cli::Option kOptions[] = {
@@ -57,6 +58,8 @@ constexpr zaf::cli::Option kOptions[] = {
     {last_frame, 0, "last-frame", "P", "end with frame P: a number, or a time (the last frame\n"
                                        "that starts before it)"},
     {verbose, 'v', "verbose", "", "tell how many source pictures were decoded"},
+    {accept_damaged, 0, "accept-damaged", "", "take a file that ends early (cut short, its end\n"
+                                              "unreadable) as far as it goes, with a warning"},
     {help, 'h', "help", "", "show this help and exit"},
     {version, 0, "version", "", "show the version and exit"},
 };
@@ -74,7 +77,9 @@ constexpr const char* kNotes =
     "capture lasts as long as the source (at most 32767 frames). A source without\n"
     "sound gets silence; one without a picture is refused. --first-frame and\n"
     "--last-frame count frames at the capture's rate from the source's start; they seek\n"
-    "in the source and decode only that piece, and do not go with --start or --duration.\n";
+    "in the source and decode only that piece, and do not go with --start or --duration.\n"
+    "A file that holds less than its container states (frames, duration, index, a GIF's\n"
+    "trailer, an Ogg file's last page) is refused unless --accept-damaged is given.\n";
 
 // "G,R,B": three weights 0-255, not all 0.
 bool read_weights(const zaf::cli::Argument& a, zaf::capture::LumaWeights& w, std::string& error) {
@@ -183,6 +188,7 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
         if (!ok) error = a.shown + ": '" + a.value + "' is not a frame number or a time like 2.5s";
         break;
       case verbose: o.verbose = true; break;
+      case accept_damaged: o.make.accept_damaged = true; break;
       case help: o.help = true; break;
       case version: o.version = true; break;
     }

@@ -17,7 +17,7 @@ namespace {
 enum Id {
   rate, thin, filter, level, weights, black, white, colour, dither, volume, no_drift, loudness,
   no_normalise, compress, start, end, fps, fit, fill,
-  output, keep, stage, jobs, quiet, json, force, recursive, print_jobs, help, version,
+  output, keep, stage, jobs, max_input, quiet, json, force, recursive, print_jobs, help, version,
 };
 
 constexpr zaf::cli::Option kOptions[] = {
@@ -48,6 +48,8 @@ constexpr zaf::cli::Option kOptions[] = {
     {keep, 0, "keep", "", "keep the intermediate files beside the output"},
     {stage, 0, "stage", "S", "stop after kom, zaf3, zaf4 or zaf5 (default zaf5)"},
     {jobs, 'j', "jobs", "N", "inputs converted at once (default: one per processor)"},
+    {max_input, 0, "max-input-size", "SIZE",
+     "most a pipe or standard input may bring, with K, M, G or T (4G)"},
     {quiet, 'q', "quiet", "", "no progress and no summary, only errors"},
     {json, 0, "json", "", "print the summary as JSON on standard output"},
     {force, 'y', "force", "", "replace outputs that exist (-y too)"},
@@ -67,7 +69,9 @@ constexpr const char* kUsage =
 constexpr const char* kNotes =
     "The sound route follows each capture's own rate: 7800 and 10400 Hz are brought up (or\n"
     "kept) by adpdec's rate change, 15600 Hz is brought down by adpdec or adpthin (--thin).\n"
-    "Outputs appear only when the whole chain succeeded. Status 0 when every input was made.\n";
+    "Outputs appear only when the whole chain succeeded, never over an input or a file that\n"
+    "appeared meanwhile. Run again after a stop: outputs already made from the same input and\n"
+    "options are kept. Status 0 when every input was made (or kept).\n";
 
 // Followed by the list of media extensions.
 constexpr const char* kMediaNotes =
@@ -114,6 +118,28 @@ bool read_weights(const zaf::cli::Argument& a, int (&w)[3], std::string& error) 
 }
 
 }  // namespace
+
+bool read_size(const char* text, int64_t& bytes) {
+  constexpr std::string_view kUnits = "KMGT";
+  constexpr int64_t kMaxDigits = int64_t(1) << 62;
+  int64_t value = 0;
+  const char* p = text;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > kMaxDigits) return false;
+  }
+  if (p == text) return false;
+  if (*p != '\0') {
+    const std::size_t unit = kUnits.find(*p);
+    if (unit == std::string_view::npos || p[1] != '\0') return false;
+    const int shift = 10 * int(unit + 1);
+    if (value > (int64_t(1) << (62 - shift))) return false;
+    value <<= shift;
+  }
+  if (value <= 0) return false;
+  bytes = value;
+  return true;
+}
 
 bool parse_command_line(std::span<const char* const> args, Settings& s, std::string& error) {
   using zaf::cli::read_int;
@@ -178,6 +204,10 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
         s.stage = Stage(choice);
         break;
       case jobs: ok = read_int(a.shown, a.value, 1, 1024, s.jobs, error); break;
+      case max_input:
+        ok = read_size(a.value, s.max_input_bytes);
+        if (!ok) error = a.shown + ": '" + a.value + "' is not a size such as 4G or 500M";
+        break;
       case quiet: s.quiet = true; break;
       case json: s.json = true; break;
       case force: s.force = true; break;

@@ -46,6 +46,11 @@ void print_summary(std::FILE* out, const std::vector<Job>& jobs,
       continue;
     }
     ++made;
+    if (o.made_before) {
+      std::fprintf(out, "%s -> %s: kept, made by an earlier run (%lld bytes)\n",
+                   jobs[i].shown.c_str(), jobs[i].output.c_str(), o.bytes);
+      continue;
+    }
     std::string sound = o.sound_rate == 0 ? "no sound"
                                            : std::to_string(o.sound_rate) + " Hz sound";
     if (o.sound_rate != 0 && o.sound_rate != o.capture_rate)
@@ -69,7 +74,10 @@ void print_json(std::FILE* out, const std::vector<Job>& jobs,
     std::fprintf(out, "%s\n  {\"input\": %s, \"output\": %s, \"ok\": %s", i == 0 ? "" : ",",
                  json_string(jobs[i].shown).c_str(), json_string(jobs[i].output).c_str(),
                  o.ok ? "true" : "false");
-    if (o.ok) {
+    if (o.ok && o.made_before) {
+      ++made;
+      std::fprintf(out, ", \"made_before\": true, \"bytes\": %lld}", o.bytes);
+    } else if (o.ok) {
       ++made;
       std::fprintf(out,
                    ", \"frames\": %d, \"frame_rate\": %d, \"sound_rate\": %d, \"capture_rate\": "

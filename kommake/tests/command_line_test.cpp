@@ -69,6 +69,11 @@ TEST(KommakeCommandLine, Mistakes) {
       {{"--fps=0", "a.mp4"}, "--fps: '0' is not a number from 1 to 255"},
       {{"--start=soon", "a.mp4"}, "--start: 'soon' is not a time (seconds, or [HH:]MM:SS[.ms])"},
       {{"--duration=0", "a.mp4"}, "--duration: the duration must be more than 0"},
+      // Only the forms the help names, in decimal.
+      {{"--duration=0x10", "a.mp4"}, "--duration: '0x10' is not a time (seconds, or [HH:]MM:SS[.ms])"},
+      {{"--start= 2", "a.mp4"}, "--start: ' 2' is not a time (seconds, or [HH:]MM:SS[.ms])"},
+      {{"--start=2s", "a.mp4"}, "--start: '2s' is not a time (seconds, or [HH:]MM:SS[.ms])"},
+      {{"--fps= 12", "a.mp4"}, "--fps: ' 12' is not a number from 1 to 255"},
       {{"--scale=2", "a.mp4"}, "unknown option '--scale=2'"},
       {{"-"}, "name the output when the media comes from standard input"},
       {{"--black=16", "a.mp4"}, "--black: '16' is not a number from 0 to 15"},
@@ -99,7 +104,7 @@ TEST(KommakeCommandLine, HelpListsEveryOption) {
   for (const char* option : {"--output=FILE", "--fit", "--fill", "--colour", "--dither", "--black=N",
                              "--white=N", "--weights=G,R,B", "--fps=N", "--rate=HZ", "--start=T",
                              "--duration=T", "--first-frame=P", "--last-frame=P", "--verbose",
-                             "--help", "--version"})
+                             "--accept-damaged", "--help", "--version"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
