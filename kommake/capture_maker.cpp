@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <thread>
 
+#include "capture/grey_coder.h"
+#include "capture/exact_timing.h"
 #include "capture/palette_quantizer.h"
 #include "capture/source_timing.h"
 #include "media/held_picture.h"
 #include "media/media_reader.h"
+#include "media/time_text.h"
 #include "picture_pipeline.h"
+#include "source_span.h"
 
 namespace kommake {
 
@@ -26,13 +31,6 @@ int picture_workers(const MakeSettings& settings) {
   return int(std::clamp(std::thread::hardware_concurrency(), 1u, kMostPictureWorkers));
 }
 
-// Seconds as a message shows them: "2.50".
-std::string seconds_text(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", seconds);
-  return text;
-}
-
 // Joins the two halves: the media reader's pictures and sound, decoded, into the builder.
 class CaptureMaker {
  public:
@@ -46,6 +44,7 @@ class CaptureMaker {
   bool on_sound(std::span<const int16_t> samples, double time);
   bool show_held(int frames);
   bool check(capture::Status status);
+  PipelineSettings picture_settings(double pixel_aspect) const;
   // Everything taken from the source: the frames, and the sound if it has any.
   bool done() const {
     return pictures_->frames_in() >= report_.plan.frame_count &&
@@ -56,6 +55,7 @@ class CaptureMaker {
   std::FILE* out_;
   const Progress& progress_;
   MakeReport& report_;
+  double start_ = 0;                // seconds into the source where the capture starts
   media::MediaReader reader_;
   media::HeldPicture held_;         // the latest picture due so far
   bool held_shown_ = false;         // it is in a frame already; more frames repeat it
@@ -70,42 +70,35 @@ class CaptureMaker {
 
 bool CaptureMaker::run(const std::string& path, std::string& error) {
   if (!reader_.open(path, error, settings_.speed)) return false;
+  reader_.take_damaged(settings_.accept_damaged);
   const media::MediaInfo& info = reader_.info();
   if (!info.has_video) {
     error = info.has_audio ? "holds sound but no picture; a capture needs a picture"
                            : "holds no picture";
     return false;
   }
-  double seconds = settings_.duration;
-  if (info.duration > 0) {
-    if (settings_.start >= info.duration) {
-      error = "--start is at or past its end (it lasts " + seconds_text(info.duration) + " s)";
-      return false;
-    }
-    const double rest = info.duration - settings_.start;
-    seconds = seconds > 0 ? std::min(seconds, rest) : rest;
-  } else if (seconds <= 0) {
-    error = "does not say how long it lasts; give --duration";
-    return false;
-  }
-  if (!capture::plan_capture(settings_.sample_rate, settings_.fps, info.frame_rate, seconds,
-                             report_.plan, error))
+  SourceSpan span;
+  if (!source_span(settings_, info, span, error)) return false;
+  start_ = report_.start = span.start;
+  const capture::MediaSoundSettings& sound = settings_.sound;
+  if (sound.for_clip ? !capture::plan_exact_capture(sound.route, sound.clip_rate, settings_.fps,
+                                                    info.frame_rate, span.seconds, report_.plan, error)
+                     : !capture::plan_capture(settings_.sample_rate, settings_.fps, info.frame_rate,
+                                              span.seconds, report_.plan, error))
     return false;
   report_.has_sound = info.has_audio;
 
   const capture::CapturePlan& p = report_.plan;
-  picker_.emplace(p, settings_.start);
+  picker_.emplace(p, start_);
   // At fewer frames a second than the source has, some of its pictures are never shown.
   if (p.frame_rate < info.frame_rate)
     reader_.skip_pictures([this](double time, double later) { return picker_->replaces(time, later); });
-  builder_.emplace(out_, p,
-                   capture::BuildSettings{kHeaderText, {}, progress_});  // coded by the pipeline
-  const bool dither = settings_.dither;
-  pictures_.emplace(*builder_, PipelineSettings{picture_workers(settings_), info.pixel_aspect, settings_.fit,
-                                                [dither] { return capture::quantizer_coder(dither); }});
+  builder_.emplace(out_, p,  // coded by the pipeline
+                   capture::BuildSettings{kHeaderText, {}, progress_, settings_.sound});
+  pictures_.emplace(*builder_, picture_settings(info.pixel_aspect));
 
   const bool decoded = reader_.decode(
-      settings_.start, info.has_audio ? p.sample_rate : 0,
+      start_, info.has_audio ? builder_->sound_rate() : 0,
       [this](const AVFrame& f, double t) { return on_picture(f, t); },
       [this](std::span<const int16_t> s, double t) { return on_sound(s, t); }, error);
   if (!error_.empty() || !pictures_->finish()) {
@@ -113,8 +106,16 @@ bool CaptureMaker::run(const std::string& path, std::string& error) {
     return false;
   }
   if (!decoded) return false;
+  // A source that holds less than its container states is refused, or taken on purpose.
+  if (!reader_.damage().empty()) {
+    if (!settings_.accept_damaged) {
+      error = reader_.damage() + "; nothing written (--accept-damaged takes what is there)";
+      return false;
+    }
+    report_.damage = reader_.damage();
+  }
   if (held_.empty()) {
-    error = "no picture could be decoded from " + seconds_text(settings_.start) + " s on";
+    error = "no picture could be decoded from " + media::seconds_text(start_) + " s on";
     return false;
   }
   // The source ended early: its last picture stays, the sound goes on as silence.
@@ -130,6 +131,37 @@ bool CaptureMaker::check(capture::Status status) {
   if (status == capture::Status::ok) return true;
   if (error_.empty()) error_ = capture::status_text(status);
   return false;
+}
+
+// The four greys from the luma the file stores, or from the RGBA picture by the weights
+// given, coded in frame order by one coder, as the stable dither follows the frame before;
+// or the palette library's 256 colours, a quantiser on each worker.
+PipelineSettings CaptureMaker::picture_settings(double pixel_aspect) const {
+  PipelineSettings s;
+  s.workers = picture_workers(settings_);
+  s.pixel_aspect = pixel_aspect;
+  s.fit = settings_.fit;
+  if (settings_.colour) {
+    s.make_coder = [dither = settings_.dither]() -> FrameCoder {
+      return [coder = capture::quantizer_coder(dither)](const ScaledPicture& p, capture::PalettePicture& out) {
+        return coder(p.rgba, out);
+      };
+    };
+    return s;
+  }
+  const capture::GreySettings greys{settings_.levels, settings_.weights, settings_.dither};
+  s.ordered = true;
+  s.rgba = capture::GreyCoder(greys).weighs_rgba();
+  s.luma = !s.rgba;
+  s.make_coder = [greys]() -> FrameCoder {
+    auto coder = std::make_shared<capture::GreyCoder>(greys);
+    return [coder](const ScaledPicture& p, capture::PalettePicture& out) {
+      if (coder->weighs_rgba()) coder->code_rgba(p.rgba, out);
+      else coder->code(p.luma, out);
+      return true;
+    };
+  };
+  return s;
 }
 
 // The next frames show the held picture, scaled and coded for the first of them only.
@@ -158,7 +190,7 @@ bool CaptureMaker::on_sound(std::span<const int16_t> samples, double time) {
   if (!sound_started_) {
     sound_started_ = true;
     // Sound that starts late is preceded by silence; sound before the start is dropped.
-    const int64_t lead = capture::sound_lead(time, settings_.start, report_.plan.sample_rate);
+    const int64_t lead = capture::sound_lead(time, start_, builder_->sound_rate());
     if (!check(builder_->add_silence(lead))) return false;
     to_drop_ = std::max<int64_t>(0, -lead);
   }
@@ -168,6 +200,15 @@ bool CaptureMaker::on_sound(std::span<const int16_t> samples, double time) {
 }
 
 }  // namespace
+
+bool route_between(int sample_rate, int clip_rate, bool thin, capture::SoundRoute& route) {
+  if (sample_rate == clip_rate && !thin) {
+    route = capture::SoundRoute::kept;
+    return capture::capture_rate_for(route, clip_rate) == sample_rate;
+  }
+  route = thin ? capture::SoundRoute::thinned : capture::SoundRoute::rate_change;
+  return capture::capture_rate_for(route, clip_rate) == sample_rate;
+}
 
 bool make_capture(const std::string& path, const MakeSettings& settings, std::FILE* out,
                   const Progress& progress, MakeReport& report, std::string& error) {

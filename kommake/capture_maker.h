@@ -1,7 +1,8 @@
 // Making a KOM capture from a media file: media/ decodes its pictures and sound and scales
 // the pictures onto the 96 x 92 frame; capture/ picks them by presentation time at the
-// capture's frame rate, gives each a 256-colour palette of 4-bit intensities, and codes the
-// sound, mixed to mono and resampled, as one ADPCM stream cut into a block per frame.
+// capture's frame rate, makes each a picture of plain greys on which kom2zaf lands on the
+// grey its luma rounds to (or gives it a 256-colour palette of 4-bit intensities), and codes
+// the sound, mixed to mono and resampled, as one ADPCM stream cut into a block per frame.
 #pragma once
 
 #include <cstdio>
@@ -10,7 +11,10 @@
 
 #include "capture/capture_builder.h"
 #include "capture/capture_plan.h"
+#include "capture/grey_picture.h"
+#include "capture/media_sound.h"
 #include "capture/picture_placement.h"
+#include "cli/position_text.h"
 #include "media/media_reader.h"
 
 namespace kommake {
@@ -22,17 +26,33 @@ struct MakeSettings {
   int sample_rate = zaf::capture::kDefaultSampleRate;
   int fps = 0;            // 0: the rate nearest the source's
   zaf::capture::FitMode fit = zaf::capture::FitMode::fit;
-  bool dither = false;
+  bool colour = false;    // a 256-colour palette per frame instead of the four greys
+  bool dither = false;    // the stable dither toward the four greys; with colour, the palette's
+  zaf::capture::LumaLevels levels;    // the four greys' luma levels
+  zaf::capture::LumaWeights weights;  // the luma's colour weights; all 0: the file's matrix
   double start = 0;       // seconds into the source
   double duration = 0;    // seconds to take; 0: to the end
+  // Or the piece from frame first to frame last of a capture of the whole source (either
+  // unset: from its first, to its last); see source_span.h.
+  zaf::cli::Position first, last;
+  // The sound's loudness; with for_clip the sound made for that clip's four bits and the
+  // frame timing made exact for it (route from sample_rate to clip_rate).
+  zaf::capture::MediaSoundSettings sound;
+  bool accept_damaged = false;  // take a file that ends early, as far as it goes
   // Threads and skipped pictures change how long a capture takes, never its bytes.
   media::DecodeSpeed speed;
 };
 
+// The route from the capture's rate to the clip's: kept where they agree, thinned (thin) or
+// rate-changed from 15600 to 10400 Hz. False for rates no route joins.
+bool route_between(int sample_rate, int clip_rate, bool thin, zaf::capture::SoundRoute& route);
+
 struct MakeReport {
   zaf::capture::CapturePlan plan;
   bool has_sound = false;     // the source had sound (else the capture's sound is silence)
-  int pictures_decoded = 0;   // source pictures seen from the start on
+  int pictures_decoded = 0;   // source pictures decoded, from the point seeked to on
+  double start = 0;           // where in the source the capture starts, in seconds
+  std::string damage;         // what a damaged source taken on purpose lacks; empty if whole
 };
 
 using Progress = zaf::capture::Progress;

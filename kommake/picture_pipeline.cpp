@@ -20,15 +20,15 @@ constexpr size_t kJobsPerWorker = 3;
 
 struct PicturePipeline::Worker {
   media::PictureScaler scaler;
-  capture::PictureCoder coder;
-  std::array<uint8_t, capture::kFrameRgbaBytes> rgba{};
+  FrameCoder coder;  // none with settings_.ordered
 };
 
 PicturePipeline::PicturePipeline(capture::CaptureBuilder& builder, PipelineSettings settings)
     : builder_(builder), settings_(std::move(settings)) {
   const int count = std::max(1, settings_.workers);
   for (int i = 0; i < count; ++i) workers_.push_back(std::make_unique<Worker>());
-  if (settings_.workers == 0) {
+  if (settings_.ordered) ordered_coder_ = settings_.make_coder();
+  else if (settings_.workers == 0) {
     workers_[0]->coder = settings_.make_coder();
     return;
   }
@@ -44,10 +44,16 @@ PicturePipeline::~PicturePipeline() {
   for (std::thread& t : threads_) t.join();
 }
 
+// Scales the job's picture, and codes it unless the ordered coder does that later.
 bool PicturePipeline::code(Worker& worker, Job& job) {
-  if (!worker.scaler.scale(*job.picture, settings_.pixel_aspect, settings_.fit, worker.rgba, job.error))
+  ScaledPicture& scaled = *job.scaled;
+  const double aspect = settings_.pixel_aspect;
+  if ((settings_.rgba && !worker.scaler.scale(*job.picture, aspect, settings_.fit, scaled.rgba, job.error)) ||
+      (settings_.luma && !worker.scaler.scale_luma(*job.picture, aspect, settings_.fit, scaled.luma, job.error)))
     return false;
-  if (!worker.coder || !worker.coder(worker.rgba, job.coded)) {
+  job.picture.reset();  // its buffers go back to the decoder
+  if (settings_.ordered) return true;
+  if (!worker.coder || !worker.coder(scaled, job.coded)) {
     job.error = capture::status_text(capture::Status::picture_error);
     return false;
   }
@@ -83,6 +89,10 @@ bool PicturePipeline::give(Job& job) {
     error_ = job.error;
     return false;
   }
+  if (settings_.ordered && (!ordered_coder_ || !ordered_coder_(*job.scaled, job.coded))) {
+    error_ = capture::status_text(capture::Status::picture_error);
+    return false;
+  }
   capture::Status status = builder_.add_coded_picture(job.coded);
   for (int i = 0; i < job.repeats && status == capture::Status::ok; ++i) status = builder_.repeat_picture();
   if (status != capture::Status::ok) {
@@ -111,6 +121,7 @@ bool PicturePipeline::deliver(bool wait_for_all) {
 bool PicturePipeline::show(const AVFrame& picture) {
   Job job;
   job.picture.reset(av_frame_alloc());
+  job.scaled = std::make_unique<ScaledPicture>();
   if (!job.picture || av_frame_ref(job.picture.get(), &picture) < 0) {
     error_ = "out of memory";
     return false;

@@ -1,12 +1,16 @@
 // Scaling and coding the capture's pictures on worker threads while the source goes on
 // decoding. Pictures are handed in frame by frame and reach the builder strictly in that
-// order, each coded by a coder of its own worker: the bytes are those of one thread.
+// order. A coder that keeps nothing from frame to frame codes on the workers, one coder a
+// worker; one that does (a dither that follows the frame before) is a single coder, given
+// the scaled pictures in frame order. Either way the bytes are those of one thread.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
+#include <array>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -19,13 +23,24 @@
 
 namespace kommake {
 
-// Makes a picture coder for one worker (called on that worker's thread).
-using CoderMaker = std::function<zaf::capture::PictureCoder()>;
+// A frame's picture scaled onto the frame in the forms its coder reads.
+struct ScaledPicture {
+  std::array<uint8_t, zaf::capture::kFrameRgbaBytes> rgba{};
+  std::array<uint8_t, zaf::capture::kFramePixels> luma{};
+};
+
+// Codes one frame's picture; false when it cannot.
+using FrameCoder = std::function<bool(const ScaledPicture& picture, zaf::capture::PalettePicture& coded)>;
+// Makes a coder (for a worker, called on that worker's thread).
+using CoderMaker = std::function<FrameCoder()>;
 
 struct PipelineSettings {
-  int workers = 0;  // 0: every picture is coded on the calling thread, as it comes
+  int workers = 0;  // 0: every picture is scaled and coded on the calling thread, as it comes
   double pixel_aspect = 1;
   zaf::capture::FitMode fit = zaf::capture::FitMode::fit;
+  bool rgba = true;    // the forms the coder reads; only those are scaled
+  bool luma = false;
+  bool ordered = false;  // the coder keeps state from frame to frame: one coder, frames in order
   CoderMaker make_coder;
 };
 
@@ -50,6 +65,7 @@ class PicturePipeline {
  private:
   struct Job {
     media::Frame picture;
+    std::unique_ptr<ScaledPicture> scaled;
     zaf::capture::PalettePicture coded{};
     int repeats = 0;  // frames after it that show it again
     bool started = false, ready = false;
@@ -65,6 +81,7 @@ class PicturePipeline {
   zaf::capture::CaptureBuilder& builder_;
   PipelineSettings settings_;
   std::vector<std::unique_ptr<Worker>> workers_;
+  FrameCoder ordered_coder_;  // with settings_.ordered, the one coder, used where jobs are given on
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable work_to_do_, job_ready_;

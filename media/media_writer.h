@@ -9,6 +9,9 @@
 //   .webm       libvpx-vp9, libvpx        libopus, libvorbis
 //   .gif        gif                       (no sound)
 //   .wav        (no picture)              pcm_s16le
+// and, as sources for tests only (container_known refuses them: no tool exports them):
+//   .avi        mpeg4                     pcm_s16le
+//   .ogg        libtheora, libvpx         libvorbis, libopus
 #pragma once
 
 #include <cstdint>
@@ -31,6 +34,10 @@ constexpr int kMostGifFrameRate = 50;
 // The most frames a second the container that name's extension gives shows every frame
 // of, in time; 0 when it has no such limit (or is not known).
 int most_frame_rate(const std::string& name);
+
+// Whether the container name's extension names holds pictures (not a .wav); false for
+// one not known.
+bool container_holds_pictures(const std::string& name);
 
 struct WriterSettings {
   // Pictures as given to write_picture: packed rows of this size and pixel format.

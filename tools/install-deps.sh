@@ -19,6 +19,8 @@ packages=(
   clang libclang-rt-14-dev libomp-14-dev parallel time
   python3
   ffmpeg hyperfine  # bench/compare.sh's references and timing
+  espeak-ng sox
+  emscripten chromium firefox-esr nodejs npm
 )
 
 [ "${1:-}" = --demo ] && packages=("${program_packages[@]}")

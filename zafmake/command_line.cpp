@@ -7,14 +7,17 @@
 
 #include "cli/help_text.h"
 #include "cli/option_reader.h"
+#include "cli/position_text.h"
+#include "media_inputs.h"
 
 namespace zafmake {
 
 namespace {
 
 enum Id {
-  rate, thin, filter, level, weights, black, white, volume, no_drift, start, end,
-  output, keep, stage, jobs, quiet, json, force, recursive, print_jobs, help, version,
+  rate, thin, filter, level, weights, black, white, colour, dither, volume, no_drift, loudness,
+  no_normalise, compress, start, end, fps, fit, fill,
+  output, keep, stage, jobs, max_input, quiet, json, force, recursive, print_jobs, help, version,
 };
 
 constexpr zaf::cli::Option kOptions[] = {
@@ -22,22 +25,35 @@ constexpr zaf::cli::Option kOptions[] = {
     {thin, 0, "thin", "", "bring 15600 Hz sound to 10400 Hz with adpthin, not adpdec"},
     {filter, 0, "filter", "F", "zafcv filter: none, flicker or average (default none)"},
     {level, 0, "level", "N", "pixels of a byte that may differ under a filter, 1-4 (1)"},
-    {weights, 0, "weights", "G,R,B", "green, red, blue weights of the grey, 0-255 (16,16,16)"},
-    {black, 0, "black", "N", "black level, 0-15 (4)"},
-    {white, 0, "white", "N", "white level, 0-15 (4)"},
+    {weights, 0, "weights", "G,R,B", "green, red, blue weights of the grey, 0-255 (16,16,16;\n"
+                                     "media: of the luma, default the file's matrix)"},
+    {black, 0, "black", "N", "black level, 0-15 (4; media: of the luma, 0)"},
+    {white, 0, "white", "N", "white level, 0-15 (4; media: of the luma, 0)"},
+    {colour, 0, "colour", "", "media: kommake's 256-colour capture, the levels and\n"
+                              "weights going to kom2zaf (levels 0 and 0 unless given)"},
+    {dither, 0, "dither", "", "media: dither toward the four greys, steady where the\n"
+                              "picture is still"},
     {volume, 0, "volume", "X", "volume factor of the sound, above 0 and below 128 (1)"},
     {no_drift, 0, "no-drift", "", "turn the sound's centring drift off"},
+    {loudness, 0, "loudness", "DB", "media: the sound's loudness, -40 to 0 dB of full scale (-15)"},
+    {no_normalise, 0, "no-normalise", "", "media: keep the sound's own level"},
+    {compress, 0, "compress", "", "media: even out loud and quiet passages first"},
     {start, 0, "start", "N|Ts", "first frame kept: a frame number or a time (1.5s)"},
     {end, 0, "end", "N|Ts", "last frame kept, or the time the clip ends (default: all)"},
+    {fps, 0, "fps", "N", "a media file's clip frame rate, 1-255 (default: kommake's)"},
+    {fit, 0, "fit", "", "a media file's whole picture, with black bars (the default)"},
+    {fill, 0, "fill", "", "a media file's picture filling the frame, cropped"},
     {output, 'o', "output", "PATH",
      "output file (one input) or folder (default: beside each input)"},
     {keep, 0, "keep", "", "keep the intermediate files beside the output"},
     {stage, 0, "stage", "S", "stop after kom, zaf3, zaf4 or zaf5 (default zaf5)"},
     {jobs, 'j', "jobs", "N", "inputs converted at once (default: one per processor)"},
+    {max_input, 0, "max-input-size", "SIZE",
+     "most a pipe or standard input may bring, with K, M, G or T (4G)"},
     {quiet, 'q', "quiet", "", "no progress and no summary, only errors"},
     {json, 0, "json", "", "print the summary as JSON on standard output"},
     {force, 'y', "force", "", "replace outputs that exist (-y too)"},
-    {recursive, 'r', "recursive", "", "take captures from folders inside folders too"},
+    {recursive, 'r', "recursive", "", "take inputs from folders inside folders too"},
     {print_jobs, 0, "print-jobs", "", "print one shell command per input and convert nothing"},
     {help, 'h', "help", "", "show this help and exit"},
     {version, 0, "version", "", "show the version and exit"},
@@ -47,29 +63,24 @@ constexpr const char* kUsage =
     "Usage: zafmake [options] INPUT...\n"
     "Makes a finished ZAF5 clip from each KOM capture (or media file, through kommake),\n"
     "running kom2zaf, zafcv, pcmlift, adpdec or adpthin, and zafpls. An INPUT is a\n"
-    "capture, a folder of captures (*.kom in any case) or '-' for standard input.\n";
+    "capture, a media file, a folder of captures and media files (*.kom and the video\n"
+    "names below, in any case) or '-' for standard input.\n";
 
 constexpr const char* kNotes =
     "The sound route follows each capture's own rate: 7800 and 10400 Hz are brought up (or\n"
     "kept) by adpdec's rate change, 15600 Hz is brought down by adpdec or adpthin (--thin).\n"
-    "Outputs appear only when the whole chain succeeded. Status 0 when every input was made.\n";
+    "Outputs appear only when the whole chain succeeded, never over an input or a file that\n"
+    "appeared meanwhile. Run again after a stop: outputs already made from the same input and\n"
+    "options are kept. Status 0 when every input was made (or kept).\n";
+
+// Followed by the list of media extensions.
+constexpr const char* kMediaNotes =
+    "Media files go through kommake first; on them --start and --end count frames at the\n"
+    "clip's rate, and only that piece is decoded. A file named is a capture if it begins\n"
+    "with KOM or is named *.kom, else a media file; in a folder, the other files are\n"
+    "skipped unless their names end in one of these (in any case):\n  ";
 
 constexpr std::size_t kHelpIndent = 24;  // a column less than the other tools: longer lines fit
-
-// Plain decimal: digits with an optional fraction, nothing else (no sign, exponent or hex).
-bool read_decimal(std::string_view text, double& value) {
-  if (text.empty() || text == ".") return false;
-  bool dot = false;
-  for (char c : text) {
-    if (c == '.' && !dot) {
-      dot = true;
-    } else if (c < '0' || c > '9') {
-      return false;
-    }
-  }
-  value = std::strtod(std::string(text).c_str(), nullptr);
-  return true;
-}
 
 bool read_choice(const zaf::cli::Argument& a, std::initializer_list<const char*> names, int& value,
                  std::string& error) {
@@ -108,18 +119,25 @@ bool read_weights(const zaf::cli::Argument& a, int (&w)[3], std::string& error) 
 
 }  // namespace
 
-bool read_position(const char* text, Position& p) {
-  const std::string_view t = text;
-  p = Position{};
-  if (!t.empty() && t.back() == 's') {
-    if (!read_decimal(t.substr(0, t.size() - 1), p.seconds)) return false;
-    p.is_time = true;
-  } else {
-    if (t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string_view::npos)
-      return false;
-    p.frame = std::atol(text);
+bool read_size(const char* text, int64_t& bytes) {
+  constexpr std::string_view kUnits = "KMGT";
+  constexpr int64_t kMaxDigits = int64_t(1) << 62;
+  int64_t value = 0;
+  const char* p = text;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > kMaxDigits) return false;
   }
-  p.set = true;
+  if (p == text) return false;
+  if (*p != '\0') {
+    const std::size_t unit = kUnits.find(*p);
+    if (unit == std::string_view::npos || p[1] != '\0') return false;
+    const int shift = 10 * int(unit + 1);
+    if (value > (int64_t(1) << (62 - shift))) return false;
+    value <<= shift;
+  }
+  if (value <= 0) return false;
+  bytes = value;
   return true;
 }
 
@@ -153,18 +171,32 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
       case weights: ok = read_weights(a, s.weights, error); break;
       case black: ok = read_int(a.shown, a.value, 0, 15, s.black, error); break;
       case white: ok = read_int(a.shown, a.value, 0, 15, s.white, error); break;
+      case colour: s.colour = true; break;
+      case dither: s.dither = true; break;
       case volume:
         // adpdec keeps the factor x 256, truncated, in 16 bits: 1 to 32767 are usable.
-        ok = read_decimal(a.value, x) && std::trunc(x * 256) >= 1 && x < 128;
+        ok = zaf::cli::read_plain_decimal(a.value, x) && std::trunc(x * 256) >= 1 && x < 128;
         if (ok) s.volume = a.value;
         else error = a.shown + ": '" + a.value + "' is not a number from 0.004 to below 128";
         break;
       case no_drift: s.no_drift = true; break;
+      case loudness: {
+        int db = 0;
+        ok = read_int(a.shown, a.value, -40, 0, db, error);
+        if (ok) s.sound_options.push_back("--loudness=" + std::string(a.value));
+        break;
+      }
+      case no_normalise: s.sound_options.push_back("--no-normalise"); break;
+      case compress: s.sound_options.push_back("--compress"); break;
       case start:
       case end:
-        ok = read_position(a.value, id == start ? s.start : s.end);
+        ok = zaf::cli::read_position(a.value, id == start ? s.start : s.end);
+        (id == start ? s.start_text : s.end_text) = a.value;
         if (!ok) error = a.shown + ": '" + a.value + "' is not a frame number or a time like 1.5s";
         break;
+      case fps: ok = read_int(a.shown, a.value, 1, 255, s.fps, error); break;
+      case fit: s.fit = Fit::fit; break;
+      case fill: s.fit = Fit::fill; break;
       case output: s.output = a.value; break;
       case keep: s.keep = true; break;
       case stage:
@@ -172,6 +204,10 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
         s.stage = Stage(choice);
         break;
       case jobs: ok = read_int(a.shown, a.value, 1, 1024, s.jobs, error); break;
+      case max_input:
+        ok = read_size(a.value, s.max_input_bytes);
+        if (!ok) error = a.shown + ": '" + a.value + "' is not a size such as 4G or 500M";
+        break;
       case quiet: s.quiet = true; break;
       case json: s.json = true; break;
       case force: s.force = true; break;
@@ -210,7 +246,10 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
   return true;
 }
 
-std::string help_text() { return zaf::cli::help_text(kUsage, kOptions, kNotes, kHelpIndent); }
+std::string help_text() {
+  const std::string notes = std::string(kNotes) + kMediaNotes + media_extensions_text() + ".\n";
+  return zaf::cli::help_text(kUsage, kOptions, notes.c_str(), kHelpIndent);
+}
 
 const char* stage_extension(Stage stage) {
   switch (stage) {

@@ -3,9 +3,12 @@
 // option's help line, so --help and the parser cannot drift apart.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "cli/position_text.h"
 
 namespace zafmake {
 
@@ -13,27 +16,39 @@ namespace zafmake {
 enum class Stage { kom, zaf3, zaf4, zaf5 };
 
 // A --start or --end: a frame number, or a time in seconds ("1.5s").
-struct Position {
-  bool set = false;
-  bool is_time = false;
-  long frame = 0;
-  double seconds = 0;
-};
+using zaf::cli::Position;
+using zaf::cli::read_position;
+
+// How kommake places a media file's picture: as it chooses, or --fit / --fill.
+enum class Fit { unset, fit, fill };
+
+// What a pipe or standard input may bring by default: a long 1080p film fits, an endless
+// stream stops well before a disk fills.
+inline constexpr int64_t kDefaultMaxInputBytes = int64_t(4) << 30;
 
 struct Settings {
   int rate = 10400;  // the zafpls build: 10400 or 15600
   bool thin = false;
   int filter = -1;            // zafcv -M; -1: left to zafcv
   int level = 0;              // zafcv -L; 0: left to zafcv
-  int weights[3] = {-1, -1, -1};  // kom2zaf -g -r -b; -1: left to kom2zaf
-  int black = -1, white = -1;     // kom2zaf -k -w; -1: left to kom2zaf
+  // Captures: kom2zaf -g -r -b -k -w. Media: kommake's luma weights and levels, or with
+  // --colour kom2zaf's on kommake's 256-colour capture. -1: left to the program.
+  int weights[3] = {-1, -1, -1};
+  int black = -1, white = -1;
+  bool colour = false;  // media: the 256-colour capture
+  bool dither = false;  // media: the stable dither (with colour, the palette's)
   std::string volume;             // adpdec -V, a checked decimal text; "": left to adpdec
   bool no_drift = false;
-  Position start, end;
+  std::vector<std::string> sound_options;  // kommake's loudness options, for media inputs
+  Position start, end;  // on a media file, frames of the clip kommake plans
+  std::string start_text, end_text;  // as written, for kommake
+  int fps = 0;          // kommake --fps for media files; 0: kommake's choice
+  Fit fit = Fit::unset;
   std::string output;  // -o: a file for one input, a folder for many; "": beside each input
   bool keep = false;
   Stage stage = Stage::zaf5;
   int jobs = 0;  // 0: one per processor
+  int64_t max_input_bytes = kDefaultMaxInputBytes;  // what a pipe may bring
   bool quiet = false, json = false, force = false, recursive = false;
   bool print_jobs = false, help = false, version = false;
   std::vector<std::string> inputs;
@@ -47,8 +62,8 @@ struct Settings {
 bool parse_command_line(std::span<const char* const> args, Settings& settings,
                         std::string& error);
 
-// Reads "N" (a frame number) or "Ts" (seconds, a decimal number). False when it is neither.
-bool read_position(const char* text, Position& position);
+// Reads a size in bytes: digits, optionally followed by K, M, G or T (powers of 1024).
+bool read_size(const char* text, int64_t& bytes);
 
 // The help text: usage, then one line per option of the table.
 std::string help_text();

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <map>
 #include <system_error>
 
 #include "cli/output_file.h"
+#include "media_inputs.h"
 
 namespace zafmake {
 
@@ -20,15 +20,22 @@ struct Found {
   std::string error;
 };
 
-// The captures in a folder, sorted by path; with recursive, those in its folders too.
-std::vector<Found> captures_in(const std::string& folder, bool recursive, std::string& error) {
+// The captures and media files in a folder, sorted by path; with recursive, those in its
+// folders too. Other files go to skipped.
+std::vector<Found> inputs_in(const std::string& folder, bool recursive,
+                             std::vector<std::string>& skipped, std::string& error) {
   std::vector<Found> found;
   std::error_code ec;
   auto add = [&](const fs::directory_entry& e) {
     std::error_code type_ec;
-    if (!e.is_regular_file(type_ec) || !is_capture_name(e.path().string())) return;
+    if (!e.is_regular_file(type_ec)) return;
+    const std::string path = e.path().string();
+    if (!is_capture_name(path) && !is_media_name(path)) {
+      skipped.push_back(path);
+      return;
+    }
     const fs::path below = e.path().lexically_relative(folder).parent_path();
-    found.push_back({e.path().string(), below == "." ? "" : below.string(), ""});
+    found.push_back({path, below == "." ? "" : below.string(), ""});
   };
   if (recursive) {
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
@@ -38,6 +45,7 @@ std::vector<Found> captures_in(const std::string& folder, bool recursive, std::s
   }
   if (ec) error = "cannot read the folder: " + ec.message();
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.path < b.path; });
+  std::sort(skipped.begin(), skipped.end());
   return found;
 }
 
@@ -58,7 +66,46 @@ std::string output_stem(const std::string& output) {
   return (p.parent_path() / p.stem()).string();
 }
 
-bool list_jobs(const Settings& s, std::vector<Job>& jobs, std::string& error) {
+namespace {
+
+// An output under -o's folder that is not made yet has no folder to ask: its spelling is
+// its key.
+zaf::cli::FileKey output_key(const std::string& output) {
+  zaf::cli::FileKey key;
+  std::string reason;
+  if (!zaf::cli::file_key(output, key, reason))
+    key = {0, 0, fs::path(output).lexically_normal().string()};
+  return key;
+}
+
+// By the files the names lead to (links, case, standard input): an output that is another
+// input of the run, or the output of an earlier input, is refused for that input. One that
+// is its own input is left to the input's own checks, which say so.
+void refuse_shared_files(std::vector<Job>& jobs) {
+  std::vector<zaf::cli::FileKey> inputs;
+  for (const Job& job : jobs) {
+    zaf::cli::FileKey key;
+    std::string reason;
+    inputs.push_back(zaf::cli::file_key(job.input, key, reason) ? key : zaf::cli::FileKey{});
+  }
+  std::vector<zaf::cli::FileKey> outputs(jobs.size());
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    Job& job = jobs[i];
+    if (!job.error.empty()) continue;
+    outputs[i] = output_key(job.output);
+    for (size_t j = 0; j < jobs.size() && job.error.empty(); ++j)
+      if (j != i && inputs[j].inode != 0 && outputs[i] == inputs[j])
+        job.error = job.output + " is the input " + jobs[j].shown + "; name another output with -o";
+    for (size_t j = 0; j < i && job.error.empty(); ++j)
+      if (jobs[j].error.empty() && outputs[i] == outputs[j])
+        job.error = job.output + " is the output of " + jobs[j].shown + " already";
+  }
+}
+
+}  // namespace
+
+bool list_jobs(const Settings& s, std::vector<Job>& jobs, std::string& error,
+               std::vector<std::string>* notes) {
   // The summary and --print-jobs' commands go to standard output: a clip there would mix
   // with them.
   if (!s.output.empty() && zaf::cli::is_standard_output(s.output)) {
@@ -83,9 +130,13 @@ bool list_jobs(const Settings& s, std::vector<Job>& jobs, std::string& error) {
       found.push_back({operand, "", ec ? ec.message() : "No such file or directory"});
     } else if (fs::is_directory(st)) {
       std::string folder_error;
-      std::vector<Found> inside = captures_in(operand, s.recursive, folder_error);
+      std::vector<std::string> skipped;
+      std::vector<Found> inside = inputs_in(operand, s.recursive, skipped, folder_error);
+      if (notes != nullptr)
+        for (const std::string& path : skipped)
+          notes->push_back(path + ": skipped: neither a capture (.kom) nor a media file by its name");
       if (!folder_error.empty() || inside.empty())
-        found.push_back({operand, "", folder_error.empty() ? "no captures (*.kom) in this folder"
+        found.push_back({operand, "", folder_error.empty() ? "no captures or media files in this folder"
                                                            : folder_error});
       found.insert(found.end(), inside.begin(), inside.end());
     } else {
@@ -102,8 +153,17 @@ bool list_jobs(const Settings& s, std::vector<Job>& jobs, std::string& error) {
     return false;
   }
 
+  // Before any work: a folder that cannot take the outputs stops the run with the reason.
+  if (!s.output.empty() && !s.print_jobs) {
+    const std::string trouble = zaf::cli::check_output_folder(
+        output_is_folder ? s.output + "/" : s.output, output_is_folder);
+    if (!trouble.empty()) {
+      error = "-o " + s.output + ": " + trouble;
+      return false;
+    }
+  }
+
   const std::string extension = stage_extension(s.stage);
-  std::map<std::string, std::string> taken;  // output -> the input that writes it
   for (const Found& f : found) {
     Job job{f.path, f.path == "-" ? "standard input" : f.path, "", f.error};
     const std::string stem = f.path == "-" ? "stdin" : stem_of(f.path);
@@ -117,14 +177,20 @@ bool list_jobs(const Settings& s, std::vector<Job>& jobs, std::string& error) {
     } else {
       job.output = (fs::path(f.path).parent_path() / (stem + extension)).string();
     }
-    if (job.error.empty()) {
-      const std::string key = fs::path(job.output).lexically_normal().string();
-      auto [at, fresh] = taken.emplace(key, job.shown);
-      if (!fresh) job.error = job.output + " is the output of " + at->second + " already";
-    }
     jobs.push_back(job);
   }
+  refuse_shared_files(jobs);
   return true;
+}
+
+std::vector<zaf::cli::FileKey> input_keys(const std::vector<Job>& jobs) {
+  std::vector<zaf::cli::FileKey> keys;
+  for (const Job& job : jobs) {
+    zaf::cli::FileKey key;
+    std::string reason;
+    if (zaf::cli::file_key(job.input, key, reason)) keys.push_back(key);
+  }
+  return keys;
 }
 
 }  // namespace zafmake

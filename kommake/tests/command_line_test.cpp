@@ -21,6 +21,23 @@ TEST(KommakeCommandLine, NamesAndDefaults) {
   EXPECT_EQ(o.make.fps, 0);
   EXPECT_EQ(o.make.fit, zaf::capture::FitMode::fit);
   EXPECT_FALSE(o.make.dither);
+  EXPECT_FALSE(o.make.colour);
+  EXPECT_EQ(o.make.levels.black, 0);
+  EXPECT_EQ(o.make.levels.white, 0);
+  EXPECT_EQ(o.make.weights.green + o.make.weights.red + o.make.weights.blue, 0);  // the file's matrix
+
+  o = {};
+  ASSERT_TRUE(parse({"--black=4", "--white", "10", "--weights=5,0,250", "a.mp4"}, o, error)) << error;
+  EXPECT_EQ(o.make.levels.black, 4);
+  EXPECT_EQ(o.make.levels.white, 10);
+  EXPECT_EQ(o.make.weights.green, 5);
+  EXPECT_EQ(o.make.weights.red, 0);
+  EXPECT_EQ(o.make.weights.blue, 250);
+
+  o = {};
+  ASSERT_TRUE(parse({"--colour", "--dither", "a.mp4"}, o, error)) << error;
+  EXPECT_TRUE(o.make.colour);
+  EXPECT_TRUE(o.make.dither);
 
   o = {};
   ASSERT_TRUE(parse({"--fill", "--dither", "--fps=12", "-r", "7800", "--start=1:02.5",
@@ -52,8 +69,27 @@ TEST(KommakeCommandLine, Mistakes) {
       {{"--fps=0", "a.mp4"}, "--fps: '0' is not a number from 1 to 255"},
       {{"--start=soon", "a.mp4"}, "--start: 'soon' is not a time (seconds, or [HH:]MM:SS[.ms])"},
       {{"--duration=0", "a.mp4"}, "--duration: the duration must be more than 0"},
+      // Only the forms the help names, in decimal.
+      {{"--duration=0x10", "a.mp4"}, "--duration: '0x10' is not a time (seconds, or [HH:]MM:SS[.ms])"},
+      {{"--start= 2", "a.mp4"}, "--start: ' 2' is not a time (seconds, or [HH:]MM:SS[.ms])"},
+      {{"--start=2s", "a.mp4"}, "--start: '2s' is not a time (seconds, or [HH:]MM:SS[.ms])"},
+      {{"--fps= 12", "a.mp4"}, "--fps: ' 12' is not a number from 1 to 255"},
       {{"--scale=2", "a.mp4"}, "unknown option '--scale=2'"},
       {{"-"}, "name the output when the media comes from standard input"},
+      {{"--black=16", "a.mp4"}, "--black: '16' is not a number from 0 to 15"},
+      {{"--black=8", "--white=7", "a.mp4"}, "black + white is 15: at most 14 leaves a range between them"},
+      {{"--weights=0,0,0", "a.mp4"}, "--weights: '0,0,0' is not three weights G,R,B of 0-255, not all 0"},
+      {{"--weights=1,2", "a.mp4"}, "--weights: '1,2' is not three weights G,R,B of 0-255, not all 0"},
+      {{"--weights=1,2,256", "a.mp4"}, "--weights: '1,2,256' is not three weights G,R,B of 0-255, not all 0"},
+      {{"--weights=1,2,3x", "a.mp4"}, "--weights: '1,2,3x' is not three weights G,R,B of 0-255, not all 0"},
+      {{"--colour", "--white=2", "a.mp4"},
+       "--black, --white and --weights set the four greys, which --colour does without"},
+      {{"--first-frame=2.5", "a.mp4"}, "--first-frame: '2.5' is not a frame number or a time like 2.5s"},
+      {{"--first-frame=3", "--start=1", "a.mp4"},
+       "--first-frame and --last-frame do not go with --start or --duration"},
+      {{"--last-frame=2s", "--duration=1", "a.mp4"},
+       "--first-frame and --last-frame do not go with --start or --duration"},
+      {{"--first-frame=9", "--last-frame=8", "a.mp4"}, "--last-frame comes before --first-frame"},
   };
   for (const Case& c : cases) {
     kommake::Options o;
@@ -65,9 +101,75 @@ TEST(KommakeCommandLine, Mistakes) {
 
 TEST(KommakeCommandLine, HelpListsEveryOption) {
   const std::string help = kommake::help_text();
-  for (const char* option : {"--output=FILE", "--fit", "--fill", "--dither", "--fps=N", "--rate=HZ",
-                             "--start=T", "--duration=T", "--help", "--version"})
+  for (const char* option : {"--output=FILE", "--fit", "--fill", "--colour", "--dither", "--black=N",
+                             "--white=N", "--weights=G,R,B", "--fps=N", "--rate=HZ", "--start=T",
+                             "--duration=T", "--first-frame=P", "--last-frame=P", "--verbose",
+                             "--accept-damaged", "--help", "--version"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+
+namespace {
+
+// A capture made for a clip: the rate follows the clip's, the route from the rates, and the
+// loudness settings go to the sound.
+TEST(KommakeCommandLine, CaptureMadeForAClip) {
+  using zaf::capture::SoundRoute;
+  struct Case {
+    std::vector<const char*> args;
+    int sample_rate;
+    SoundRoute route;
+  };
+  const Case cases[] = {
+      {{"--clip-rate=10400", "a.mp4"}, 10400, SoundRoute::kept},
+      {{"--clip-rate=15600", "a.mp4"}, 15600, SoundRoute::kept},
+      {{"--clip-rate=10400", "--thin", "a.mp4"}, 15600, SoundRoute::thinned},
+      {{"--clip-rate=10400", "--rate=15600", "a.mp4"}, 15600, SoundRoute::rate_change},
+  };
+  for (const Case& c : cases) {
+    kommake::Options o;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, o, error)) << error;
+    EXPECT_TRUE(o.make.sound.for_clip);
+    EXPECT_EQ(o.make.sample_rate, c.sample_rate) << c.args[0];
+    EXPECT_EQ(o.make.sound.route, c.route) << c.args[0];
+  }
+  kommake::Options o;
+  std::string error;
+  ASSERT_TRUE(parse({"a.mp4"}, o, error)) << error;
+  EXPECT_FALSE(o.make.sound.for_clip);
+  EXPECT_TRUE(o.make.sound.loudness.enabled);
+  ASSERT_TRUE(parse({"--loudness=-20", "--compress", "a.mp4"}, o, error)) << error;
+  EXPECT_DOUBLE_EQ(o.make.sound.loudness.target_db, -20);
+  EXPECT_TRUE(o.make.sound.loudness.compress);
+  ASSERT_TRUE(parse({"--no-normalise", "a.mp4"}, o, error)) << error;
+  EXPECT_FALSE(o.make.sound.loudness.enabled);
+}
+
+TEST(KommakeCommandLine, ClipMistakes) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--clip-rate=7800", "a.mp4"}, "--clip-rate: '7800' is not 10400 or 15600"},
+      {{"--clip-rate=10400", "--rate=7800", "a.mp4"},
+       "--clip-rate: a 10400 Hz clip cannot be made from 7800 Hz sound"},
+      {{"--clip-rate=15600", "--thin", "a.mp4"},
+       "--clip-rate: a 15600 Hz clip cannot be made from 15600 Hz sound by thinning"},
+      {{"--thin", "a.mp4"}, "--thin: only with --clip-rate 10400"},
+      {{"--loudness=-41", "a.mp4"}, "--loudness: '-41' is not a number from -40 to 0"},
+      // 15 a second leaves an odd share of 10400 Hz sound: the exact rates near it are 14 and 16.
+      {{"--clip-rate=10400", "--fps=15", "a.mp4"},
+       "--fps: 15 frames per second cannot be made exact for a 10400 Hz clip (the nearest is 14)"},
+  };
+  for (const Case& c : cases) {
+    kommake::Options o;
+    std::string error;
+    EXPECT_FALSE(parse(c.args, o, error)) << c.args[0];
+    EXPECT_EQ(error, c.error) << c.args[0];
+  }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// The fast way of making a capture (the decoder's threads, pictures coded on workers,
-// pictures no frame shows left undecoded) against the plain one (one thread, every
+// The fast way of making a capture (the decoder's threads, pictures scaled and coded on
+// workers, pictures no frame shows left undecoded) against the plain one (one thread, every
 // picture decoded): the capture bytes are the same, on H.264 and MPEG-4 video with
 // pictures predicted both ways, in MP4 and MKV, at capture rates below, at and above the
-// source's.
+// source's, in every picture mode (the four greys, whose dither follows the frame before,
+// and the 256 colours) and for pieces picked by frame number.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -106,6 +107,50 @@ TEST_F(DecodeSpeed, TheCaptureBytesAreThoseOfAPlainDecode) {
     EXPECT_TRUE(make(media, s, {.threads = true, .skip_unshown = false}).bytes == plain.bytes) << name;
     EXPECT_TRUE(make(media, s, {.threads = false, .skip_unshown = true}).bytes == plain.bytes) << name;
   }
+}
+
+TEST_F(DecodeSpeed, EveryPictureModeGivesThePlainBytes) {
+  struct Mode {
+    const char* name;
+    bool colour, dither;
+    zaf::capture::LumaWeights weights;  // all 0: the file's own luma
+  };
+  const Mode modes[] = {
+      {"four greys", false, false, {}},
+      {"four greys, dithered", false, true, {}},
+      {"four greys, dithered, weighed from RGB", false, true, {150, 77, 29}},
+      {"colour", true, false, {}},
+      {"colour, dithered", true, true, {}},
+  };
+  struct Piece {
+    const char* media;
+    int fps;
+    double start;
+    long first, last;  // -1: unset
+  };
+  const Piece pieces[] = {
+      {"h264.mp4", 12, 0, -1, -1},
+      {"mpeg4.mp4", 15, 0.45, -1, -1},
+      {"h264.mkv", 20, 0, 9, 40},  // a piece by frame numbers, seeking into the file
+  };
+  for (const Mode& m : modes)
+    for (const Piece& c : pieces) {
+      kommake::MakeSettings s;
+      s.colour = m.colour;
+      s.dither = m.dither;
+      s.weights = m.weights;
+      s.fps = c.fps;
+      s.start = c.start;
+      if (c.first >= 0) s.first = {.set = true, .frame = c.first};
+      if (c.last >= 0) s.last = {.set = true, .frame = c.last};
+      const std::string media = media_->file(c.media);
+      const Made plain = make(media, s, {.threads = false, .skip_unshown = false});
+      const Made fast = make(media, s, {});
+      const std::string name = std::string(m.name) + ", " + c.media + " at " + std::to_string(c.fps) + " fps";
+      ASSERT_GT(plain.bytes.size(), 0u) << name;
+      EXPECT_TRUE(plain.bytes == fast.bytes) << name;
+      EXPECT_LT(fast.pictures_decoded, plain.pictures_decoded) << name;
+    }
 }
 
 }  // namespace

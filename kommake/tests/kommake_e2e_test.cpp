@@ -3,6 +3,7 @@
 // adpdec, the grey frames after kom2zaf, sound-less and picture-less sources, broken files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -10,11 +11,13 @@
 #include <numbers>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/kom.h"
 #include "formats/zaf.h"
 #include "kom2zaf/grey_scale.h"
+#include "capture/grey_picture.h"
 #include "media/media_reader.h"
 #include "media/picture_scaler.h"
 #include "media/tests/synthetic_media.h"
@@ -40,6 +43,8 @@ class Kommake : public testing::Test {
     make("clip.mp4", s);
     make("clip.mkv", s);
     make("clip.webm", s);
+    make("clip.avi", s);
+    make("clip.ogg", s);
     s.seconds = 1;
     make("clip.gif", s);
     synthetic::MediaSettings quiet = s;
@@ -167,6 +172,48 @@ TEST_F(Kommake, StartAndDurationTakeAPart) {
       << late.err;
 }
 
+// A piece named by frames of the capture's grid (or by times on it) is seeked to: only
+// about its own pictures are decoded, and it holds exactly those frames of the whole capture.
+TEST_F(Kommake, APieceOfALongFileIsSeekedToAndDecodedAlone) {
+  synthetic::MediaSettings s;
+  s.width = 64;
+  s.height = 48;
+  s.frame_rate = {10, 1};
+  s.seconds = 60;
+  s.sample_rate = 8000;
+  make("long.mp4", s);
+  const zaftest::RunResult whole = run("kommake", {"-v", "--fps=10", source("long.mp4"), "whole.kom"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  EXPECT_NE(whole.out.find(": 600 source pictures decoded; the capture starts 0.000 s in\n"),
+            std::string::npos) << whole.out;
+
+  // Frames 300 to 329: from 29.95 s, the first frame due at or after it, to the last frame
+  // that starts before 33 s.
+  for (const auto& [first, last] : {std::pair{"300", "329"}, std::pair{"29.95s", "33s"}}) {
+    SCOPED_TRACE(first);
+    const zaftest::RunResult r = run("kommake", {"-v", "--fps=10", "--first-frame", first, "--last-frame",
+                                                 last, source("long.mp4"), "piece.kom"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::smatch m;
+    const std::regex said(": ([0-9]+) source pictures decoded; the capture starts 30.000 s in\n");
+    ASSERT_TRUE(std::regex_search(r.out, m, said)) << r.out;
+    const int decoded = std::stoi(m[1]);
+    EXPECT_GE(decoded, 30);
+    EXPECT_LE(decoded, 600 / 4) << "decoding starts at the key frame before the piece, not the file's start";
+    EXPECT_EQ(kom_header(dir_.file("piece.kom")).frame_count, 30);
+    const std::vector<Bytes> all = grey_frames("whole.kom"), piece = grey_frames("piece.kom");
+    ASSERT_EQ(piece.size(), 30u);
+    for (size_t i = 0; i < piece.size(); ++i) {
+      EXPECT_EQ(frame_number(piece[i]), int(300 + i) % 256) << i;
+      EXPECT_EQ(piece[i], all[300 + i]) << i;
+    }
+  }
+
+  const zaftest::RunResult past = run("kommake", {"--first-frame=600", source("long.mp4"), "x.kom"});
+  EXPECT_EQ(past.status, 1);
+  EXPECT_EQ(past.err, "kommake: " + source("long.mp4") + ": the piece starts past the last frame (599)\n");
+}
+
 // The decoded sound: samples centred on 0.
 std::vector<double> decoded_sound(const Bytes& pcm) {
   std::vector<double> v;
@@ -240,33 +287,29 @@ TEST_F(Kommake, ToneComesBackThroughTheSoundTools) {
   }
 }
 
-TEST_F(Kommake, GreyFramesLookLikeTheSourceReducedDirectly) {
-  // At 25 frames a second capture frame i is source frame i. The reference takes each
-  // source picture through the same scaling and then straight to four greys, with no
-  // palette between.
-  ASSERT_EQ(run("kommake", {source("clip.mkv"), "g.kom"}).status, 0);
-  const std::vector<Bytes> frames = grey_frames("g.kom");
-  ASSERT_EQ(frames.size(), 50u);
-
+// The grey frames kom2zaf makes of kommake's capture against the source's pictures put
+// through the same scaling: for each, the number of pixels whose grey differs from want's.
+template <typename Want>
+void compare_with_source(const std::string& media, const std::vector<Bytes>& frames, Want want,
+                         long& differing, long& worst) {
   media::MediaReader reader;
   media::PictureScaler scaler;
   std::string error;
-  ASSERT_TRUE(reader.open(source("clip.mkv"), error)) << error;
+  ASSERT_TRUE(reader.open(media, error)) << error;
   std::array<uint8_t, zaf::capture::kFrameRgbaBytes> rgba{};
-  const kom2zaf::GreyScale scale;
-  const auto four_bits = [](uint8_t v) { return uint8_t(std::lround(v * 15 / 255.0)); };
+  std::array<uint8_t, zaf::capture::kFramePixels> luma{};
   size_t n = 0;
-  long differing = 0, worst = 0;
+  differing = worst = 0;
   const bool decoded = reader.decode(
       0, 0,
       [&](const AVFrame& picture, double) {
         EXPECT_TRUE(scaler.scale(picture, 1.0, zaf::capture::FitMode::fit, rgba, error)) << error;
+        EXPECT_TRUE(scaler.scale_luma(picture, 1.0, zaf::capture::FitMode::fit, luma, error)) << error;
         long here = 0;
         for (int y = 0; y < kH; ++y)
           for (int x = 0; x < kW; ++x) {
-            const uint8_t* p = &rgba[size_t(y * kW + x) * 4];
-            const int want = kom2zaf::grey_of(four_bits(p[1]), four_bits(p[0]), four_bits(p[2]), scale);
-            here += grey_at(frames[n], x, y) != want;
+            const size_t i = size_t(y * kW + x);
+            here += grey_at(frames[n], x, y) != want(&rgba[i * 4], luma[i]);
           }
         differing += here;
         worst = std::max(worst, here);
@@ -275,6 +318,72 @@ TEST_F(Kommake, GreyFramesLookLikeTheSourceReducedDirectly) {
       nullptr, error);
   ASSERT_TRUE(decoded) << error;
   ASSERT_EQ(n, frames.size());
+}
+
+TEST_F(Kommake, FourGreyFramesAreTheLumaRoundedToTheNearestGrey) {
+  // At 25 frames a second capture frame i is source frame i. kom2zaf, with its own
+  // defaults, gives every pixel of every frame the grey of the source's luma after the
+  // levels: the file's luma, or the RGBA picture's weighted as --weights says.
+  struct Case {
+    std::vector<std::string> options;
+    zaf::capture::LumaLevels levels;
+    zaf::capture::LumaWeights weights;
+  };
+  const Case cases[] = {
+      {{}, {0, 0}, {}},
+      {{"--black=3", "--white=5"}, {3, 5}, {}},
+      {{"--weights=0,16,0", "--black", "1"}, {1, 0}, {0, 16, 0}},  // the red alone
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {source("clip.mkv"), "g.kom"});
+    ASSERT_EQ(run("kommake", args).status, 0);
+    const std::vector<Bytes> frames = grey_frames("g.kom");
+    ASSERT_EQ(frames.size(), 50u);
+    const zaf::capture::PositionTable positions = zaf::capture::make_position_table(c.levels);
+    const int weight_sum = c.weights.green + c.weights.red + c.weights.blue;
+    long differing = 0, worst = 0;
+    compare_with_source(source("clip.mkv"), frames, [&](const uint8_t* p, uint8_t luma) {
+      if (weight_sum > 0)  // rounded weighted mean
+        luma = uint8_t((2 * (p[0] * c.weights.red + p[1] * c.weights.green + p[2] * c.weights.blue) +
+                        weight_sum) / (2 * weight_sum));
+      return int(zaf::capture::nearest_grey(positions[luma]));
+    }, differing, worst);
+    EXPECT_EQ(differing, 0) << c.options.size();
+  }
+}
+
+TEST_F(Kommake, StableDitherHoldsStillWhereTheSourceDoes) {
+  // The grey steps and the frame number's cells hold still in the synthetic clip, the disc
+  // moves over a gradient: the dither keeps every still pixel's grey from frame to frame.
+  ASSERT_EQ(run("kommake", {"--dither", source("clip.mkv"), "d.kom"}).status, 0);
+  const std::vector<Bytes> frames = grey_frames("d.kom");
+  ASSERT_EQ(frames.size(), 50u);
+  long still_changed = 0;
+  for (size_t n = 1; n < frames.size(); ++n)
+    for (int y = 3 * kH / 4 + 2; y < kH; ++y)  // the grey steps
+      for (int x = 0; x < kW; ++x) still_changed += grey_at(frames[n], x, y) != grey_at(frames[n - 1], x, y);
+  EXPECT_EQ(still_changed, 0);
+  // Between the steps of plain greys it dithers: the gradient's middle holds more than one grey.
+  int greys_seen[4] = {};
+  for (int x = 0; x < kW; ++x) ++greys_seen[grey_at(frames[0], x, kH / 2 - 20)];
+  EXPECT_GT(std::count_if(std::begin(greys_seen), std::end(greys_seen), [](int n) { return n > 0; }), 1);
+}
+
+TEST_F(Kommake, GreyFramesLookLikeTheSourceReducedDirectly) {
+  // The 256-colour capture. At 25 frames a second capture frame i is source frame i. The
+  // reference takes each source picture through the same scaling and then straight to four
+  // greys, with no palette between.
+  ASSERT_EQ(run("kommake", {"--colour", source("clip.mkv"), "g.kom"}).status, 0);
+  const std::vector<Bytes> frames = grey_frames("g.kom");
+  ASSERT_EQ(frames.size(), 50u);
+  const size_t n = frames.size();
+  const kom2zaf::GreyScale scale;
+  const auto four_bits = [](uint8_t v) { return uint8_t(std::lround(v * 15 / 255.0)); };
+  long differing = 0, worst = 0;
+  compare_with_source(source("clip.mkv"), frames, [&](const uint8_t* p, uint8_t) {
+    return int(kom2zaf::grey_of(four_bits(p[1]), four_bits(p[0]), four_bits(p[2]), scale));
+  }, differing, worst);
   const double share = double(differing) / double(n * kW * kH);
   // Measured: 0.03% on average, 17 pixels at worst; they differ only where a colour lies
   // on a grey level's edge and its 4-bit palette entry falls to the other side.
@@ -342,6 +451,91 @@ TEST_F(Kommake, BrokenAndPictureLessSourcesAreRefused) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(files_here(), before) << c.media;
+  }
+}
+
+// "KOM3", the free text, mark, fields and reserved byte.
+constexpr size_t kCaptureHeaderBytes = 4 + 26 + 7;
+
+// Where the last of marker's bytes start before at (at itself if they do not).
+size_t last_before(const Bytes& b, size_t at, std::string_view marker) {
+  const auto end = b.begin() + long(at);
+  const auto found = std::find_end(b.begin(), end, marker.begin(), marker.end());
+  return size_t(found - b.begin());
+}
+
+// Files cut short that still open and read cleanly: what they decode is compared with what
+// their containers state (an AVI's and a GIF's frame count, the duration, a GIF's trailer,
+// an Ogg file's last page) and a shortfall refused, unless --accept-damaged takes it with a
+// warning; so are files whose cut end cannot be read or decoded.
+TEST_F(Kommake, CutMediaIsRefusedUnlessTakenOnPurpose) {
+  struct Case {
+    const char* media;
+    double share;         // of the bytes kept
+    const char* before;   // the cut moves back to where these bytes last start; nullptr: none
+    const char* reason;   // after "kommake: cut.X: ", a pattern
+    bool takes_hint;      // the refusal names --accept-damaged (and the option takes the file)
+    bool acceptable = true;
+  };
+  const char* const count = "ends early: [0-9]+ of the [0-9]+ frames it states are there";
+  const Case cases[] = {
+      {"clip.avi", 0.5, "00dc", count, true},  // between chunks: every chunk read is whole
+      {"clip.avi", 0.8, nullptr, "cannot decode its sound: Invalid data found when processing input", false},
+      {"clip.gif", 0.2, nullptr, count, true},  // a frame cut in two: counted on opening, not read
+      {"clip.gif", 0.7, nullptr, count, true},
+      {"clip.gif", 1.0, ";", "ends early: the file stops before its trailer", true},  // the trailer byte alone
+      {"clip.ogg", 0.3, nullptr, "ends early: the file stops inside its last page", true},
+      {"clip.ogg", 0.9, nullptr, "ends early: the file stops inside its last page", true},
+      // Whole pages, so the demuxer reads cleanly and the length it finds fits; the last
+      // page is a stream's middle, not its end.
+      {"clip.ogg", 0.5, "OggS", "ends early: its last page does not end a stream", true},
+      {"clip.mkv", 0.5, nullptr, "cannot read: File ended prematurely", false},
+      {"clip.webm", 0.5, nullptr, "cannot read: File ended prematurely", false},
+      // Its index is at the end: it does not open.
+      {"clip.mp4", 0.5, nullptr, "cannot open: Invalid data found when processing input", false, false},
+  };
+  for (const Case& c : cases) {
+    const std::string cut = "cut" + std::filesystem::path(c.media).extension().string();
+    const std::string label = std::string(c.media) + " at " + std::to_string(c.share);
+    const Bytes whole = read_file(source(c.media));
+    size_t keep = size_t(double(whole.size()) * c.share);
+    if (c.before != nullptr) keep = last_before(whole, keep, c.before);
+    ASSERT_LT(keep, whole.size()) << label;
+    zaftest::write_file(dir_.file(cut), Bytes(whole.begin(), whole.begin() + long(keep)));
+
+    zaftest::RunResult r = run("kommake", {cut, "out.kom"});
+    EXPECT_EQ(r.status, 1) << label << ": " << r.out;
+    EXPECT_EQ(r.out, "") << label;
+    const std::string hint = c.takes_hint ? "; nothing written \\(--accept-damaged takes what is there\\)" : "";
+    EXPECT_TRUE(std::regex_match(r.err, std::regex("kommake: " + cut + ": " + c.reason + hint + "\n")))
+        << label << ": " << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("out.kom"))) << label;
+    if (!c.acceptable) continue;
+
+    // Taken on purpose: a whole capture of what is there, and a warning naming the loss.
+    r = run("kommake", {"--accept-damaged", cut, "out.kom"});
+    EXPECT_EQ(r.status, 0) << label << ": " << r.err;
+    EXPECT_TRUE(std::regex_match(r.err, std::regex("kommake: warning: " + cut + ": " + c.reason +
+                                                   "; taken as far as it goes\n")))
+        << label << ": " << r.err;
+    const zaf::KomHeader h = kom_header(dir_.file("out.kom"));
+    EXPECT_GT(h.frame_count, 0) << label;
+    EXPECT_EQ(std::filesystem::file_size(dir_.file("out.kom")),
+              kCaptureHeaderBytes + size_t(h.frame_count) * (zaf::kKomFrameBytes + size_t(h.block_size)))
+        << label;
+    std::filesystem::remove(dir_.file("out.kom"));
+  }
+  // The whole files pass, with no warning; so do whole ones whose sound goes on after the
+  // last picture.
+  synthetic::MediaSettings longer_sound;
+  longer_sound.sound_seconds = 1.6;
+  for (const char* media : {"long-sound.mp4", "long-sound.mkv", "long-sound.avi", "long-sound.ogg"})
+    make(media, longer_sound);
+  for (const char* media : {"clip.avi", "clip.ogg", "clip.gif", "long-sound.mp4", "long-sound.mkv",
+                            "long-sound.avi", "long-sound.ogg"}) {
+    const zaftest::RunResult r = run("kommake", {source(media), "whole.kom"});
+    EXPECT_EQ(r.status, 0) << media << ": " << r.err;
+    EXPECT_EQ(r.err, "") << media;
   }
 }
 
