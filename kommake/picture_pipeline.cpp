@@ -28,8 +28,8 @@ PicturePipeline::PicturePipeline(capture::CaptureBuilder& builder, PipelineSetti
   const int count = std::max(1, settings_.workers);
   for (int i = 0; i < count; ++i) workers_.push_back(std::make_unique<Worker>());
   if (settings_.ordered) ordered_coder_ = settings_.make_coder();
-  else if (settings_.workers == 0) {
-    workers_[0]->coder = settings_.make_coder();
+  if (settings_.workers == 0) {
+    if (!settings_.ordered) workers_[0]->coder = settings_.make_coder();
     return;
   }
   for (int i = 0; i < count; ++i) threads_.emplace_back([this, i] { work(size_t(i)); });
@@ -62,7 +62,8 @@ bool PicturePipeline::code(Worker& worker, Job& job) {
 
 void PicturePipeline::work(size_t index) {
   Worker& worker = *workers_[index];
-  worker.coder = settings_.make_coder();  // on this thread: the coder may keep per-thread state
+  // On this thread: the coder may keep per-thread state.
+  if (!settings_.ordered) worker.coder = settings_.make_coder();
   std::unique_lock lock(mutex_);
   for (;;) {
     Job* job = nullptr;
