@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "av_handles.h"
+#include "memory_input.h"
 
 namespace media {
 
@@ -34,6 +35,9 @@ class MediaReader {
   // Opens the file at path ("-": standard input) and finds its streams. False with a reason
   // in error (no file name).
   bool open(const std::string& path, std::string& error);
+  // Opens a whole file held in memory, read through the libraries' custom I/O; the bytes
+  // must outlive the reader. As open.
+  bool open_memory(std::span<const uint8_t> bytes, std::string& error);
 
   const MediaInfo& info() const { return info_; }
 
@@ -45,6 +49,9 @@ class MediaReader {
               std::string& error);
 
  private:
+  // The rest of open, once raw (an allocated context) is opened on url.
+  bool open_input(AVFormatContext* raw, const std::string& url, const char* protocols,
+                  std::string& error);
   bool open_decoder(int stream, Codec& codec, std::string& error);
   bool send(AVCodecContext* codec, const AVPacket* packet, int stream, int sample_rate,
             const PictureSink& picture, const SoundSink& sound, bool& stop, std::string& error);
@@ -52,6 +59,9 @@ class MediaReader {
                 std::string& error);
   double seconds(int64_t pts, int stream) const;
 
+  // The bytes open_memory reads and the I/O context over them, freed after format_.
+  MemoryFile memory_;
+  Io memory_io_;
   InputFormat format_;
   Codec video_codec_, audio_codec_;
   Resampler resampler_;
