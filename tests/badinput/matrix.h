@@ -1,6 +1,8 @@
 // The bad-input matrix: each row runs one built program in a fresh folder that holds a
 // standard set of inputs made by the chain itself, and checks how the run ends (status and
-// message, within a time limit), that no input changed, and what the output holds.
+// message, within a time limit), that no input changed, what the output holds, and that no
+// temporary file or scratch folder is left (in the folder, or in TMPDIR, which is the
+// folder's "tmp").
 #pragma once
 
 #include <cstddef>
@@ -43,6 +45,10 @@ struct Link {
   bool hard = false;  // a hard link, else a symlink
 };
 
+// The folder "disk" as a small file system of its own: full (a file takes all of it) or
+// read-only (refused even to root). A row that needs one is left out where mounting is.
+enum class Disk { none, full, read_only };
+
 struct Row {
   std::string what = {};
   std::vector<std::string> args = {};
@@ -57,6 +63,15 @@ struct Row {
   std::vector<std::string> dirs = {};  // extra folders
   // The folder is made read-only once it is filled; skipped as root, where that stops nothing.
   bool read_only = false;
+  std::string stdin_from = {};  // a file of the folder ("fifo" too) on standard input
+  // Once the feeder has put fifo_bytes of fifo_from into the FIFO (and holds it open, so the
+  // program waits for more), and a temporary file or scratch folder exists where
+  // wait_for_temporary says so, this signal goes to the program; status is then 128 + it.
+  int signal = 0;
+  std::size_t fifo_bytes = 0;
+  bool wait_for_temporary = false;
+  Disk disk = Disk::none;
+  std::string mentions = {};  // a name the message's line must hold
 };
 
 enum class Stream { out, err };
