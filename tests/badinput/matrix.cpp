@@ -91,10 +91,15 @@ void check_message(const std::string& stream, const std::string& message) {
     EXPECT_EQ(line, message);
 }
 
-void check_output(const zaftest::TempDir& dir, const Row& row) {
+void check_output(const zaftest::TempDir& dir, const Row& row, int status) {
   const Output& o = row.output;
   if (o.holds == Holds::anything) return;
   const std::string path = dir.file(o.name);
+  if (o.holds == Holds::whole_or_nothing && status != 0) {
+    struct stat st {};
+    EXPECT_NE(lstat(path.c_str(), &st), 0) << o.name << " was left after a failure";
+    return;
+  }
   if (o.holds == Holds::nothing) {
     struct stat st {};
     EXPECT_NE(lstat(path.c_str(), &st), 0) << o.name << " was created";
@@ -106,7 +111,7 @@ void check_output(const zaftest::TempDir& dir, const Row& row) {
   }
   const Bytes got = zaftest::read_file(path);
   Bytes reference;
-  if (o.holds == Holds::same_as || o.holds == Holds::start_of) {
+  if (o.holds == Holds::same_as || o.holds == Holds::start_of || o.holds == Holds::whole_or_nothing) {
     auto extra = std::find_if(row.files.begin(), row.files.end(),
                               [&](const auto& f) { return f.first == o.reference; });
     reference = extra != row.files.end() ? extra->second : standard_file(o.reference);
@@ -120,6 +125,9 @@ void check_output(const zaftest::TempDir& dir, const Row& row) {
           << o.name << " is not a start of " << o.reference;
       break;
     case Holds::size: EXPECT_EQ(got.size(), o.size) << o.name; break;
+    case Holds::whole_or_nothing:
+      EXPECT_EQ(got.size(), reference.size()) << o.name << " is not all there";
+      break;
     default: break;
   }
 }
@@ -253,14 +261,18 @@ void run_rows(const std::string& program, Stream messages, const std::vector<Row
     if (row.signal == 0) {
       EXPECT_LT(r.status, 128) << "ended by a signal";
     }
-    EXPECT_EQ(r.status, row.status);
     const std::string& stream = messages == Stream::err ? r.err : r.out;
-    check_message(stream, row.message);
+    if (row.status == kZeroOrOne) {
+      EXPECT_TRUE(r.status == 0 || r.status == 1) << "status " << r.status;
+    } else {
+      EXPECT_EQ(r.status, row.status);
+    }
+    if (row.status != kZeroOrOne || r.status != 0) check_message(stream, row.message);
     if (!row.mentions.empty()) {
       EXPECT_NE(last_line(stream).find(row.mentions), std::string::npos)
           << "the message does not name " << row.mentions;
     }
-    check_output(dir, row);
+    check_output(dir, row, r.status);
     check_inputs_unchanged(dir, row);
     for (const std::string& name : leftovers(dir)) ADD_FAILURE() << "left behind: " << name;
     if (row.read_only) chmod(dir.path().c_str(), 0755);  // so that it can be removed

@@ -31,7 +31,13 @@ enum class Holds {
   same_as,   // it holds exactly the standard file (or extra file) named by reference
   start_of,  // it holds a shorter start of that file: what was written before a failure
   size,      // it holds this many bytes
+  // A damaged input that a program may read through: with status 0 the file is as large
+  // as the reference (all there), with status 1 it does not exist (see kZeroOrOne).
+  whole_or_nothing,
 };
+
+// A row's status for such a damage: 0 or 1, the message checked only with 1.
+constexpr int kZeroOrOne = -1;
 
 struct Output {
   std::string name = {};

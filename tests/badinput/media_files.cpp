@@ -1,0 +1,46 @@
+#include "media_files.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "tests/support/process.h"
+
+namespace badinput {
+
+namespace {
+
+std::map<std::string, Bytes> make_media_files() {
+  zaftest::TempDir dir;
+  auto step = [&](const std::string& program, const std::vector<std::string>& args) {
+    const zaftest::RunResult r = zaftest::run_program(program, args, dir.path());
+    if (r.status != 0) ADD_FAILURE() << program << " failed: " << r.out << r.err;
+  };
+  step("komgen", {"-n", "20", "-b", "520", "-r", "3", "-o", "long.kom"});
+  step("zafmake", {"-q", "-o", "long.zaf", "long.kom"});
+  std::map<std::string, Bytes> files;
+  for (const char* name : {"long.kom", "long.zaf"}) files[name] = zaftest::read_file(dir.file(name));
+  for (const std::string kind : kMediaKinds) {
+    const std::string media = "long." + kind, capture = "long-" + kind + ".kom";
+    step("zafplay", {"--video=" + media, "--scale=1", "long.zaf"});
+    step("kommake", {media, capture});
+    files[media] = zaftest::read_file(dir.file(media));
+    files[capture] = zaftest::read_file(dir.file(capture));
+  }
+  return files;
+}
+
+}  // namespace
+
+const Bytes& media_file(const std::string& name) {
+  static const std::map<std::string, Bytes> files = make_media_files();
+  const auto f = files.find(name);
+  if (f == files.end()) {
+    ADD_FAILURE() << "no media file " << name;
+    static const Bytes none;
+    return none;
+  }
+  return f->second;
+}
+
+}  // namespace badinput
