@@ -16,10 +16,12 @@ std::map<std::string, Bytes> make_media_files() {
     const zaftest::RunResult r = zaftest::run_program(program, args, dir.path());
     if (r.status != 0) ADD_FAILURE() << program << " failed: " << r.out << r.err;
   };
+  zaftest::write_file(dir.file("good.kom"), standard_file("good.kom"));
+  step("zafmake", {"-q", "good.kom"});
   step("komgen", {"-n", "20", "-b", "520", "-r", "3", "-o", "long.kom"});
   step("zafmake", {"-q", "-o", "long.zaf", "long.kom"});
   std::map<std::string, Bytes> files;
-  for (const char* name : {"long.kom", "long.zaf"}) files[name] = zaftest::read_file(dir.file(name));
+  for (const char* name : {"good.zaf", "long.kom", "long.zaf"}) files[name] = zaftest::read_file(dir.file(name));
   for (const std::string kind : kMediaKinds) {
     const std::string media = "long." + kind, capture = "long-" + kind + ".kom";
     step("zafplay", {"--video=" + media, "--scale=1", "long.zaf"});
