@@ -18,10 +18,12 @@ std::map<std::string, Bytes> make_media_files() {
   };
   zaftest::write_file(dir.file("good.kom"), standard_file("good.kom"));
   step("zafmake", {"-q", "good.kom"});
+  zaftest::write_file(dir.file("good.z5"), standard_file("good.z5"));
+  step("zafplay", {"--wav=good.wav", "good.z5"});
   step("komgen", {"-n", "20", "-b", "520", "-r", "3", "-o", "long.kom"});
   step("zafmake", {"-q", "-o", "long.zaf", "long.kom"});
   std::map<std::string, Bytes> files;
-  for (const char* name : {"good.zaf", "long.kom", "long.zaf"}) files[name] = zaftest::read_file(dir.file(name));
+  for (const char* name : {"good.zaf", "good.wav", "long.kom", "long.zaf"}) files[name] = zaftest::read_file(dir.file(name));
   for (const std::string kind : kMediaKinds) {
     const std::string media = "long." + kind, capture = "long-" + kind + ".kom";
     step("zafplay", {"--video=" + media, "--scale=1", "long.zaf"});
