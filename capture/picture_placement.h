@@ -9,8 +9,9 @@
 namespace zaf::capture {
 
 constexpr int kScreenPixelWidth = 5, kScreenPixelHeight = 4;  // a frame pixel's shape
+constexpr int kFramePixels = zaf::kFrameWidth * zaf::kFrameHeight;  // 8832; luma: a byte each
 constexpr int kRgbaBytes = 4;
-constexpr int kFrameRgbaBytes = zaf::kFrameWidth * zaf::kFrameHeight * kRgbaBytes;
+constexpr int kFrameRgbaBytes = kFramePixels * kRgbaBytes;
 
 enum class FitMode { fit, fill };
 

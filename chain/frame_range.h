@@ -4,16 +4,12 @@
 #include <string>
 
 #include "capture_info.h"
+#include "cli/position_text.h"
 
 namespace zaf::chain {
 
 // A start or an end: a frame number, or a time in seconds.
-struct Position {
-  bool set = false;
-  bool is_time = false;
-  long frame = 0;
-  double seconds = 0;
-};
+using Position = zaf::cli::Position;
 
 struct FrameRange {
   int first = 0, last = 0;  // both kept

@@ -19,7 +19,11 @@ if(ZAF_FUZZ)
   target_link_options(zaf_warnings INTERFACE -fsanitize=address,undefined)
 endif()
 
-# zaf_program(name SOURCES ... LIBS ... DEFINES ...): one program in bin/.
+# Where `cmake --install` puts the programs: PREFIX/bin (zafmake finds the others beside it).
+include(GNUInstallDirs)
+
+# zaf_program(name SOURCES ... LIBS ... DEFINES ...): one program in bin/, installed with the
+# others and built by the `programs` target.
 function(zaf_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -27,6 +31,8 @@ function(zaf_program name)
   if(ARG_DEFINES)
     target_compile_definitions(${name} PRIVATE ${ARG_DEFINES})
   endif()
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  set_property(GLOBAL APPEND PROPERTY ZAF_PROGRAMS ${name})
 endfunction()
 
 # zaf_test(name [SERIAL] SOURCES ... LIBS ...): a GoogleTest binary registered with ctest.

@@ -5,23 +5,19 @@
 #include <functional>
 #include <optional>
 
+#include "capture/grey_coder.h"
 #include "capture/palette_quantizer.h"
 #include "capture/source_timing.h"
 #include "media/held_picture.h"
 #include "media/media_reader.h"
+#include "media/time_text.h"
+#include "source_span.h"
 
 namespace kommake {
 
 namespace {
 
 namespace capture = zaf::capture;
-
-// Seconds as a message shows them: "2.50".
-std::string seconds_text(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", seconds);
-  return text;
-}
 
 // Joins the two halves: the media reader's pictures and sound, decoded, into the builder.
 class CaptureMaker {
@@ -38,6 +34,7 @@ class CaptureMaker {
   bool on_sound(std::span<const int16_t> samples, double time);
   bool show_held(int frames);
   bool check(capture::Status status);
+  capture::PictureCoder picture_coder();
   // Everything taken from the source: the frames, and the sound if it has any.
   bool done() const {
     return builder_->pictures_done() && (builder_->sound_done() || !report_.has_sound);
@@ -47,10 +44,13 @@ class CaptureMaker {
   std::FILE* out_;
   const Progress& progress_;
   MakeReport& report_;
+  double start_ = 0;                // seconds into the source where the capture starts
   media::MediaReader reader_;
   media::HeldPicture held_;         // the latest picture due so far
   bool held_shown_ = false;         // it is in a frame already; more frames repeat it
   std::array<uint8_t, capture::kFrameRgbaBytes> rgba_{};
+  std::optional<capture::GreyCoder> greys_;  // the four-grey pictures' coder; none for colour
+  std::array<uint8_t, capture::kFramePixels> luma_{};  // the held picture's luma, for greys_
   std::optional<capture::FramePicker> picker_;
   std::optional<capture::CaptureBuilder> builder_;
   bool sound_started_ = false;
@@ -67,30 +67,20 @@ bool CaptureMaker::run(const Opener& open, std::string& error) {
                            : "holds no picture";
     return false;
   }
-  double seconds = settings_.duration;
-  if (info.duration > 0) {
-    if (settings_.start >= info.duration) {
-      error = "--start is at or past its end (it lasts " + seconds_text(info.duration) + " s)";
-      return false;
-    }
-    const double rest = info.duration - settings_.start;
-    seconds = seconds > 0 ? std::min(seconds, rest) : rest;
-  } else if (seconds <= 0) {
-    error = "does not say how long it lasts; give --duration";
-    return false;
-  }
-  if (!capture::plan_capture(settings_.sample_rate, settings_.fps, info.frame_rate, seconds,
+  SourceSpan span;
+  if (!source_span(settings_, info, span, error)) return false;
+  start_ = report_.start = span.start;
+  if (!capture::plan_capture(settings_.sample_rate, settings_.fps, info.frame_rate, span.seconds,
                              report_.plan, error))
     return false;
   report_.has_sound = info.has_audio;
 
   const capture::CapturePlan& p = report_.plan;
-  picker_.emplace(p, settings_.start);
-  builder_.emplace(out_, p,
-                   capture::BuildSettings{kHeaderText, capture::quantizer_coder(settings_.dither), progress_});
+  picker_.emplace(p, start_);
+  builder_.emplace(out_, p, capture::BuildSettings{kHeaderText, picture_coder(), progress_});
 
   const bool decoded = reader_.decode(
-      settings_.start, info.has_audio ? p.sample_rate : 0,
+      start_, info.has_audio ? p.sample_rate : 0,
       [this](const AVFrame& f, double t) { return on_picture(f, t); },
       [this](std::span<const int16_t> s, double t) { return on_sound(s, t); }, error);
   if (!error_.empty()) {
@@ -99,7 +89,7 @@ bool CaptureMaker::run(const Opener& open, std::string& error) {
   }
   if (!decoded) return false;
   if (held_.empty()) {
-    error = "no picture could be decoded from " + seconds_text(settings_.start) + " s on";
+    error = "no picture could be decoded from " + media::seconds_text(start_) + " s on";
     return false;
   }
   // The source ended early: its last picture stays, the sound goes on as silence.
@@ -116,6 +106,19 @@ bool CaptureMaker::check(capture::Status status) {
   return false;
 }
 
+// The four greys from the luma the file stores, or from the RGBA picture by the weights
+// given; or the palette library's 256 colours.
+capture::PictureCoder CaptureMaker::picture_coder() {
+  if (settings_.colour) return capture::quantizer_coder(settings_.dither);
+  greys_.emplace(capture::GreySettings{settings_.levels, settings_.weights, settings_.dither});
+  return [this](std::span<const uint8_t, capture::kFrameRgbaBytes> rgba,
+                capture::PalettePicture& picture) {
+    if (greys_->weighs_rgba()) greys_->code_rgba(rgba, picture);
+    else greys_->code(luma_, picture);
+    return true;
+  };
+}
+
 // The next frames show the held picture, scaled and coded for the first of them only.
 bool CaptureMaker::show_held(int frames) {
   for (int i = 0; i < frames; ++i) {
@@ -123,7 +126,10 @@ bool CaptureMaker::show_held(int frames) {
       if (!check(builder_->repeat_picture())) return false;
       continue;
     }
-    if (!held_.scale(reader_.info().pixel_aspect, settings_.fit, rgba_, error_) ||
+    const double aspect = reader_.info().pixel_aspect;
+    if (!held_.scale(aspect, settings_.fit, rgba_, error_) ||
+        (greys_ && !greys_->weighs_rgba() &&
+         !held_.scale_luma(aspect, settings_.fit, luma_, error_)) ||
         !check(builder_->add_picture(rgba_)))
       return false;
     held_shown_ = true;
@@ -144,7 +150,7 @@ bool CaptureMaker::on_sound(std::span<const int16_t> samples, double time) {
   if (!sound_started_) {
     sound_started_ = true;
     // Sound that starts late is preceded by silence; sound before the start is dropped.
-    const int64_t lead = capture::sound_lead(time, settings_.start, report_.plan.sample_rate);
+    const int64_t lead = capture::sound_lead(time, start_, report_.plan.sample_rate);
     if (!check(builder_->add_silence(lead))) return false;
     to_drop_ = std::max<int64_t>(0, -lead);
   }

@@ -1,7 +1,8 @@
 // Making a KOM capture from a media file: media/ decodes its pictures and sound and scales
 // the pictures onto the 96 x 92 frame; capture/ picks them by presentation time at the
-// capture's frame rate, gives each a 256-colour palette of 4-bit intensities, and codes the
-// sound, mixed to mono and resampled, as one ADPCM stream cut into a block per frame.
+// capture's frame rate, makes each a picture of plain greys on which kom2zaf lands on the
+// grey its luma rounds to (or gives it a 256-colour palette of 4-bit intensities), and codes
+// the sound, mixed to mono and resampled, as one ADPCM stream cut into a block per frame.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,9 @@
 
 #include "capture/capture_builder.h"
 #include "capture/capture_plan.h"
+#include "capture/grey_picture.h"
 #include "capture/picture_placement.h"
+#include "cli/position_text.h"
 
 namespace kommake {
 
@@ -23,15 +26,22 @@ struct MakeSettings {
   int sample_rate = zaf::capture::kDefaultSampleRate;
   int fps = 0;            // 0: the rate nearest the source's
   zaf::capture::FitMode fit = zaf::capture::FitMode::fit;
-  bool dither = false;
+  bool colour = false;    // a 256-colour palette per frame instead of the four greys
+  bool dither = false;    // the stable dither toward the four greys; with colour, the palette's
+  zaf::capture::LumaLevels levels;    // the four greys' luma levels
+  zaf::capture::LumaWeights weights;  // the luma's colour weights; all 0: the file's matrix
   double start = 0;       // seconds into the source
   double duration = 0;    // seconds to take; 0: to the end
+  // Or the piece from frame first to frame last of a capture of the whole source (either
+  // unset: from its first, to its last); see source_span.h.
+  zaf::cli::Position first, last;
 };
 
 struct MakeReport {
   zaf::capture::CapturePlan plan;
   bool has_sound = false;     // the source had sound (else the capture's sound is silence)
-  int pictures_decoded = 0;   // source pictures seen from the start on
+  int pictures_decoded = 0;   // source pictures decoded, from the point seeked to on
+  double start = 0;           // where in the source the capture starts, in seconds
 };
 
 using Progress = zaf::capture::Progress;

@@ -1,10 +1,13 @@
 #include "command_line.h"
 
+#include <cstdio>
+#include <string>
 #include <string_view>
 #include <utility>
 
 #include "cli/help_text.h"
 #include "cli/option_reader.h"
+#include "cli/position_text.h"
 #include "convcli/names.h"
 #include "formats/kom.h"
 #include "media/time_text.h"
@@ -13,19 +16,36 @@ namespace kommake {
 
 namespace {
 
-enum Id { output, fit, fill, dither, fps, rate, start, duration, help, version };
+enum Id {
+  output, fit, fill, colour, dither, black, white, weights, fps, rate, start, duration, first_frame,
+  last_frame, verbose, help, version
+};
 
 constexpr zaf::cli::Option kOptions[] = {
     {output, 'o', "output", "FILE", "the capture to write (default: MEDIA's name with .kom,\n"
                                     "in this folder; - for standard output)"},
     {fit, 0, "fit", "", "show the whole picture, with black bars (the default)"},
     {fill, 0, "fill", "", "fill the frame, cropping what sticks out"},
-    {dither, 0, "dither", "", "dither the colours of each frame's palette"},
+    {colour, 0, "colour", "", "a 256-colour palette for each frame, for kom2zaf's own\n"
+                              "grey reduction, instead of the four greys"},
+    {dither, 0, "dither", "", "dither toward the four greys, steady where the picture is\n"
+                              "still (with --colour: dither each frame's palette)"},
+    {black, 0, "black", "N", "black level of the luma, 0-15 (luma / 17): at or below it\n"
+                             "a pixel is black (default 0)"},
+    {white, 0, "white", "N", "white level: at or above 15 - N a pixel is white (default\n"
+                             "0); black + white at most 14"},
+    {weights, 0, "weights", "G,R,B", "green, red, blue weights of the luma, 0-255 each\n"
+                                     "(default: the file's own colour matrix)"},
     {fps, 'f', "fps", "N", "frames per second, 1 to 255 (default: the rate nearest the\n"
                            "source's that the block size can make)"},
     {rate, 'r', "rate", "HZ", "sound rate: 7800, 10400 or 15600 (default 15600)"},
     {start, 's', "start", "T", "start T into the source (seconds, or [HH:]MM:SS[.ms])"},
     {duration, 'd', "duration", "T", "take T of the source (default: to its end)"},
+    {first_frame, 0, "first-frame", "P", "start with frame P of a capture of the whole source: a\n"
+                                         "number, or a time (2.5s: its first frame at or after it)"},
+    {last_frame, 0, "last-frame", "P", "end with frame P: a number, or a time (the last frame\n"
+                                       "that starts before it)"},
+    {verbose, 'v', "verbose", "", "tell how many source pictures were decoded"},
     {help, 'h', "help", "", "show this help and exit"},
     {version, 0, "version", "", "show the version and exit"},
 };
@@ -33,14 +53,28 @@ constexpr zaf::cli::Option kOptions[] = {
 constexpr const char* kUsage =
     "Usage: kommake [options] MEDIA [OUTPUT.KOM]\n"
     "Makes a KOM capture from a media file (a video, an animated GIF, ...): its picture\n"
-    "scaled to 96 x 92 for a screen whose pixels show 5:4 wide, a 256-colour palette of\n"
-    "4-bit intensities for each frame, and its sound mixed to mono in 4-bit ADPCM.\n";
+    "scaled to 96 x 92 for a screen whose pixels show 5:4 wide, in plain greys on which\n"
+    "kom2zaf gives each pixel the grey its luma rounds to, and its sound mixed to mono in\n"
+    "4-bit ADPCM.\n";
 
 constexpr const char* kNotes =
     "The sound's block size follows from the rate and the frame rate: a frame lasts\n"
     "2 x block size samples. Pictures are taken by their presentation times, so the\n"
     "capture lasts as long as the source (at most 32767 frames). A source without\n"
-    "sound gets silence; one without a picture is refused.\n";
+    "sound gets silence; one without a picture is refused. --first-frame and\n"
+    "--last-frame count frames at the capture's rate from the source's start; they seek\n"
+    "in the source and decode only that piece, and do not go with --start or --duration.\n";
+
+// "G,R,B": three weights 0-255, not all 0.
+bool read_weights(const zaf::cli::Argument& a, zaf::capture::LumaWeights& w, std::string& error) {
+  int g = -1, r = -1, b = -1, end = 0;
+  if (std::sscanf(a.value, "%3d,%3d,%3d%n", &g, &r, &b, &end) == 3 && a.value[end] == '\0') {
+    w = {g, r, b};
+    if (zaf::capture::weights_valid(w)) return true;
+  }
+  error = a.shown + ": '" + a.value + "' is not three weights G,R,B of 0-255, not all 0";
+  return false;
+}
 
 bool read_time(const std::string& shown, const char* text, double& seconds, std::string& error) {
   if (media::parse_time(text, seconds)) return true;
@@ -55,6 +89,7 @@ std::string help_text() { return zaf::cli::help_text(kUsage, kOptions, kNotes); 
 bool parse_command_line(std::span<const char* const> args, Options& o, std::string& error) {
   using zaf::cli::read_int;
   int operands = 0;
+  bool grey_options = false;  // --black, --white or --weights given
   bool have_output = false;
   const auto take_output = [&](const char* name) {  // -o, or the second name
     if (have_output) error = "more than one output name ('" + o.output + "' and '" + name + "')";
@@ -75,11 +110,23 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
       if (!ok) return false;
       continue;
     }
-    switch (Id(a.option->id)) {
+    const Id id = Id(a.option->id);
+    switch (id) {
       case output: ok = take_output(a.value); break;
       case fit: o.make.fit = zaf::capture::FitMode::fit; break;
       case fill: o.make.fit = zaf::capture::FitMode::fill; break;
+      case colour: o.make.colour = true; break;
       case dither: o.make.dither = true; break;
+      case black:
+      case white:
+        ok = read_int(a.shown, a.value, 0, zaf::capture::kTopLevel,
+                      a.option->id == black ? o.make.levels.black : o.make.levels.white, error);
+        grey_options = true;
+        break;
+      case weights:
+        ok = read_weights(a, o.make.weights, error);
+        grey_options = true;
+        break;
       case fps:
         ok = read_int(a.shown, a.value, zaf::kMinFrameRate, zaf::kMaxFrameRate, o.make.fps, error);
         break;
@@ -98,6 +145,12 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
           ok = false;
         }
         break;
+      case first_frame:
+      case last_frame:
+        ok = zaf::cli::read_position(a.value, id == first_frame ? o.make.first : o.make.last);
+        if (!ok) error = a.shown + ": '" + a.value + "' is not a frame number or a time like 2.5s";
+        break;
+      case verbose: o.verbose = true; break;
       case help: o.help = true; break;
       case version: o.version = true; break;
     }
@@ -105,9 +158,29 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
   }
   if (reader.failed()) return false;
   if (o.help || o.version) return true;
+  if (!zaf::capture::levels_valid(o.make.levels)) {
+    error = "black + white is " + std::to_string(o.make.levels.black + o.make.levels.white) +
+            ": at most 14 leaves a range between them";
+    return false;
+  }
+  if (o.make.colour && grey_options) {
+    error = "--black, --white and --weights set the four greys, which --colour does without";
+    return false;
+  }
   zaf::capture::CapturePlan plan;
   if (o.make.fps > 0 && !zaf::capture::plan_capture(o.make.sample_rate, o.make.fps, 0, 1, plan, error)) {
     error = "--fps: " + error;
+    return false;
+  }
+  const bool piece = o.make.first.set || o.make.last.set;
+  if (piece && (o.make.start > 0 || o.make.duration > 0)) {
+    error = "--first-frame and --last-frame do not go with --start or --duration";
+    return false;
+  }
+  if (o.make.first.set && o.make.last.set && o.make.first.is_time == o.make.last.is_time &&
+      (o.make.first.is_time ? o.make.last.seconds <= o.make.first.seconds
+                            : o.make.last.frame < o.make.first.frame)) {
+    error = "--last-frame comes before --first-frame";
     return false;
   }
   if (o.media.empty()) {

@@ -13,6 +13,7 @@ struct Options {
   std::string media;
   std::string output;  // default: the media file's base name with ".kom", in this folder
   MakeSettings make;
+  bool verbose = false;  // a line on what was decoded
   bool help = false;
   bool version = false;
 };

@@ -82,5 +82,8 @@ int main(int argc, char** argv) {
   std::fprintf(summary, "%s: %d frames at %d frames per second, %d sound bytes per frame at %d Hz%s\n",
                options.output.c_str(), p.frame_count, p.frame_rate, p.block_size, p.sample_rate,
                report.has_sound ? "" : " (no sound in the source: silence)");
+  if (options.verbose)
+    std::fprintf(summary, "%s: %d source pictures decoded; the capture starts %.3f s in\n",
+                 options.media.c_str(), report.pictures_decoded, report.start);
   return std::fflush(summary) == 0 ? 0 : 1;
 }

@@ -2,6 +2,12 @@
 
 namespace media {
 
+namespace {
+
+constexpr const char* kNothingHeld = "no picture to scale";
+
+}  // namespace
+
 HeldPicture::HeldPicture() : frame_(av_frame_alloc()) {}
 
 bool HeldPicture::hold(const AVFrame& picture, std::string& error) {
@@ -13,11 +19,14 @@ bool HeldPicture::hold(const AVFrame& picture, std::string& error) {
 
 bool HeldPicture::scale(double pixel_aspect, zaf::capture::FitMode mode,
                         std::span<uint8_t, zaf::capture::kFrameRgbaBytes> frame, std::string& error) {
-  if (!held_) {
-    error = "no picture to scale";
-    return false;
-  }
+  if (!held_) return (error = kNothingHeld, false);
   return scaler_.scale(*frame_, pixel_aspect, mode, frame, error);
+}
+
+bool HeldPicture::scale_luma(double pixel_aspect, zaf::capture::FitMode mode,
+                             std::span<uint8_t, zaf::capture::kFramePixels> frame, std::string& error) {
+  if (!held_) return (error = kNothingHeld, false);
+  return scaler_.scale_luma(*frame_, pixel_aspect, mode, frame, error);
 }
 
 }  // namespace media

@@ -23,6 +23,9 @@ class HeldPicture {
   // The held picture, placed as mode says, into frame as RGBA.
   bool scale(double pixel_aspect, zaf::capture::FitMode mode,
              std::span<uint8_t, zaf::capture::kFrameRgbaBytes> frame, std::string& error);
+  // The same placement as luma, a byte a pixel (PictureScaler::scale_luma).
+  bool scale_luma(double pixel_aspect, zaf::capture::FitMode mode,
+                  std::span<uint8_t, zaf::capture::kFramePixels> frame, std::string& error);
 
  private:
   Frame frame_;

@@ -14,23 +14,39 @@ using zaf::capture::kRgbaBytes;
 
 bool PictureScaler::scale(const AVFrame& picture, double pixel_aspect, zaf::capture::FitMode mode,
                           std::span<uint8_t, zaf::capture::kFrameRgbaBytes> frame, std::string& error) {
+  if (!scale_to(picture, pixel_aspect, mode, AV_PIX_FMT_RGBA, kRgbaBytes, frame, error)) return false;
+  // A source's transparency shows as it is over black: the frame has no alpha.
+  for (size_t i = 3; i < frame.size(); i += kRgbaBytes) frame[i] = 0xFF;
+  return true;
+}
+
+bool PictureScaler::scale_luma(const AVFrame& picture, double pixel_aspect, zaf::capture::FitMode mode,
+                               std::span<uint8_t, zaf::capture::kFramePixels> frame, std::string& error) {
+  return scale_to(picture, pixel_aspect, mode, AV_PIX_FMT_GRAY8, 1, frame, error);
+}
+
+bool PictureScaler::scale_to(const AVFrame& picture, double pixel_aspect, zaf::capture::FitMode mode,
+                             AVPixelFormat format, int pixel_bytes, std::span<uint8_t> frame,
+                             std::string& error) {
   const zaf::capture::Placement p =
       zaf::capture::place_picture(picture.width, picture.height, pixel_aspect, mode);
   scaler_.reset(sws_getCachedContext(scaler_.release(), picture.width, picture.height,
                                      AVPixelFormat(picture.format), p.width, p.height,
-                                     AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr));
+                                     format, SWS_BICUBIC, nullptr, nullptr, nullptr));
   if (!scaler_) {
     error = "cannot scale its pictures";
     return false;
   }
   // Pictures in the source's own colour matrix and range, out in full range. Pictures
-  // that are RGB already have no matrix; the call then changes nothing.
+  // that are RGB already have no matrix; the call then changes nothing for RGBA. Luma taken
+  // from RGB pictures is weighted as Rec. 601, which is also the matrix when none is stated;
+  // luma of YUV pictures is their own.
   const int* matrix = sws_getCoefficients(picture.colorspace == AVCOL_SPC_UNSPECIFIED
                                               ? SWS_CS_DEFAULT : int(picture.colorspace));
   sws_setColorspaceDetails(scaler_.get(), matrix, picture.color_range == AVCOL_RANGE_JPEG,
                            sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
 
-  const size_t row = size_t(p.width) * kRgbaBytes;
+  const size_t row = size_t(p.width) * size_t(pixel_bytes);
   scaled_.resize(row * size_t(p.height));
   uint8_t* out[] = {scaled_.data()};
   const int out_stride[] = {int(row)};
@@ -45,11 +61,9 @@ bool PictureScaler::scale(const AVFrame& picture, double pixel_aspect, zaf::capt
   const int x0 = std::max(0, p.left), x1 = std::min(kW, p.left + p.width);
   const int y0 = std::max(0, p.top), y1 = std::min(kH, p.top + p.height);
   for (int y = y0; y < y1; ++y)
-    std::memcpy(&frame[size_t(y * kW + x0) * kRgbaBytes],
-                &scaled_[size_t(y - p.top) * row + size_t(x0 - p.left) * kRgbaBytes],
-                size_t(x1 - x0) * kRgbaBytes);
-  // A source's transparency shows as it is over black: the frame has no alpha.
-  for (size_t i = 3; i < frame.size(); i += kRgbaBytes) frame[i] = 0xFF;
+    std::memcpy(&frame[size_t(y * kW + x0) * size_t(pixel_bytes)],
+                &scaled_[size_t(y - p.top) * row + size_t(x0 - p.left) * size_t(pixel_bytes)],
+                size_t(x1 - x0) * size_t(pixel_bytes));
   return true;
 }
 

@@ -1,12 +1,19 @@
 #include "time_text.h"
 
 #include <cstdint>
+#include <cstdio>
 
 extern "C" {
 #include <libavutil/parseutils.h>
 }
 
 namespace media {
+
+std::string seconds_text(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", seconds);
+  return text;
+}
 
 bool parse_time(const char* text, double& seconds) {
   int64_t us = 0;

@@ -2,7 +2,12 @@
 // durations: seconds ("2.5") or [HH:]MM:SS[.ms].
 #pragma once
 
+#include <string>
+
 namespace media {
+
+// Seconds as a message shows them: "2.50".
+std::string seconds_text(double seconds);
 
 // False for text that is not a time, or a time before 0.
 bool parse_time(const char* text, double& seconds);

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Builds the programs (only those, into build-demo/) and runs the whole chain on a sample capture that komgen makes:
+# Builds every program a user runs (only those, into build-demo/) and runs the whole chain on a sample capture that komgen makes:
 #   komgen -> kom2zaf -> zafcv ........................... picture
 #          -> pcmlift -> adpdec -I15.6 -F10.4 ............ sound
 #          -> zafpls (10400 Hz) -> ZAF5 clip -> zafplay: contact sheet PNG and WAV
-# then zafmake makes the same clip in one command.
+# then zafmake makes the same clip in one command, and the path for people with videos:
+# zafplay writes that clip as a short MP4 (movie.mp4), zafmake makes a clip of the MP4
+# (kommake, then the chain) and zafplay writes the new clip back as a video (movie-grey.mp4).
 # Everything it makes lands in demo-out/. What the tools print goes to demo-out/demo.log.
+# It ends with the PATH line that puts the programs on the shell's path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-# Only the programs the demo runs, in a build folder of their own: no tests, no benchmarks.
+# The programs alone, in a build folder of their own: no tests, no benchmarks.
 tools/install-deps.sh --demo
 cmake --preset demo
 cmake --build --preset demo
@@ -53,6 +56,9 @@ else
   echo "zafmake's clip differs from the one made by hand"
   exit 1
 fi
+step "zafplay: the clip as a short video" zafplay --video=movie.mp4 sample5.zaf
+step "zafmake: a clip from that video" zafmake -q -y movie.mp4
+step "zafplay: the new clip as a video" zafplay --video=movie-grey.mp4 movie.zaf
 
 echo
 "$bin/zafplay" sample5.zaf
@@ -68,7 +74,16 @@ Files in $out:
   sample-sheet.png  contact sheet of its frames (zafplay)
   sample.wav        its sound (zafplay)
   sample-zafmake.zaf  the same ZAF5 clip, made by zafmake in one command
+  movie.mp4         that clip as a video (zafplay --video)
+  movie.zaf         a ZAF5 clip made from the video (zafmake: kommake, then the chain)
+  movie-grey.mp4    the new clip as a video again (zafplay --video)
   demo.log          what the tools printed
 
-Watch and hear it (needs a display): build-demo/bin/zafplay --play demo-out/sample5.zaf
+Watch and hear it (needs a display): build-demo/bin/zafplay --play demo-out/movie.zaf
+
+To run the programs by name (zafmake movie.mp4), add this line to your shell (~/.bashrc):
+TEXT
+printf '  export PATH="%s:$PATH"\n' "$bin"
+cat <<'TEXT'
+or install them for your user: cmake --install build-demo --prefix ~/.local (~/.local/bin).
 TEXT

@@ -7,13 +7,16 @@
 
 #include "cli/help_text.h"
 #include "cli/option_reader.h"
+#include "cli/position_text.h"
+#include "media_inputs.h"
 
 namespace zafmake {
 
 namespace {
 
 enum Id {
-  rate, thin, filter, level, weights, black, white, volume, no_drift, start, end,
+  rate, thin, filter, level, weights, black, white, colour, dither, volume, no_drift, start, end,
+  fps, fit, fill,
   output, keep, stage, jobs, quiet, json, force, recursive, print_jobs, help, version,
 };
 
@@ -22,13 +25,21 @@ constexpr zaf::cli::Option kOptions[] = {
     {thin, 0, "thin", "", "bring 15600 Hz sound to 10400 Hz with adpthin, not adpdec"},
     {filter, 0, "filter", "F", "zafcv filter: none, flicker or average (default none)"},
     {level, 0, "level", "N", "pixels of a byte that may differ under a filter, 1-4 (1)"},
-    {weights, 0, "weights", "G,R,B", "green, red, blue weights of the grey, 0-255 (16,16,16)"},
-    {black, 0, "black", "N", "black level, 0-15 (4)"},
-    {white, 0, "white", "N", "white level, 0-15 (4)"},
+    {weights, 0, "weights", "G,R,B", "green, red, blue weights of the grey, 0-255 (16,16,16;\n"
+                                     "media: of the luma, default the file's matrix)"},
+    {black, 0, "black", "N", "black level, 0-15 (4; media: of the luma, 0)"},
+    {white, 0, "white", "N", "white level, 0-15 (4; media: of the luma, 0)"},
+    {colour, 0, "colour", "", "media: kommake's 256-colour capture, the levels and\n"
+                              "weights going to kom2zaf (levels 0 and 0 unless given)"},
+    {dither, 0, "dither", "", "media: dither toward the four greys, steady where the\n"
+                              "picture is still"},
     {volume, 0, "volume", "X", "volume factor of the sound, above 0 and below 128 (1)"},
     {no_drift, 0, "no-drift", "", "turn the sound's centring drift off"},
     {start, 0, "start", "N|Ts", "first frame kept: a frame number or a time (1.5s)"},
     {end, 0, "end", "N|Ts", "last frame kept, or the time the clip ends (default: all)"},
+    {fps, 0, "fps", "N", "a media file's clip frame rate, 1-255 (default: kommake's)"},
+    {fit, 0, "fit", "", "a media file's whole picture, with black bars (the default)"},
+    {fill, 0, "fill", "", "a media file's picture filling the frame, cropped"},
     {output, 'o', "output", "PATH",
      "output file (one input) or folder (default: beside each input)"},
     {keep, 0, "keep", "", "keep the intermediate files beside the output"},
@@ -37,7 +48,7 @@ constexpr zaf::cli::Option kOptions[] = {
     {quiet, 'q', "quiet", "", "no progress and no summary, only errors"},
     {json, 0, "json", "", "print the summary as JSON on standard output"},
     {force, 'y', "force", "", "replace outputs that exist (-y too)"},
-    {recursive, 'r', "recursive", "", "take captures from folders inside folders too"},
+    {recursive, 'r', "recursive", "", "take inputs from folders inside folders too"},
     {print_jobs, 0, "print-jobs", "", "print one shell command per input and convert nothing"},
     {help, 'h', "help", "", "show this help and exit"},
     {version, 0, "version", "", "show the version and exit"},
@@ -47,29 +58,22 @@ constexpr const char* kUsage =
     "Usage: zafmake [options] INPUT...\n"
     "Makes a finished ZAF5 clip from each KOM capture (or media file, through kommake),\n"
     "running kom2zaf, zafcv, pcmlift, adpdec or adpthin, and zafpls. An INPUT is a\n"
-    "capture, a folder of captures (*.kom in any case) or '-' for standard input.\n";
+    "capture, a media file, a folder of captures and media files (*.kom and the video\n"
+    "names below, in any case) or '-' for standard input.\n";
 
 constexpr const char* kNotes =
     "The sound route follows each capture's own rate: 7800 and 10400 Hz are brought up (or\n"
     "kept) by adpdec's rate change, 15600 Hz is brought down by adpdec or adpthin (--thin).\n"
     "Outputs appear only when the whole chain succeeded. Status 0 when every input was made.\n";
 
-constexpr std::size_t kHelpIndent = 24;  // a column less than the other tools: longer lines fit
+// Followed by the list of media extensions.
+constexpr const char* kMediaNotes =
+    "Media files go through kommake first; on them --start and --end count frames at the\n"
+    "clip's rate, and only that piece is decoded. A file named is a capture if it begins\n"
+    "with KOM or is named *.kom, else a media file; in a folder, the other files are\n"
+    "skipped unless their names end in one of these (in any case):\n  ";
 
-// Plain decimal: digits with an optional fraction, nothing else (no sign, exponent or hex).
-bool read_decimal(std::string_view text, double& value) {
-  if (text.empty() || text == ".") return false;
-  bool dot = false;
-  for (char c : text) {
-    if (c == '.' && !dot) {
-      dot = true;
-    } else if (c < '0' || c > '9') {
-      return false;
-    }
-  }
-  value = std::strtod(std::string(text).c_str(), nullptr);
-  return true;
-}
+constexpr std::size_t kHelpIndent = 24;  // a column less than the other tools: longer lines fit
 
 bool read_choice(const zaf::cli::Argument& a, std::initializer_list<const char*> names, int& value,
                  std::string& error) {
@@ -108,21 +112,6 @@ bool read_weights(const zaf::cli::Argument& a, int (&w)[3], std::string& error) 
 
 }  // namespace
 
-bool read_position(const char* text, Position& p) {
-  const std::string_view t = text;
-  p = Position{};
-  if (!t.empty() && t.back() == 's') {
-    if (!read_decimal(t.substr(0, t.size() - 1), p.seconds)) return false;
-    p.is_time = true;
-  } else {
-    if (t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string_view::npos)
-      return false;
-    p.frame = std::atol(text);
-  }
-  p.set = true;
-  return true;
-}
-
 bool parse_command_line(std::span<const char* const> args, Settings& s, std::string& error) {
   using zaf::cli::read_int;
   zaf::cli::OptionReader reader(args, kOptions, zaf::cli::EmptyValues::refused);
@@ -153,18 +142,24 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
       case weights: ok = read_weights(a, s.weights, error); break;
       case black: ok = read_int(a.shown, a.value, 0, 15, s.black, error); break;
       case white: ok = read_int(a.shown, a.value, 0, 15, s.white, error); break;
+      case colour: s.colour = true; break;
+      case dither: s.dither = true; break;
       case volume:
         // adpdec keeps the factor x 256, truncated, in 16 bits: 1 to 32767 are usable.
-        ok = read_decimal(a.value, x) && std::trunc(x * 256) >= 1 && x < 128;
+        ok = zaf::cli::read_plain_decimal(a.value, x) && std::trunc(x * 256) >= 1 && x < 128;
         if (ok) s.volume = a.value;
         else error = a.shown + ": '" + a.value + "' is not a number from 0.004 to below 128";
         break;
       case no_drift: s.no_drift = true; break;
       case start:
       case end:
-        ok = read_position(a.value, id == start ? s.start : s.end);
+        ok = zaf::cli::read_position(a.value, id == start ? s.start : s.end);
+        (id == start ? s.start_text : s.end_text) = a.value;
         if (!ok) error = a.shown + ": '" + a.value + "' is not a frame number or a time like 1.5s";
         break;
+      case fps: ok = read_int(a.shown, a.value, 1, 255, s.fps, error); break;
+      case fit: s.fit = Fit::fit; break;
+      case fill: s.fit = Fit::fill; break;
       case output: s.output = a.value; break;
       case keep: s.keep = true; break;
       case stage:
@@ -210,7 +205,10 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
   return true;
 }
 
-std::string help_text() { return zaf::cli::help_text(kUsage, kOptions, kNotes, kHelpIndent); }
+std::string help_text() {
+  const std::string notes = std::string(kNotes) + kMediaNotes + media_extensions_text() + ".\n";
+  return zaf::cli::help_text(kUsage, kOptions, notes.c_str(), kHelpIndent);
+}
 
 const char* stage_extension(Stage stage) {
   switch (stage) {

@@ -7,29 +7,37 @@
 #include <string>
 #include <vector>
 
+#include "cli/position_text.h"
+
 namespace zafmake {
 
 // Where the chain stops: the capture it would read, or one of the clip stages.
 enum class Stage { kom, zaf3, zaf4, zaf5 };
 
 // A --start or --end: a frame number, or a time in seconds ("1.5s").
-struct Position {
-  bool set = false;
-  bool is_time = false;
-  long frame = 0;
-  double seconds = 0;
-};
+using zaf::cli::Position;
+using zaf::cli::read_position;
+
+// How kommake places a media file's picture: as it chooses, or --fit / --fill.
+enum class Fit { unset, fit, fill };
 
 struct Settings {
   int rate = 10400;  // the zafpls build: 10400 or 15600
   bool thin = false;
   int filter = -1;            // zafcv -M; -1: left to zafcv
   int level = 0;              // zafcv -L; 0: left to zafcv
-  int weights[3] = {-1, -1, -1};  // kom2zaf -g -r -b; -1: left to kom2zaf
-  int black = -1, white = -1;     // kom2zaf -k -w; -1: left to kom2zaf
+  // Captures: kom2zaf -g -r -b -k -w. Media: kommake's luma weights and levels, or with
+  // --colour kom2zaf's on kommake's 256-colour capture. -1: left to the program.
+  int weights[3] = {-1, -1, -1};
+  int black = -1, white = -1;
+  bool colour = false;  // media: the 256-colour capture
+  bool dither = false;  // media: the stable dither (with colour, the palette's)
   std::string volume;             // adpdec -V, a checked decimal text; "": left to adpdec
   bool no_drift = false;
-  Position start, end;
+  Position start, end;  // on a media file, frames of the clip kommake plans
+  std::string start_text, end_text;  // as written, for kommake
+  int fps = 0;          // kommake --fps for media files; 0: kommake's choice
+  Fit fit = Fit::unset;
   std::string output;  // -o: a file for one input, a folder for many; "": beside each input
   bool keep = false;
   Stage stage = Stage::zaf5;
@@ -46,9 +54,6 @@ struct Settings {
 // description in error.
 bool parse_command_line(std::span<const char* const> args, Settings& settings,
                         std::string& error);
-
-// Reads "N" (a frame number) or "Ts" (seconds, a decimal number). False when it is neither.
-bool read_position(const char* text, Position& position);
 
 // The help text: usage, then one line per option of the table.
 std::string help_text();

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "cli/output_file.h"
+#include "media_inputs.h"
 
 namespace zafmake {
 
@@ -20,15 +21,22 @@ struct Found {
   std::string error;
 };
 
-// The captures in a folder, sorted by path; with recursive, those in its folders too.
-std::vector<Found> captures_in(const std::string& folder, bool recursive, std::string& error) {
+// The captures and media files in a folder, sorted by path; with recursive, those in its
+// folders too. Other files go to skipped.
+std::vector<Found> inputs_in(const std::string& folder, bool recursive,
+                             std::vector<std::string>& skipped, std::string& error) {
   std::vector<Found> found;
   std::error_code ec;
   auto add = [&](const fs::directory_entry& e) {
     std::error_code type_ec;
-    if (!e.is_regular_file(type_ec) || !is_capture_name(e.path().string())) return;
+    if (!e.is_regular_file(type_ec)) return;
+    const std::string path = e.path().string();
+    if (!is_capture_name(path) && !is_media_name(path)) {
+      skipped.push_back(path);
+      return;
+    }
     const fs::path below = e.path().lexically_relative(folder).parent_path();
-    found.push_back({e.path().string(), below == "." ? "" : below.string(), ""});
+    found.push_back({path, below == "." ? "" : below.string(), ""});
   };
   if (recursive) {
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
@@ -38,6 +46,7 @@ std::vector<Found> captures_in(const std::string& folder, bool recursive, std::s
   }
   if (ec) error = "cannot read the folder: " + ec.message();
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.path < b.path; });
+  std::sort(skipped.begin(), skipped.end());
   return found;
 }
 
@@ -58,7 +67,8 @@ std::string output_stem(const std::string& output) {
   return (p.parent_path() / p.stem()).string();
 }
 
-bool list_jobs(const Settings& s, std::vector<Job>& jobs, std::string& error) {
+bool list_jobs(const Settings& s, std::vector<Job>& jobs, std::string& error,
+               std::vector<std::string>* notes) {
   // The summary and --print-jobs' commands go to standard output: a clip there would mix
   // with them.
   if (!s.output.empty() && zaf::cli::is_standard_output(s.output)) {
@@ -83,9 +93,13 @@ bool list_jobs(const Settings& s, std::vector<Job>& jobs, std::string& error) {
       found.push_back({operand, "", ec ? ec.message() : "No such file or directory"});
     } else if (fs::is_directory(st)) {
       std::string folder_error;
-      std::vector<Found> inside = captures_in(operand, s.recursive, folder_error);
+      std::vector<std::string> skipped;
+      std::vector<Found> inside = inputs_in(operand, s.recursive, skipped, folder_error);
+      if (notes != nullptr)
+        for (const std::string& path : skipped)
+          notes->push_back(path + ": skipped: neither a capture (.kom) nor a media file by its name");
       if (!folder_error.empty() || inside.empty())
-        found.push_back({operand, "", folder_error.empty() ? "no captures (*.kom) in this folder"
+        found.push_back({operand, "", folder_error.empty() ? "no captures or media files in this folder"
                                                            : folder_error});
       found.insert(found.end(), inside.begin(), inside.end());
     } else {

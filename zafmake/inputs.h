@@ -1,6 +1,6 @@
 // From the command line's inputs to the list of conversions: folders opened into the
-// captures they hold (*.kom in any case; folders inside them too with -r), and each
-// conversion's output name (beside its input, or under -o).
+// captures and media files they hold (*.kom and the media extensions in any case; folders
+// inside them too with -r), and each conversion's output name (beside its input, or under -o).
 #pragma once
 
 #include <string>
@@ -18,10 +18,11 @@ struct Job {
   bool make_folders = false;  // the output lies below -o's folder: folders are made as needed
 };
 
-// The jobs for settings.inputs, in command-line order, each folder's captures sorted by
+// The jobs for settings.inputs, in command-line order, each folder's inputs sorted by
 // name. False, with a message, for a mistake that stops the whole run (an -o that cannot
-// serve the inputs).
-bool list_jobs(const Settings& settings, std::vector<Job>& jobs, std::string& error);
+// serve the inputs). notes, when given, gets a line for each file of a folder skipped.
+bool list_jobs(const Settings& settings, std::vector<Job>& jobs, std::string& error,
+               std::vector<std::string>* notes = nullptr);
 
 // Whether a name is a capture's: it ends in .kom, in any case.
 bool is_capture_name(const std::string& path);

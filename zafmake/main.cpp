@@ -51,7 +51,10 @@ int main(int argc, char** argv) {
   if (settings.version) return zaf::cli::print_version(stdout, kTool);
 
   std::vector<zafmake::Job> jobs;
-  if (!zafmake::list_jobs(settings, jobs, error)) zaf::cli::fail(kTool, error);
+  std::vector<std::string> notes;  // files of the folders given that are not inputs
+  if (!zafmake::list_jobs(settings, jobs, error, &notes)) zaf::cli::fail(kTool, error);
+  if (!settings.quiet)
+    for (const std::string& note : notes) std::fprintf(stderr, "%s: %s\n", kTool, note.c_str());
   const zafmake::Tools tools{zafmake::own_folder()};
   if (tools.folder.empty()) zaf::cli::fail(kTool, "cannot find its own folder (/proc/self/exe)");
 

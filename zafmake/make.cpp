@@ -21,6 +21,7 @@
 #include "cli/output_file.h"
 #include "convcli/files.h"
 #include "formats/zaf.h"
+#include "media_step.h"
 #include "runner.h"
 #include "step_command.h"
 
@@ -266,6 +267,9 @@ class Maker {
     std::string error;
     if (!scratch_.create(error)) return fail("zafmake", error);
     if (!bring_input()) return false;
+    options_ = chain_options(s_, !media_.empty());
+    // A media file's piece is kommake's to cut: it seeks to it and decodes that alone.
+    if (!media_.empty()) options_.start = options_.end = {};
     trim_ = options_.trims();
     plan_outputs();
     if (!outputs_free()) return false;
@@ -275,8 +279,8 @@ class Maker {
 
     if (!media_.empty()) {
       if (!tools_.has("kommake")) return fail("zafmake", "kommake is not installed");
-      if (!run_step("kommake", {"--rate", std::to_string(s_.rate), media_, "made.kom"}, 0,
-                    "made.kom"))
+      if (!media_settings_valid(s_, error)) return fail("zafmake", error);
+      if (!run_step("kommake", kommake_args(s_, media_, "made.kom"), 0, "made.kom"))
         return false;
       capture_ = "made.kom";
     }
@@ -340,7 +344,7 @@ class Maker {
   }
 
   const Settings& s_;
-  const chain::Options options_ = chain_options(s_);
+  chain::Options options_;  // once the input is known to be a capture or a media file
   const Tools& tools_;
   const Job& job_;
   int index_;

@@ -49,6 +49,24 @@ TEST(CapturePlan, FrameCountFollowsTheLength) {
   EXPECT_TRUE(p.cut_to_max);
 }
 
+// The limit itself: a source of exactly the largest count is whole, one frame more is cut.
+TEST(CapturePlan, FrameLimitAtItsEdge) {
+  const struct {
+    int frames;
+    int planned;
+    bool cut;
+  } cases[] = {{zaf::kMaxFrames - 1, zaf::kMaxFrames - 1, false},
+               {zaf::kMaxFrames, zaf::kMaxFrames, false},
+               {zaf::kMaxFrames + 1, zaf::kMaxFrames, true}};
+  for (const auto& c : cases) {
+    zaf::capture::CapturePlan p;
+    std::string error;
+    ASSERT_TRUE(zaf::capture::plan_capture(15600, 25, 25, c.frames * 0.04, p, error)) << error;
+    EXPECT_EQ(p.frame_count, c.planned) << c.frames;
+    EXPECT_EQ(p.cut_to_max, c.cut) << c.frames;
+  }
+}
+
 TEST(CapturePlan, RefusesAFrameRateTheBlocksCannotMake) {
   zaf::capture::CapturePlan p;
   std::string error;

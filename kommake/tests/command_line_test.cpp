@@ -21,6 +21,23 @@ TEST(KommakeCommandLine, NamesAndDefaults) {
   EXPECT_EQ(o.make.fps, 0);
   EXPECT_EQ(o.make.fit, zaf::capture::FitMode::fit);
   EXPECT_FALSE(o.make.dither);
+  EXPECT_FALSE(o.make.colour);
+  EXPECT_EQ(o.make.levels.black, 0);
+  EXPECT_EQ(o.make.levels.white, 0);
+  EXPECT_EQ(o.make.weights.green + o.make.weights.red + o.make.weights.blue, 0);  // the file's matrix
+
+  o = {};
+  ASSERT_TRUE(parse({"--black=4", "--white", "10", "--weights=5,0,250", "a.mp4"}, o, error)) << error;
+  EXPECT_EQ(o.make.levels.black, 4);
+  EXPECT_EQ(o.make.levels.white, 10);
+  EXPECT_EQ(o.make.weights.green, 5);
+  EXPECT_EQ(o.make.weights.red, 0);
+  EXPECT_EQ(o.make.weights.blue, 250);
+
+  o = {};
+  ASSERT_TRUE(parse({"--colour", "--dither", "a.mp4"}, o, error)) << error;
+  EXPECT_TRUE(o.make.colour);
+  EXPECT_TRUE(o.make.dither);
 
   o = {};
   ASSERT_TRUE(parse({"--fill", "--dither", "--fps=12", "-r", "7800", "--start=1:02.5",
@@ -54,6 +71,20 @@ TEST(KommakeCommandLine, Mistakes) {
       {{"--duration=0", "a.mp4"}, "--duration: the duration must be more than 0"},
       {{"--scale=2", "a.mp4"}, "unknown option '--scale=2'"},
       {{"-"}, "name the output when the media comes from standard input"},
+      {{"--black=16", "a.mp4"}, "--black: '16' is not a number from 0 to 15"},
+      {{"--black=8", "--white=7", "a.mp4"}, "black + white is 15: at most 14 leaves a range between them"},
+      {{"--weights=0,0,0", "a.mp4"}, "--weights: '0,0,0' is not three weights G,R,B of 0-255, not all 0"},
+      {{"--weights=1,2", "a.mp4"}, "--weights: '1,2' is not three weights G,R,B of 0-255, not all 0"},
+      {{"--weights=1,2,256", "a.mp4"}, "--weights: '1,2,256' is not three weights G,R,B of 0-255, not all 0"},
+      {{"--weights=1,2,3x", "a.mp4"}, "--weights: '1,2,3x' is not three weights G,R,B of 0-255, not all 0"},
+      {{"--colour", "--white=2", "a.mp4"},
+       "--black, --white and --weights set the four greys, which --colour does without"},
+      {{"--first-frame=2.5", "a.mp4"}, "--first-frame: '2.5' is not a frame number or a time like 2.5s"},
+      {{"--first-frame=3", "--start=1", "a.mp4"},
+       "--first-frame and --last-frame do not go with --start or --duration"},
+      {{"--last-frame=2s", "--duration=1", "a.mp4"},
+       "--first-frame and --last-frame do not go with --start or --duration"},
+      {{"--first-frame=9", "--last-frame=8", "a.mp4"}, "--last-frame comes before --first-frame"},
   };
   for (const Case& c : cases) {
     kommake::Options o;
@@ -65,8 +96,10 @@ TEST(KommakeCommandLine, Mistakes) {
 
 TEST(KommakeCommandLine, HelpListsEveryOption) {
   const std::string help = kommake::help_text();
-  for (const char* option : {"--output=FILE", "--fit", "--fill", "--dither", "--fps=N", "--rate=HZ",
-                             "--start=T", "--duration=T", "--help", "--version"})
+  for (const char* option : {"--output=FILE", "--fit", "--fill", "--colour", "--dither", "--black=N",
+                             "--white=N", "--weights=G,R,B", "--fps=N", "--rate=HZ", "--start=T",
+                             "--duration=T", "--first-frame=P", "--last-frame=P", "--verbose",
+                             "--help", "--version"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

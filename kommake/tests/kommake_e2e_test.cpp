@@ -3,6 +3,7 @@
 // adpdec, the grey frames after kom2zaf, sound-less and picture-less sources, broken files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "formats/kom.h"
 #include "formats/zaf.h"
 #include "kom2zaf/grey_scale.h"
+#include "capture/grey_picture.h"
 #include "media/media_reader.h"
 #include "media/picture_scaler.h"
 #include "media/tests/synthetic_media.h"
@@ -167,6 +169,48 @@ TEST_F(Kommake, StartAndDurationTakeAPart) {
       << late.err;
 }
 
+// A piece named by frames of the capture's grid (or by times on it) is seeked to: only
+// about its own pictures are decoded, and it holds exactly those frames of the whole capture.
+TEST_F(Kommake, APieceOfALongFileIsSeekedToAndDecodedAlone) {
+  synthetic::MediaSettings s;
+  s.width = 64;
+  s.height = 48;
+  s.frame_rate = {10, 1};
+  s.seconds = 60;
+  s.sample_rate = 8000;
+  make("long.mp4", s);
+  const zaftest::RunResult whole = run("kommake", {"-v", "--fps=10", source("long.mp4"), "whole.kom"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  EXPECT_NE(whole.out.find(": 600 source pictures decoded; the capture starts 0.000 s in\n"),
+            std::string::npos) << whole.out;
+
+  // Frames 300 to 329: from 29.95 s, the first frame due at or after it, to the last frame
+  // that starts before 33 s.
+  for (const auto& [first, last] : {std::pair{"300", "329"}, std::pair{"29.95s", "33s"}}) {
+    SCOPED_TRACE(first);
+    const zaftest::RunResult r = run("kommake", {"-v", "--fps=10", "--first-frame", first, "--last-frame",
+                                                 last, source("long.mp4"), "piece.kom"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::smatch m;
+    const std::regex said(": ([0-9]+) source pictures decoded; the capture starts 30.000 s in\n");
+    ASSERT_TRUE(std::regex_search(r.out, m, said)) << r.out;
+    const int decoded = std::stoi(m[1]);
+    EXPECT_GE(decoded, 30);
+    EXPECT_LE(decoded, 600 / 4) << "decoding starts at the key frame before the piece, not the file's start";
+    EXPECT_EQ(kom_header(dir_.file("piece.kom")).frame_count, 30);
+    const std::vector<Bytes> all = grey_frames("whole.kom"), piece = grey_frames("piece.kom");
+    ASSERT_EQ(piece.size(), 30u);
+    for (size_t i = 0; i < piece.size(); ++i) {
+      EXPECT_EQ(frame_number(piece[i]), int(300 + i) % 256) << i;
+      EXPECT_EQ(piece[i], all[300 + i]) << i;
+    }
+  }
+
+  const zaftest::RunResult past = run("kommake", {"--first-frame=600", source("long.mp4"), "x.kom"});
+  EXPECT_EQ(past.status, 1);
+  EXPECT_EQ(past.err, "kommake: " + source("long.mp4") + ": the piece starts past the last frame (599)\n");
+}
+
 // The decoded sound: samples centred on 0.
 std::vector<double> decoded_sound(const Bytes& pcm) {
   std::vector<double> v;
@@ -240,33 +284,29 @@ TEST_F(Kommake, ToneComesBackThroughTheSoundTools) {
   }
 }
 
-TEST_F(Kommake, GreyFramesLookLikeTheSourceReducedDirectly) {
-  // At 25 frames a second capture frame i is source frame i. The reference takes each
-  // source picture through the same scaling and then straight to four greys, with no
-  // palette between.
-  ASSERT_EQ(run("kommake", {source("clip.mkv"), "g.kom"}).status, 0);
-  const std::vector<Bytes> frames = grey_frames("g.kom");
-  ASSERT_EQ(frames.size(), 50u);
-
+// The grey frames kom2zaf makes of kommake's capture against the source's pictures put
+// through the same scaling: for each, the number of pixels whose grey differs from want's.
+template <typename Want>
+void compare_with_source(const std::string& media, const std::vector<Bytes>& frames, Want want,
+                         long& differing, long& worst) {
   media::MediaReader reader;
   media::PictureScaler scaler;
   std::string error;
-  ASSERT_TRUE(reader.open(source("clip.mkv"), error)) << error;
+  ASSERT_TRUE(reader.open(media, error)) << error;
   std::array<uint8_t, zaf::capture::kFrameRgbaBytes> rgba{};
-  const kom2zaf::GreyScale scale;
-  const auto four_bits = [](uint8_t v) { return uint8_t(std::lround(v * 15 / 255.0)); };
+  std::array<uint8_t, zaf::capture::kFramePixels> luma{};
   size_t n = 0;
-  long differing = 0, worst = 0;
+  differing = worst = 0;
   const bool decoded = reader.decode(
       0, 0,
       [&](const AVFrame& picture, double) {
         EXPECT_TRUE(scaler.scale(picture, 1.0, zaf::capture::FitMode::fit, rgba, error)) << error;
+        EXPECT_TRUE(scaler.scale_luma(picture, 1.0, zaf::capture::FitMode::fit, luma, error)) << error;
         long here = 0;
         for (int y = 0; y < kH; ++y)
           for (int x = 0; x < kW; ++x) {
-            const uint8_t* p = &rgba[size_t(y * kW + x) * 4];
-            const int want = kom2zaf::grey_of(four_bits(p[1]), four_bits(p[0]), four_bits(p[2]), scale);
-            here += grey_at(frames[n], x, y) != want;
+            const size_t i = size_t(y * kW + x);
+            here += grey_at(frames[n], x, y) != want(&rgba[i * 4], luma[i]);
           }
         differing += here;
         worst = std::max(worst, here);
@@ -275,6 +315,72 @@ TEST_F(Kommake, GreyFramesLookLikeTheSourceReducedDirectly) {
       nullptr, error);
   ASSERT_TRUE(decoded) << error;
   ASSERT_EQ(n, frames.size());
+}
+
+TEST_F(Kommake, FourGreyFramesAreTheLumaRoundedToTheNearestGrey) {
+  // At 25 frames a second capture frame i is source frame i. kom2zaf, with its own
+  // defaults, gives every pixel of every frame the grey of the source's luma after the
+  // levels: the file's luma, or the RGBA picture's weighted as --weights says.
+  struct Case {
+    std::vector<std::string> options;
+    zaf::capture::LumaLevels levels;
+    zaf::capture::LumaWeights weights;
+  };
+  const Case cases[] = {
+      {{}, {0, 0}, {}},
+      {{"--black=3", "--white=5"}, {3, 5}, {}},
+      {{"--weights=0,16,0", "--black", "1"}, {1, 0}, {0, 16, 0}},  // the red alone
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {source("clip.mkv"), "g.kom"});
+    ASSERT_EQ(run("kommake", args).status, 0);
+    const std::vector<Bytes> frames = grey_frames("g.kom");
+    ASSERT_EQ(frames.size(), 50u);
+    const zaf::capture::PositionTable positions = zaf::capture::make_position_table(c.levels);
+    const int weight_sum = c.weights.green + c.weights.red + c.weights.blue;
+    long differing = 0, worst = 0;
+    compare_with_source(source("clip.mkv"), frames, [&](const uint8_t* p, uint8_t luma) {
+      if (weight_sum > 0)  // rounded weighted mean
+        luma = uint8_t((2 * (p[0] * c.weights.red + p[1] * c.weights.green + p[2] * c.weights.blue) +
+                        weight_sum) / (2 * weight_sum));
+      return int(zaf::capture::nearest_grey(positions[luma]));
+    }, differing, worst);
+    EXPECT_EQ(differing, 0) << c.options.size();
+  }
+}
+
+TEST_F(Kommake, StableDitherHoldsStillWhereTheSourceDoes) {
+  // The grey steps and the frame number's cells hold still in the synthetic clip, the disc
+  // moves over a gradient: the dither keeps every still pixel's grey from frame to frame.
+  ASSERT_EQ(run("kommake", {"--dither", source("clip.mkv"), "d.kom"}).status, 0);
+  const std::vector<Bytes> frames = grey_frames("d.kom");
+  ASSERT_EQ(frames.size(), 50u);
+  long still_changed = 0;
+  for (size_t n = 1; n < frames.size(); ++n)
+    for (int y = 3 * kH / 4 + 2; y < kH; ++y)  // the grey steps
+      for (int x = 0; x < kW; ++x) still_changed += grey_at(frames[n], x, y) != grey_at(frames[n - 1], x, y);
+  EXPECT_EQ(still_changed, 0);
+  // Between the steps of plain greys it dithers: the gradient's middle holds more than one grey.
+  int greys_seen[4] = {};
+  for (int x = 0; x < kW; ++x) ++greys_seen[grey_at(frames[0], x, kH / 2 - 20)];
+  EXPECT_GT(std::count_if(std::begin(greys_seen), std::end(greys_seen), [](int n) { return n > 0; }), 1);
+}
+
+TEST_F(Kommake, GreyFramesLookLikeTheSourceReducedDirectly) {
+  // The 256-colour capture. At 25 frames a second capture frame i is source frame i. The
+  // reference takes each source picture through the same scaling and then straight to four
+  // greys, with no palette between.
+  ASSERT_EQ(run("kommake", {"--colour", source("clip.mkv"), "g.kom"}).status, 0);
+  const std::vector<Bytes> frames = grey_frames("g.kom");
+  ASSERT_EQ(frames.size(), 50u);
+  const size_t n = frames.size();
+  const kom2zaf::GreyScale scale;
+  const auto four_bits = [](uint8_t v) { return uint8_t(std::lround(v * 15 / 255.0)); };
+  long differing = 0, worst = 0;
+  compare_with_source(source("clip.mkv"), frames, [&](const uint8_t* p, uint8_t) {
+    return int(kom2zaf::grey_of(four_bits(p[1]), four_bits(p[0]), four_bits(p[2]), scale));
+  }, differing, worst);
   const double share = double(differing) / double(n * kW * kH);
   // Measured: 0.03% on average, 17 pixels at worst; they differ only where a colour lies
   // on a grey level's edge and its 4-bit palette entry falls to the other side.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zafmake/command_line.h"
+#include "zafmake/media_step.h"
 
 namespace {
 
@@ -50,6 +51,28 @@ TEST(ZafmakeCommandLine, OptionsSetTheChain) {
                                       "--volume=1.5", "--no-drift", "--start=2", "--end=1.5s",
                                       "--keep", "--stage=zaf4", "--quiet", "--json",
                                       "--force"}));
+}
+
+// kommake's options for media inputs, and the positions as written, which kommake reads.
+TEST(ZafmakeCommandLine, MediaOptionsGoToKommake) {
+  Settings s;
+  std::string error;
+  ASSERT_TRUE(parse({"--fps=12", "--fill", "--start", "1.25s", "--end=40", "movie.mp4"}, s, error))
+      << error;
+  EXPECT_EQ(zafmake::kommake_args(s, "media.mp4", "made.kom"),
+            (std::vector<std::string>{"--rate", "10400", "--fps", "12", "--fill", "--first-frame",
+                                      "1.25s", "--last-frame", "40", "media.mp4", "made.kom"}));
+  EXPECT_EQ(s.job_options,
+            (std::vector<std::string>{"--fps=12", "--fill", "--start=1.25s", "--end=40"}));
+  Settings plain;
+  ASSERT_TRUE(parse({"--fill", "--fit", "movie.mp4"}, plain, error)) << error;
+  EXPECT_EQ(zafmake::kommake_args(plain, "m", "c"),
+            (std::vector<std::string>{"--rate", "10400", "--fit", "m", "c"}));
+  for (const char* fps : {"0", "256"}) {
+    Settings bad;
+    EXPECT_FALSE(parse({"--fps", fps, "movie.mp4"}, bad, error));
+    EXPECT_EQ(error, std::string("--fps: '") + fps + "' is not a number from 1 to 255");
+  }
 }
 
 TEST(ZafmakeCommandLine, Mistakes) {
@@ -117,7 +140,7 @@ TEST(ZafmakeCommandLine, Positions) {
 TEST(ZafmakeCommandLine, HelpListsEveryOption) {
   const std::string help = zafmake::help_text();
   for (const char* name : {"--rate", "--thin", "--filter", "--level", "--weights", "--black",
-                           "--white", "--volume", "--no-drift", "--start", "--end", "--output",
+                           "--white", "--colour", "--dither", "--volume", "--no-drift", "--start", "--end", "--output",
                            "--keep", "--stage", "--jobs", "--quiet", "--json", "--force",
                            "--recursive", "--print-jobs", "--help", "--version"})
     EXPECT_NE(help.find(name), std::string::npos) << name;

@@ -1,11 +1,14 @@
 // From inputs to outputs: each input's output name, and the refusal of two inputs that would
 // write one output, whatever the spelling of their names.
 #include "zafmake/inputs.h"
+#include "zafmake/media_inputs.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/files.h"
@@ -56,6 +59,74 @@ TEST(ZafmakeInputs, EachInputItsOwnOutput) {
       EXPECT_EQ(jobs[i].error, expected_error) << i;
     }
   }
+}
+
+TEST(ZafmakeInputs, MediaFilesAreKnownByTheirExtensionInAnyCase) {
+  for (std::string_view ext : zafmake::kMediaExtensions) {
+    std::string upper(ext);
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(zafmake::is_media_name("a/clip." + std::string(ext))) << ext;
+    EXPECT_TRUE(zafmake::is_media_name("clip.x." + upper)) << upper;
+  }
+  for (const char* name : {"clip.kom", "notes.txt", "mp4", "clip.mp4.part", "clip.", "song.mp3", ".mp4/x"})
+    EXPECT_FALSE(zafmake::is_media_name(name)) << name;
+}
+
+// A folder gives its captures and media files, sorted (with -r those below too); the other
+// files are noted as skipped; a capture and a video of one stem write one output and clash.
+TEST(ZafmakeInputs, FoldersGiveCapturesAndMediaFiles) {
+  zaftest::TempDir dir;
+  fs::create_directories(dir.file("in/sub"));
+  for (const char* name : {"in/b.MP4", "in/a.kom", "in/c.webm", "in/notes.txt", "in/sub/d.mkv",
+                           "in/sub/readme"})
+    zaftest::write_file(dir.file(name), zaftest::bytes_of("x"));
+  struct Case {
+    bool recursive;
+    std::vector<std::string> inputs, skipped;
+  };
+  for (const Case& c : {Case{false, {"in/a.kom", "in/b.MP4", "in/c.webm"}, {"in/notes.txt"}},
+                        Case{true, {"in/a.kom", "in/b.MP4", "in/c.webm", "in/sub/d.mkv"},
+                             {"in/notes.txt", "in/sub/readme"}}}) {
+    SCOPED_TRACE(c.recursive);
+    zafmake::Settings settings;
+    settings.recursive = c.recursive;
+    settings.inputs = {dir.file("in")};
+    settings.output = dir.file("out/");
+    std::vector<zafmake::Job> jobs;
+    std::vector<std::string> notes;
+    std::string error;
+    ASSERT_TRUE(zafmake::list_jobs(settings, jobs, error, &notes)) << error;
+    ASSERT_EQ(jobs.size(), c.inputs.size());
+    for (size_t i = 0; i < jobs.size(); ++i) {
+      EXPECT_EQ(jobs[i].input, dir.file(c.inputs[i]));
+      EXPECT_EQ(jobs[i].error, "");
+    }
+    EXPECT_EQ(jobs.back().output, dir.file(c.recursive ? "out/sub/d.zaf" : "out/c.zaf"));
+    ASSERT_EQ(notes.size(), c.skipped.size());
+    for (size_t i = 0; i < notes.size(); ++i)
+      EXPECT_EQ(notes[i], dir.file(c.skipped[i]) +
+                              ": skipped: neither a capture (.kom) nor a media file by its name");
+  }
+
+  zaftest::write_file(dir.file("in/b.kom"), zaftest::bytes_of("KOM3"));
+  zafmake::Settings settings;
+  settings.inputs = {dir.file("in")};
+  std::vector<zafmake::Job> jobs;
+  std::string error;
+  ASSERT_TRUE(zafmake::list_jobs(settings, jobs, error)) << error;
+  ASSERT_EQ(jobs.size(), 4u);
+  EXPECT_EQ(jobs[1].input, dir.file("in/b.MP4"));
+  EXPECT_EQ(jobs[1].error, "");
+  EXPECT_EQ(jobs[2].input, dir.file("in/b.kom"));
+  EXPECT_EQ(jobs[2].error, dir.file("in/b.zaf") + " is the output of " + dir.file("in/b.MP4") + " already");
+
+  fs::create_directory(dir.file("empty"));
+  zaftest::write_file(dir.file("empty/notes.txt"), zaftest::bytes_of("x"));
+  settings.inputs = {dir.file("empty")};
+  jobs.clear();
+  ASSERT_TRUE(zafmake::list_jobs(settings, jobs, error)) << error;
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].error, "no captures or media files in this folder");
 }
 
 }  // namespace

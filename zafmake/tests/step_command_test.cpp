@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "zafmake/chain_options.h"
+#include "zafmake/media_step.h"
 
 namespace {
 
@@ -47,6 +48,38 @@ TEST(ZafmakeStepCommand, SoundRouteToEachClipRate) {
   }
   EXPECT_EQ(chain::step_name(chain::ZafplsStep{10400}), "zafpls");
   EXPECT_EQ(chain::step_name(chain::ZafplsStep{15600}), "zafpls-15600");
+}
+
+TEST(ZafmakeStepCommand, MediaPictureOptionsGoToKommakeUnlessColour) {
+  // The options, the kom2zaf options for a capture and for a media file, and kommake's.
+  struct Case {
+    std::vector<const char*> args;
+    std::vector<std::string> capture, media, kommake;
+  };
+  const Case cases[] = {
+      {{}, {}, {}, {}},
+      {{"--black=3", "--white=5", "--weights=1,2,3"},
+       {"-g1", "-r2", "-b3", "-k3", "-w5"}, {}, {"--black=3", "--white=5", "--weights=1,2,3"}},
+      {{"--dither", "--white=2"}, {"-w2"}, {}, {"--dither", "--white=2"}},
+      // The 256-colour capture: levels 0 and 0 unless given, all settings to kom2zaf.
+      {{"--colour"}, {}, {"-k0", "-w0"}, {"--colour"}},
+      {{"--colour", "--dither", "--black=4", "--white=4"}, {"-k4", "-w4"}, {"-k4", "-w4"}, {"--colour", "--dither"}},
+      {{"--colour", "--weights=9,8,7", "--white=1"},
+       {"-g9", "-r8", "-b7", "-w1"}, {"-g9", "-r8", "-b7", "-k0", "-w1"}, {"--colour"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> args = c.args;
+    args.push_back("in");
+    zafmake::Settings s;
+    std::string error;
+    ASSERT_TRUE(zafmake::parse_command_line(args, s, error)) << error;
+    EXPECT_EQ(zafmake::step_options(zafmake::chain_options(s, false).picture), c.capture) << c.args.size();
+    EXPECT_EQ(zafmake::step_options(zafmake::chain_options(s, true).picture), c.media) << c.args.size();
+    std::vector<std::string> kommake = {"--rate", "10400"};
+    kommake.insert(kommake.end(), c.kommake.begin(), c.kommake.end());
+    kommake.insert(kommake.end(), {"in.mp4", "in.kom"});
+    EXPECT_EQ(zafmake::kommake_args(s, "in.mp4", "in.kom"), kommake) << c.args.size();
+  }
 }
 
 TEST(ZafmakeStepCommand, EveryStepWithItsFiles) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formats/kom.h"
+#include "formats/zaf.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/fixtures.h"
@@ -456,18 +457,26 @@ TEST(ZafmakeInputs, MissingProgramsAreNamed) {
   EXPECT_FALSE(zaftest::file_exists(dir.file("movie.zaf")));
 }
 
+// The test movies come from the media unit's own maker, built beside the tests.
+std::string movie_maker() { return zaftest::bin_dir() + "/../tests/make_synthetic_media"; }
+
+bool media_tools_built() {
+  return zaftest::file_exists(zaftest::bin_dir() + "/kommake") && zaftest::file_exists(movie_maker());
+}
+
+// A synthetic movie in dir/name (the maker's options: --seconds, --fps, --size, ...).
+void make_movie(const std::string& dir, const std::string& name, const std::string& options) {
+  int status = -1;
+  const std::string out = zaftest::shell_output(
+      "cd '" + dir + "' && '" + movie_maker() + "' " + options + " '" + name + "' 2>&1", &status);
+  ASSERT_EQ(status, 0) << name << ": " << out;
+}
+
 // A media file goes through kommake first, at the clip's rate; tested where kommake is built.
 TEST(ZafmakeInputs, MediaFileThroughKommake) {
-  // The test movie comes from the media unit's own maker, built beside the tests.
-  const std::string maker = zaftest::bin_dir() + "/../tests/make_synthetic_media";
-  if (!zaftest::file_exists(zaftest::bin_dir() + "/kommake") || !zaftest::file_exists(maker))
-    GTEST_SKIP() << "kommake (or the test movie maker) is not built";
+  if (!media_tools_built()) GTEST_SKIP() << "kommake (or the test movie maker) is not built";
   TempDir dir;
-  int status = -1;
-  zaftest::shell_output("cd '" + dir.path() + "' && '" + maker +
-                            "' --seconds=1.5 --fps=15 --size=160x120 --tone=440 movie.mp4",
-                        &status);
-  ASSERT_EQ(status, 0);
+  make_movie(dir.path(), "movie.mp4", "--seconds=1.5 --fps=15 --size=160x120 --tone=440");
   const RunResult r = run_program("zafmake", {"-q", "movie.mp4"}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
   run_ok("kommake", {"--rate", "10400", "movie.mp4", "movie.kom"}, dir.path());
@@ -483,6 +492,129 @@ TEST(ZafmakeInputs, MediaFileThroughKommake) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.err.rfind("zafmake: bad.mp4: kommake: bad.mp4: ", 0), 0u) << bad.err;
   EXPECT_FALSE(zaftest::file_exists(dir.file("bad.zaf")));
+}
+
+// The picture options of a media file: kommake's four greys with their levels, its dither,
+// or its 256-colour capture with kom2zaf's levels; each clip as the programs make it by hand.
+TEST(ZafmakeInputs, MediaPictureOptions) {
+  const std::string maker = zaftest::bin_dir() + "/../tests/make_synthetic_media";
+  if (!zaftest::file_exists(zaftest::bin_dir() + "/kommake") || !zaftest::file_exists(maker))
+    GTEST_SKIP() << "kommake (or the test movie maker) is not built";
+  TempDir dir;
+  int status = -1;
+  zaftest::shell_output("cd '" + dir.path() + "' && '" + maker + "' --seconds=1 --fps=15 movie.mp4", &status);
+  ASSERT_EQ(status, 0);
+  struct Case {
+    std::vector<std::string> zafmake, kommake, kom2zaf;
+  };
+  const Case cases[] = {
+      {{"--black=2", "--white=6", "--weights=1,1,1"}, {"--black=2", "--white=6", "--weights=1,1,1"}, {}},
+      {{"--dither"}, {"--dither"}, {}},
+      {{"--colour"}, {"--colour"}, {"-k0", "-w0"}},
+      {{"--colour", "--black=4", "--white=4"}, {"--colour"}, {"-k4", "-w4"}},  // the earlier picture
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.zafmake;
+    args.insert(args.end(), {"-q", "-y", "-o", "movie.zaf", "movie.mp4"});
+    const RunResult r = run_program("zafmake", args, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    args = c.kommake;
+    args.insert(args.end(), {"--rate", "10400", "movie.mp4", "movie.kom"});
+    run_ok("kommake", args, dir.path());
+    EXPECT_EQ(read_file(dir.file("movie.zaf")),
+              run_by_hand(dir.file("movie.kom"), {c.kom2zaf, {}, "adpdec", {}, "zafpls"}))
+        << c.zafmake[0];
+  }
+  // Levels that leave no range between them for the luma, refused before kommake runs.
+  const RunResult bad = run_program("zafmake", {"-q", "-y", "--black=9", "--white=6", "movie.mp4"}, dir.path());
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "zafmake: movie.mp4: black level + white level is 15: a media file's luma needs at "
+                     "most 14, a range between them\n");
+}
+
+// A folder of videos and captures is made in parallel to the bytes of one input at a time;
+// its other files are skipped with a note; a capture and a video of one stem clash.
+TEST(ZafmakeMedia, FoldersOfVideosAndCapturesInParallel) {
+  if (!media_tools_built()) GTEST_SKIP() << "kommake (or the test movie maker) is not built";
+  TempDir dir;
+  fs::create_directory(dir.file("in"));
+  make_movie(dir.path(), "in/movie.mp4", "--seconds=1.5 --fps=15 --size=160x120");
+  make_movie(dir.path(), "in/clip.MKV", "--seconds=1 --fps=25 --no-sound");
+  make_movie(dir.path(), "in/loop.gif", "--seconds=0.6 --fps=10");
+  make_capture(dir.path(), "in/take.kom", 20, 4, 520);
+  zaftest::write_file(dir.file("in/notes.txt"), zaftest::bytes_of("not an input"));
+
+  const RunResult r = run_program("zafmake", {"-j", "4", "-o", "out/", "in"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("zafmake: in/notes.txt: skipped: neither a capture (.kom) nor a media "
+                       "file by its name\n"),
+            std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("\n4 of 4 made\n"), std::string::npos) << r.out;
+  for (const char* name : {"movie.mp4", "clip.MKV", "loop.gif", "take.kom"}) {
+    SCOPED_TRACE(name);
+    const std::string stem = fs::path(name).stem().string();
+    ASSERT_EQ(run_program("zafmake", {"-q", "-o", "one/", std::string("in/") + name}, dir.path()).status,
+              0);
+    EXPECT_EQ(read_file(dir.file("out/" + stem + ".zaf")), read_file(dir.file("one/" + stem + ".zaf")));
+  }
+
+  fs::copy_file(dir.file("in/movie.mp4"), dir.file("in/take.mp4"));
+  const RunResult clash =
+      run_program("zafmake", {"-q", "-y", "-j", "2", "-o", "out/", "in"}, dir.path());
+  EXPECT_EQ(clash.status, 1);
+  EXPECT_NE(clash.err.find("zafmake: in/take.mp4: out/take.zaf is the output of in/take.kom already\n"),
+            std::string::npos) << clash.err;
+  EXPECT_EQ(read_file(dir.file("out/take.zaf")), read_file(dir.file("one/take.zaf")));
+}
+
+// kommake's picture options reach it; --start and --end on a video cut the piece in kommake,
+// counting frames at the clip's rate, so the piece holds those frames of the whole clip.
+TEST(ZafmakeMedia, KommakeOptionsAndPiecesOfAVideo) {
+  if (!media_tools_built()) GTEST_SKIP() << "kommake (or the test movie maker) is not built";
+  TempDir dir;
+  make_movie(dir.path(), "wide.mp4", "--seconds=4 --fps=10 --size=320x180");
+  ASSERT_EQ(run_program("zafmake",
+                        {"-q", "--fps", "5", "--fill", "--stage", "kom", "-o", "made.kom", "wide.mp4"},
+                        dir.path()).status,
+            0);
+  run_ok("kommake", {"--rate", "10400", "--fps", "5", "--fill", "wide.mp4", "by-hand.kom"}, dir.path());
+  EXPECT_EQ(read_file(dir.file("made.kom")), read_file(dir.file("by-hand.kom")));
+
+  ASSERT_EQ(run_program("zafmake", {"-q", "--fps=10", "--stage=zaf3", "-o", "whole.zaf3", "wide.mp4"},
+                        dir.path()).status,
+            0);
+  const Bytes whole = read_file(dir.file("whole.zaf3"));
+  const size_t header = zaf::kZafHeaderBytes, frame = zaf::kGreyFrameBytes;
+  ASSERT_EQ(whole.size(), header + 40 * frame);
+  // Frames 20 to 29, by number and by time (the first frame due at or after 1.95 s is the
+  // one due at 2 s; the last due before 3 s, frame 29).
+  const Bytes expected(whole.begin() + long(header + 20 * frame),
+                       whole.begin() + long(header + 30 * frame));
+  for (const auto& [start, end] : {std::pair{"20", "29"}, std::pair{"1.95s", "3s"}}) {
+    SCOPED_TRACE(start);
+    const RunResult r = run_program("zafmake",
+                                    {"-y", "--fps=10", "--stage=zaf3", "--start", start, "--end", end,
+                                     "-o", "piece.zaf3", "wide.mp4"},
+                                    dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(std::string("kommake --rate 10400 --fps 10 --first-frame ") + start +
+                         " --last-frame " + end),
+              std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("trim"), std::string::npos) << "the capture kommake makes is the piece";
+    const Bytes piece = read_file(dir.file("piece.zaf3"));
+    ASSERT_EQ(piece.size(), header + 10 * frame);
+    EXPECT_EQ(Bytes(piece.begin() + long(header), piece.end()), expected);
+  }
+  const RunResult clip = run_program(
+      "zafmake", {"--fps=10", "--start=2s", "--end=3s", "-o", "piece.zaf", "wide.mp4"}, dir.path());
+  ASSERT_EQ(clip.status, 0) << clip.err;
+  EXPECT_EQ(clip.out.rfind("wide.mp4 -> piece.zaf: 10 frames, 10 fps, 10400 Hz sound", 0), 0u) << clip.out;
+
+  const RunResult past = run_program("zafmake", {"-q", "--start=50", "wide.mp4"}, dir.path());
+  EXPECT_EQ(past.status, 1);
+  EXPECT_NE(
+      past.err.find("zafmake: wide.mp4: kommake: wide.mp4: the piece starts past the last frame (39)\n"),
+      std::string::npos) << past.err;
 }
 
 }  // namespace

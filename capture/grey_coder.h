@@ -1,0 +1,44 @@
+// The picture coder of four-grey captures: each frame's luma (the file's own, or weighted from
+// the RGBA picture) made into plain-grey palette pictures, rounded to the nearest grey or
+// through the stable dither, whose state it keeps from frame to frame.
+#pragma once
+
+#include <array>
+#include <span>
+
+#include "grey_dither.h"
+#include "grey_picture.h"
+#include "palette_picture.h"
+
+namespace zaf::capture {
+
+struct GreySettings {
+  LumaLevels levels;
+  LumaWeights weights;  // all 0: the luma is given with each frame
+  bool dither = false;
+};
+
+class GreyCoder {
+ public:
+  // The settings must pass levels_valid, and weights_valid unless all weights are 0.
+  explicit GreyCoder(const GreySettings& settings)
+      : settings_(settings), positions_(make_position_table(settings.levels)) {}
+
+  // Whether the luma comes from the RGBA picture (weights were given).
+  bool weighs_rgba() const {
+    return settings_.weights.green + settings_.weights.red + settings_.weights.blue > 0;
+  }
+
+  // The next frame from its luma.
+  void code(std::span<const uint8_t, kFramePixels> luma, PalettePicture& picture);
+  // The next frame from its RGBA picture, weighted by the settings' weights.
+  void code_rgba(std::span<const uint8_t, kFrameRgbaBytes> rgba, PalettePicture& picture);
+
+ private:
+  GreySettings settings_;
+  PositionTable positions_;
+  GreyDither dither_;
+  std::array<uint8_t, kFramePixels> luma_{}, greys_{};
+};
+
+}  // namespace zaf::capture

@@ -1,0 +1,77 @@
+#include "source_span.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "capture/capture_plan.h"
+#include "media/time_text.h"
+
+namespace kommake {
+
+namespace {
+
+namespace capture = zaf::capture;
+
+// A margin for decimal times such as 0.1s that have no exact binary value.
+constexpr double kMargin = 1e-9;
+
+// The grid frame a time position names: the first frame due at or after it.
+long first_frame_at(const zaf::cli::Position& p, double frame_seconds) {
+  return p.is_time ? long(std::ceil(p.seconds / frame_seconds - kMargin)) : p.frame;
+}
+
+bool piece_span(const MakeSettings& s, const media::MediaInfo& info, SourceSpan& span,
+                std::string& error) {
+  capture::CapturePlan whole;
+  if (!capture::plan_capture(s.sample_rate, s.fps, info.frame_rate, std::max(info.duration, 1.0),
+                             whole, error))
+    return false;
+  const double frame_seconds = whole.frame_seconds;
+  // Frames of the whole source; without a known length, only an end given bounds it.
+  const long frames = info.duration > 0 ? std::max(1L, std::lround(info.duration / frame_seconds)) : LONG_MAX;
+  if (frames == LONG_MAX && !s.last.set) {
+    error = "does not say how long it lasts; give --last-frame";
+    return false;
+  }
+  const long first = s.first.set ? first_frame_at(s.first, frame_seconds) : 0;
+  // An end at a time keeps the frames that start before it.
+  long last = !s.last.set ? frames - 1
+              : s.last.is_time ? first_frame_at(s.last, frame_seconds) - 1
+                               : s.last.frame;
+  if (first > frames - 1) {
+    error = "the piece starts past the last frame (" + std::to_string(frames - 1) + ")";
+    return false;
+  }
+  last = std::min(last, frames - 1);
+  if (last < first) {
+    error = "the piece ends before it starts: no frame is left";
+    return false;
+  }
+  span.start = double(first) * frame_seconds;
+  span.seconds = double(last - first + 1) * frame_seconds;
+  return true;
+}
+
+}  // namespace
+
+bool source_span(const MakeSettings& s, const media::MediaInfo& info, SourceSpan& span,
+                 std::string& error) {
+  if (s.first.set || s.last.set) return piece_span(s, info, span, error);
+  span.start = s.start;
+  span.seconds = s.duration;
+  if (info.duration > 0) {
+    if (s.start >= info.duration) {
+      error = "--start is at or past its end (it lasts " + media::seconds_text(info.duration) + " s)";
+      return false;
+    }
+    const double rest = info.duration - s.start;
+    span.seconds = span.seconds > 0 ? std::min(span.seconds, rest) : rest;
+  } else if (span.seconds <= 0) {
+    error = "does not say how long it lasts; give --duration";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kommake

@@ -1,0 +1,34 @@
+#include "media_step.h"
+
+namespace zafmake {
+
+namespace {
+
+// kommake's picture options: --colour, --dither, and the luma's levels and weights for the
+// four greys.
+void add_picture_options(const Settings& s, std::vector<std::string>& args) {
+  if (s.colour) args.push_back("--colour");
+  if (s.dither) args.push_back("--dither");
+  if (s.colour) return;
+  if (s.black >= 0) args.push_back("--black=" + std::to_string(s.black));
+  if (s.white >= 0) args.push_back("--white=" + std::to_string(s.white));
+  if (s.weights[0] >= 0)
+    args.push_back("--weights=" + std::to_string(s.weights[0]) + "," + std::to_string(s.weights[1]) +
+                   "," + std::to_string(s.weights[2]));
+}
+
+}  // namespace
+
+std::vector<std::string> kommake_args(const Settings& s, const std::string& media,
+                                      const std::string& capture) {
+  std::vector<std::string> args = {"--rate", std::to_string(s.rate)};
+  if (s.fps > 0) args.insert(args.end(), {"--fps", std::to_string(s.fps)});
+  if (s.fit != Fit::unset) args.push_back(s.fit == Fit::fill ? "--fill" : "--fit");
+  add_picture_options(s, args);
+  if (s.start.set) args.insert(args.end(), {"--first-frame", s.start_text});
+  if (s.end.set) args.insert(args.end(), {"--last-frame", s.end_text});
+  args.insert(args.end(), {media, capture});
+  return args;
+}
+
+}  // namespace zafmake

@@ -1,0 +1,16 @@
+// The kommake command that makes a media file into the capture the chain reads: the clip's
+// sound rate, the picture options, and the piece --start and --end pick, which kommake
+// alone can place (its frames count at the rate kommake plans for the file).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+
+namespace zafmake {
+
+std::vector<std::string> kommake_args(const Settings& settings, const std::string& media,
+                                      const std::string& capture);
+
+}  // namespace zafmake
