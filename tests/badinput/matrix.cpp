@@ -25,7 +25,6 @@ constexpr int kTimeLimitMs = 20000;  // a run that takes longer counts as a hang
 constexpr int kPollMs = 10;
 constexpr size_t kDiskBytes = 64 * 1024;
 
-using Files = std::map<std::string, Bytes>;
 
 // Makes the standard inputs with the programs, once.
 Files make_standard_files() {
@@ -190,18 +189,20 @@ bool wait_for_mid_run(zaftest::Child& program, const zaftest::TempDir& dir,
   }
   return false;
 }
+
 }  // namespace
 
-const Bytes& standard_file(const std::string& name) {
-  const Files& files = standard_files();
+const Bytes& file_in(const Files& files, const std::string& name) {
   const auto f = files.find(name);
   if (f == files.end()) {
-    ADD_FAILURE() << "no standard file " << name;
+    ADD_FAILURE() << "no file " << name << " among the prepared ones";
     static const Bytes none;
     return none;
   }
   return f->second;
 }
+
+const Bytes& standard_file(const std::string& name) { return file_in(standard_files(), name); }
 
 void run_rows(const std::string& program, Stream messages, const std::vector<Row>& rows) {
   for (const Row& row : rows) {

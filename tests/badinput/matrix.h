@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 namespace badinput {
 
 using zaftest::Bytes;
+using Files = std::map<std::string, Bytes>;
 
 // Every row's folder holds these, made once by the programs from one komgen capture:
 //   good.kom  capture (3 frames, 104-byte blocks)   good.z3  kom2zaf's ZAF3 of it
@@ -22,6 +24,9 @@ using zaftest::Bytes;
 //   empty (0 bytes), file (one byte), dir/ (a folder), zero -> /dev/zero, full -> /dev/full
 // and never "missing".
 const Bytes& standard_file(const std::string& name);
+
+// The bytes of name in files: a test failure, and no bytes, when it is not there.
+const Bytes& file_in(const Files& files, const std::string& name);
 
 // What a row expects of a file after the run.
 enum class Holds {

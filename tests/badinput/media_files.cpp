@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "tests/support/process.h"
 
 namespace badinput {
 
 namespace {
 
-std::map<std::string, Bytes> make_media_files() {
+Files make_media_files() {
   zaftest::TempDir dir;
   auto step = [&](const std::string& program, const std::vector<std::string>& args) {
     const zaftest::RunResult r = zaftest::run_program(program, args, dir.path());
@@ -22,7 +20,7 @@ std::map<std::string, Bytes> make_media_files() {
   step("zafplay", {"--wav=good.wav", "good.z5"});
   step("komgen", {"-n", "20", "-b", "520", "-r", "3", "-o", "long.kom"});
   step("zafmake", {"-q", "-o", "long.zaf", "long.kom"});
-  std::map<std::string, Bytes> files;
+  Files files;
   for (const char* name : {"good.zaf", "good.wav", "long.kom", "long.zaf"}) files[name] = zaftest::read_file(dir.file(name));
   for (const std::string kind : kMediaKinds) {
     const std::string media = "long." + kind, capture = "long-" + kind + ".kom";
@@ -37,14 +35,8 @@ std::map<std::string, Bytes> make_media_files() {
 }  // namespace
 
 const Bytes& media_file(const std::string& name) {
-  static const std::map<std::string, Bytes> files = make_media_files();
-  const auto f = files.find(name);
-  if (f == files.end()) {
-    ADD_FAILURE() << "no media file " << name;
-    static const Bytes none;
-    return none;
-  }
-  return f->second;
+  static const Files files = make_media_files();
+  return file_in(files, name);
 }
 
 }  // namespace badinput
