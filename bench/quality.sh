@@ -68,8 +68,16 @@ fi
 zafmake_has() { "$bin/zafmake" --help 2>&1 | grep -q -- "$1"; }
 mode_of() { case $1 in none) echo 0 ;; flicker) echo 1 ;; average) echo 2 ;; esac; }
 
-# The sound's SNR of a finished clip against its source; "-" where it is not measured.
-sound_snr() { echo "-"; }
+# The sound's SNR of a finished clip against its source (aligned, with the best gain, by
+# sound_quality); "-" where there is none to measure.
+sound_snr() {
+  local line
+  if [[ -x $build/bench/sound_quality ]] && line=$("$build/bench/sound_quality" compare "$1" "$2" 2>/dev/null); then
+    echo "${line%% *}"
+  else
+    echo "-"
+  fi
+}
 
 row() {  # NAME PICTURE FILTER MEASURES SOUND
   read -r ssim psnr blurred flicker bytes <<< "$4"

@@ -10,7 +10,9 @@ CaptureBuilder::CaptureBuilder(std::FILE* out, const CapturePlan& plan, BuildSet
       kom_(out,
            {int16_t(plan.frame_count), int16_t(plan.block_size), int16_t(rate_code_for(plan.sample_rate))},
            settings_.header_text),
-      sound_(plan.block_size) {}
+      sound_(plan.block_size) {
+  if (settings_.media_sound) whole_.emplace(plan, *settings_.media_sound);
+}
 
 Status CaptureBuilder::add_picture(std::span<const uint8_t, kFrameRgbaBytes> rgba) {
   if (status_ != Status::ok) return status_;
@@ -44,6 +46,8 @@ Status CaptureBuilder::push(int16_t target) {
 }
 
 Status CaptureBuilder::add_sound(std::span<const int16_t> samples) {
+  if (whole_ && status_ == Status::ok) whole_->add(samples);
+  if (whole_) return status_;
   for (const int16_t s : samples) {
     if (status_ != Status::ok || sound_done()) break;
     push(sound_target(s));
@@ -52,15 +56,27 @@ Status CaptureBuilder::add_sound(std::span<const int16_t> samples) {
 }
 
 Status CaptureBuilder::add_silence(int64_t samples) {
+  if (whole_ && status_ == Status::ok) whole_->add_silence(samples);
+  if (whole_) return status_;
   for (int64_t i = 0; i < samples && status_ == Status::ok && !sound_done(); ++i) push(0);
   return status_;
 }
 
 Status CaptureBuilder::finish() {
   while (status_ == Status::ok && !pictures_done()) repeat_picture();
+  if (whole_) write_whole_sound();
   while (status_ == Status::ok && !sound_done()) push(0);
   if (status_ != Status::ok) return status_;
   return failed(kom_.finish());
+}
+
+Status CaptureBuilder::write_whole_sound() {
+  const std::vector<uint8_t> area = whole_->encode();
+  const std::span<const uint8_t> all(area);
+  for (size_t at = 0; at < all.size() && status_ == Status::ok; at += size_t(plan_.block_size))
+    if (const Status s = kom_.add_sound_block(all.subspan(at, size_t(plan_.block_size))); s != Status::ok)
+      return failed(s);
+  return status_;
 }
 
 }  // namespace zaf::capture

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "capture_plan.h"
 #include "kom_writer.h"
+#include "media_sound.h"
 #include "palette_picture.h"
 #include "picture_placement.h"
 #include "sound_blocks.h"
@@ -28,6 +30,9 @@ struct BuildSettings {
   std::string_view header_text;  // the free text after the magic; no 0x1A in it
   PictureCoder picture_coder;    // the builder has none of its own
   Progress progress;             // may be empty
+  // Sound gathered whole and coded at finish, as media_sound.h says; without it each
+  // sample's 8-bit target is coded as it comes.
+  std::optional<MediaSoundSettings> media_sound;
 };
 
 class CaptureBuilder {
@@ -39,6 +44,8 @@ class CaptureBuilder {
   Status add_picture(std::span<const uint8_t, kFrameRgbaBytes> rgba);
   // The next frame shows the last picture again, coded as it was.
   Status repeat_picture();
+  // The rate add_sound's samples are at: the clip's when the sound is made for it.
+  int sound_rate() const { return whole_ ? whole_->sample_rate() : plan_.sample_rate; }
   // More sound; samples past the capture's end are left out.
   Status add_sound(std::span<const int16_t> samples);
   Status add_silence(int64_t samples);
@@ -46,18 +53,20 @@ class CaptureBuilder {
   Status finish();
 
   bool pictures_done() const { return kom_.frames_done(); }
-  bool sound_done() const { return kom_.sound_done(); }
+  bool sound_done() const { return whole_ ? whole_->done() : kom_.sound_done(); }
   const CapturePlan& plan() const { return plan_; }
 
  private:
   Status write_frame();
   Status push(int16_t target);
+  Status write_whole_sound();
   Status failed(Status status) { return status_ = status; }
 
   CapturePlan plan_;
   BuildSettings settings_;
   KomWriter kom_;
   SoundBlocks sound_;
+  std::optional<WholeSound> whole_;
   PalettePicture picture_{};  // the last picture as coded
   std::array<uint8_t, zaf::kKomPaletteBytes> palette_{};  // and its palette packed
   bool have_picture_ = false;

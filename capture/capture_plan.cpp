@@ -44,10 +44,14 @@ bool plan_capture(int sample_rate, int fps, double source_frame_rate, double sec
     return false;
   }
   plan.frame_seconds = 2.0 * plan.block_size / sample_rate;
+  count_frames(seconds, plan);
+  return true;
+}
+
+void count_frames(double seconds, CapturePlan& plan) {
   const double frames = std::round(seconds / plan.frame_seconds);
   plan.frame_count = int(std::clamp(frames, double(zaf::kMinFrames), double(zaf::kMaxFrames)));
   plan.cut_to_max = frames > zaf::kMaxFrames;
-  return true;
 }
 
 }  // namespace zaf::capture

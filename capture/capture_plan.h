@@ -30,6 +30,9 @@ struct CapturePlan {
   bool cut_to_max = false;   // the source was longer than kMaxFrames frames
 };
 
+// Sets plan's frame count (and cut_to_max) for seconds of the source at its frame seconds.
+void count_frames(double seconds, CapturePlan& plan);
+
 // Plans a capture of seconds of the source. fps: the frame rate asked for (0: nearest
 // source_frame_rate). False with a reason in error when fps cannot be expressed.
 bool plan_capture(int sample_rate, int fps, double source_frame_rate, double seconds,

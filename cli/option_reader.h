@@ -53,8 +53,13 @@ class OptionReader {
   bool failed_ = false;
 };
 
-// A whole decimal number from low to high, with nothing after the digits. Otherwise false,
-// with "<shown>: '<text>' is not a number from <low> to <high>" in error.
+// Whether text is a decimal number as a person writes one: an optional sign, digits, and
+// at most one '.' among or after them; no space, exponent, hexadecimal or "inf".
+bool is_decimal(const char* text);
+
+// A whole decimal number from low to high, with nothing before the sign or after the
+// digits. Otherwise false, with "<shown>: '<text>' is not a number from <low> to <high>"
+// in error.
 bool read_int(std::string_view shown, const char* text, int low, int high, int& value,
               std::string& error);
 

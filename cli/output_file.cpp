@@ -4,14 +4,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+
+#include "cleanup.h"
 
 namespace zaf::cli {
 
 namespace {
 
 std::string reason() { return std::strerror(errno); }
+
+// The file a name holds itself (a link, not what it leads to): what a rename replaces.
+FileKey key_of_name(const std::string& name) {
+  struct stat st {};
+  if (lstat(name.c_str(), &st) != 0) return {};
+  return {st.st_dev, st.st_ino, ""};
+}
+
+constexpr const char* kAppeared = "appeared while this was being made; not replaced";
 
 // The folder part of a name, with its last '/' ("" for a bare name).
 std::string folder_of(const std::string& name) {
@@ -78,11 +92,18 @@ bool OutputFile::open(const std::string& final_name, std::string& error) {
   // Hidden and beside the final place, so the rename stays on one file system.
   std::string base = final_name.substr(folder_of(final_name).size());
   std::string temp = folder_of(final_name) + "." + base + ".tmp-XXXXXX";
-  const int fd = mkstemp(temp.data());
+  found_at_open_ = key_of_name(final_name);
+  int fd = -1;
+  {
+    const HoldStopSignals hold;  // made and registered together
+    fd = mkstemp(temp.data());
+    if (fd >= 0) clean_up_entry_ = remove_on_signal(temp);
+  }
   if (fd < 0) {
     error = "cannot create: " + reason();
     return false;
   }
+  descriptor_key(fd, temp_key_);
   // mkstemp makes the file 0600; give it the usual rights of a new file.
   fchmod(fd, 0666 & ~current_umask());
   stream_ = opener_ ? opener_(fd) : fdopen(fd, "wb");
@@ -90,6 +111,8 @@ bool OutputFile::open(const std::string& final_name, std::string& error) {
     error = "cannot create: " + reason();
     close(fd);
     unlink(temp.c_str());
+    forget_on_signal(clean_up_entry_);
+    clean_up_entry_ = -1;
     return false;
   }
   temp_name_ = temp;
@@ -121,18 +144,68 @@ bool OutputFile::commit(std::string& error) {
   if (failed || !closed) {
     errno = failed ? saved : errno;
     error = "write error: " + reason();
-    unlink(temp_name_.c_str());
-    temp_name_.clear();
+    discard();
     return false;
   }
-  if (std::rename(temp_name_.c_str(), final_name_.c_str()) != 0) {
-    error = "cannot rename: " + reason();
-    unlink(temp_name_.c_str());
-    temp_name_.clear();
+  if (!publish(error)) {
+    discard();
     return false;
   }
   temp_name_.clear();
+  forget_on_signal(clean_up_entry_);
+  clean_up_entry_ = -1;
   return true;
+}
+
+// A rename that replaces nothing where the file system offers one; else a hard link, which
+// never replaces either; else (a file system without links) a rename after a last look.
+bool OutputFile::publish(std::string& error) {
+  const FileKey there = key_of_name(final_name_);
+  if (there.inode != 0) {
+    // A link that leads to an input is replaced as a name; the input itself stays.
+    for (const FileKey& input : protected_)
+      if (input == there) {
+        error = "is an input of the run; not replaced";
+        return false;
+      }
+    const bool may = replace_ == Replace::any ||
+                     (replace_ == Replace::what_was_there && there == found_at_open_);
+    if (!may) {
+      error = replace_ == Replace::never && there == found_at_open_ ? "exists; not replaced"
+                                                                    : kAppeared;
+      return false;
+    }
+    if (std::rename(temp_name_.c_str(), final_name_.c_str()) == 0) return true;
+    error = "cannot rename: " + reason();
+    return false;
+  }
+  if (renameat2(AT_FDCWD, temp_name_.c_str(), AT_FDCWD, final_name_.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno == EEXIST) {
+    error = kAppeared;
+    return false;
+  }
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+    error = "cannot rename: " + reason();
+    return false;
+  }
+  if (link(temp_name_.c_str(), final_name_.c_str()) == 0) {
+    unlink(temp_name_.c_str());
+    if (key_of_name(final_name_) == temp_key_) return true;
+    error = kAppeared;  // the link reported success onto another file (a network file system)
+    return false;
+  }
+  if (errno == EEXIST) {
+    error = kAppeared;
+    return false;
+  }
+  if (key_of_name(final_name_).inode != 0) {
+    error = kAppeared;
+    return false;
+  }
+  if (std::rename(temp_name_.c_str(), final_name_.c_str()) == 0) return true;
+  error = "cannot rename: " + reason();
+  return false;
 }
 
 void OutputFile::discard() {
@@ -140,6 +213,8 @@ void OutputFile::discard() {
   stream_ = nullptr;
   if (!temp_name_.empty()) unlink(temp_name_.c_str());
   temp_name_.clear();
+  forget_on_signal(clean_up_entry_);
+  clean_up_entry_ = -1;
 }
 
 }  // namespace zaf::cli

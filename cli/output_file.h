@@ -1,7 +1,10 @@
 // An output that appears under its final name only when it is complete: the data goes to a
-// temporary file beside the final place, renamed over it by commit(). Without a commit (a
-// failure, an early return) the temporary file is removed. The name "-" is standard output
-// (so is any name for the file standard output is open on, such as /dev/stdout), and a name
+// temporary file beside the final place, renamed into it by commit(). Without a commit (a
+// failure, an early return, a stop signal with the clean-up handlers installed) the
+// temporary file is removed. Publishing never replaces a file that appeared under the final
+// name while the output was being made (another run's, another input's), and never one of
+// the protected files (the run's inputs), whatever the replace rule. The name "-" is standard
+// output (so is any name for the file standard output is open on, such as /dev/stdout), and a name
 // that exists as something other than a regular file or a folder (a device, a FIFO) is
 // opened and written directly: neither can be renamed onto.
 #pragma once
@@ -10,12 +13,22 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "output_rule.h"
 
 namespace zaf::cli {
 
 // Whether name is "-" or another name for the file standard output is open on
 // (/dev/stdout, /proc/self/fd/1): data written to it goes to standard output.
 bool is_standard_output(const std::string& name);
+
+// What publishing may replace under the final name.
+enum class Replace {
+  what_was_there,  // the file found there at open, if still the same; nothing that came since
+  never,           // nothing: the output is refused when any file is there
+  any,             // any file (--force), a protected one excepted
+};
 
 class OutputFile {
  public:
@@ -29,6 +42,10 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
+  void set_replace(Replace rule) { replace_ = rule; }
+  // Files never replaced by publishing (the run's inputs).
+  void protect(std::vector<FileKey> files) { protected_ = std::move(files); }
+
   // Creates the temporary file for final_name ("-": standard output). False with the
   // system's reason in error ("cannot create: <reason>").
   bool open(const std::string& final_name, std::string& error);
@@ -40,15 +57,23 @@ class OutputFile {
   bool is_stream() const { return to_stdout_ || direct_; }
   const std::string& name() const { return final_name_; }
 
-  // Flushes and closes, then renames onto the final name. False with "write error: <reason>"
-  // or "cannot rename: <reason>" in error; the temporary file is gone either way.
+  // Flushes and closes, then renames into the final name. False with "write error: <reason>",
+  // "cannot rename: <reason>" or why the file under the final name stays, in error; the
+  // temporary file is gone either way.
   bool commit(std::string& error);
 
   // Closes and removes the temporary file now (what the destructor does).
   void discard();
 
  private:
+  bool publish(std::string& error);
+
   StreamOpener opener_;
+  Replace replace_ = Replace::what_was_there;
+  std::vector<FileKey> protected_;
+  FileKey found_at_open_;  // the file under the final name at open (inode 0: none)
+  FileKey temp_key_;
+  int clean_up_entry_ = -1;
   std::string final_name_;
   std::string temp_name_;
   std::FILE* stream_ = nullptr;

@@ -29,6 +29,7 @@ kommake::MakeSettings settings_of(uint8_t bits, uint8_t more) {
   s.dither = (bits & 0x40) != 0;
   s.duration = kSecondsTaken[(bits >> 7) & 1];
   s.start = kStarts[more & 1];
+  s.accept_damaged = (more & 2) != 0;
   return s;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "capture.h"
+#include "cli/cleanup.h"
 #include "cli/output_file.h"
 #include "cli/report.h"
 #include "cli/version.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   }
   if (options.version) return zaf::cli::print_version(stdout, kTool);
 
+  zaf::cli::install_clean_up_handlers();  // no partial capture stays after Ctrl-C
   zaf::cli::OutputFile out;
   if (!out.open(options.output, error)) fail(options.output + ": " + error);
   const bool written = komgen::write_capture(out.stream(), options.capture);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "capture/grey_coder.h"
+#include "capture/exact_timing.h"
 #include "capture/palette_quantizer.h"
 #include "capture/source_timing.h"
 #include "media/held_picture.h"
@@ -61,6 +62,7 @@ class CaptureMaker {
 
 bool CaptureMaker::run(const Opener& open, std::string& error) {
   if (!open(reader_, error)) return false;
+  reader_.take_damaged(settings_.accept_damaged);
   const media::MediaInfo& info = reader_.info();
   if (!info.has_video) {
     error = info.has_audio ? "holds sound but no picture; a capture needs a picture"
@@ -70,17 +72,21 @@ bool CaptureMaker::run(const Opener& open, std::string& error) {
   SourceSpan span;
   if (!source_span(settings_, info, span, error)) return false;
   start_ = report_.start = span.start;
-  if (!capture::plan_capture(settings_.sample_rate, settings_.fps, info.frame_rate, span.seconds,
-                             report_.plan, error))
+  const capture::MediaSoundSettings& sound = settings_.sound;
+  if (sound.for_clip ? !capture::plan_exact_capture(sound.route, sound.clip_rate, settings_.fps,
+                                                    info.frame_rate, span.seconds, report_.plan, error)
+                     : !capture::plan_capture(settings_.sample_rate, settings_.fps, info.frame_rate,
+                                              span.seconds, report_.plan, error))
     return false;
   report_.has_sound = info.has_audio;
 
   const capture::CapturePlan& p = report_.plan;
   picker_.emplace(p, start_);
-  builder_.emplace(out_, p, capture::BuildSettings{kHeaderText, picture_coder(), progress_});
+  builder_.emplace(out_, p,
+                   capture::BuildSettings{kHeaderText, picture_coder(), progress_, settings_.sound});
 
   const bool decoded = reader_.decode(
-      start_, info.has_audio ? p.sample_rate : 0,
+      start_, info.has_audio ? builder_->sound_rate() : 0,
       [this](const AVFrame& f, double t) { return on_picture(f, t); },
       [this](std::span<const int16_t> s, double t) { return on_sound(s, t); }, error);
   if (!error_.empty()) {
@@ -88,6 +94,14 @@ bool CaptureMaker::run(const Opener& open, std::string& error) {
     return false;
   }
   if (!decoded) return false;
+  // A source that holds less than its container states is refused, or taken on purpose.
+  if (!reader_.damage().empty()) {
+    if (!settings_.accept_damaged) {
+      error = reader_.damage() + "; nothing written (--accept-damaged takes what is there)";
+      return false;
+    }
+    report_.damage = reader_.damage();
+  }
   if (held_.empty()) {
     error = "no picture could be decoded from " + media::seconds_text(start_) + " s on";
     return false;
@@ -150,7 +164,7 @@ bool CaptureMaker::on_sound(std::span<const int16_t> samples, double time) {
   if (!sound_started_) {
     sound_started_ = true;
     // Sound that starts late is preceded by silence; sound before the start is dropped.
-    const int64_t lead = capture::sound_lead(time, start_, report_.plan.sample_rate);
+    const int64_t lead = capture::sound_lead(time, start_, builder_->sound_rate());
     if (!check(builder_->add_silence(lead))) return false;
     to_drop_ = std::max<int64_t>(0, -lead);
   }
@@ -160,6 +174,15 @@ bool CaptureMaker::on_sound(std::span<const int16_t> samples, double time) {
 }
 
 }  // namespace
+
+bool route_between(int sample_rate, int clip_rate, bool thin, capture::SoundRoute& route) {
+  if (sample_rate == clip_rate && !thin) {
+    route = capture::SoundRoute::kept;
+    return capture::capture_rate_for(route, clip_rate) == sample_rate;
+  }
+  route = thin ? capture::SoundRoute::thinned : capture::SoundRoute::rate_change;
+  return capture::capture_rate_for(route, clip_rate) == sample_rate;
+}
 
 bool make_capture(const std::string& path, const MakeSettings& settings, std::FILE* out,
                   const Progress& progress, MakeReport& report, std::string& error) {

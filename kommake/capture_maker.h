@@ -14,6 +14,7 @@
 #include "capture/capture_builder.h"
 #include "capture/capture_plan.h"
 #include "capture/grey_picture.h"
+#include "capture/media_sound.h"
 #include "capture/picture_placement.h"
 #include "cli/position_text.h"
 
@@ -35,13 +36,22 @@ struct MakeSettings {
   // Or the piece from frame first to frame last of a capture of the whole source (either
   // unset: from its first, to its last); see source_span.h.
   zaf::cli::Position first, last;
+  // The sound's loudness; with for_clip the sound made for that clip's four bits and the
+  // frame timing made exact for it (route from sample_rate to clip_rate).
+  zaf::capture::MediaSoundSettings sound;
+  bool accept_damaged = false;  // take a file that ends early, as far as it goes
 };
+
+// The route from the capture's rate to the clip's: kept where they agree, thinned (thin) or
+// rate-changed from 15600 to 10400 Hz. False for rates no route joins.
+bool route_between(int sample_rate, int clip_rate, bool thin, zaf::capture::SoundRoute& route);
 
 struct MakeReport {
   zaf::capture::CapturePlan plan;
   bool has_sound = false;     // the source had sound (else the capture's sound is silence)
   int pictures_decoded = 0;   // source pictures decoded, from the point seeked to on
   double start = 0;           // where in the source the capture starts, in seconds
+  std::string damage;         // what a damaged source taken on purpose lacks; empty if whole
 };
 
 using Progress = zaf::capture::Progress;

@@ -9,6 +9,7 @@
 #include "cli/option_reader.h"
 #include "cli/position_text.h"
 #include "convcli/names.h"
+#include "capture/exact_timing.h"
 #include "formats/kom.h"
 #include "media/time_text.h"
 
@@ -17,8 +18,9 @@ namespace kommake {
 namespace {
 
 enum Id {
-  output, fit, fill, colour, dither, black, white, weights, fps, rate, start, duration, first_frame,
-  last_frame, verbose, help, version
+  output, fit, fill, colour, dither, black, white, weights, fps, rate, clip_rate, thin, loudness,
+  no_normalise, compress, start, duration, first_frame, last_frame, verbose, accept_damaged, help,
+  version
 };
 
 constexpr zaf::cli::Option kOptions[] = {
@@ -38,7 +40,17 @@ constexpr zaf::cli::Option kOptions[] = {
                                      "(default: the file's own colour matrix)"},
     {fps, 'f', "fps", "N", "frames per second, 1 to 255 (default: the rate nearest the\n"
                            "source's that the block size can make)"},
-    {rate, 'r', "rate", "HZ", "sound rate: 7800, 10400 or 15600 (default 15600)"},
+    {rate, 'r', "rate", "HZ", "sound rate: 7800, 10400 or 15600 (default 15600, or the\n"
+                              "clip rate)"},
+    {clip_rate, 0, "clip-rate", "HZ", "make the capture for a finished clip at HZ, 10400 or\n"
+                                      "15600: its sound made for the clip's four bits, and a\n"
+                                      "frame rate whose sound per frame comes out exact"},
+    {thin, 0, "thin", "", "the clip's sound will be thinned from 15600 to 10400 Hz\n"
+                          "(adpthin; else adpdec's rate change)"},
+    {loudness, 0, "loudness", "DB", "bring the sound's loudness to DB of full scale (RMS),\n"
+                                    "-40 to 0, peaks held by a limiter (default -15)"},
+    {no_normalise, 0, "no-normalise", "", "keep the sound's own level"},
+    {compress, 0, "compress", "", "even out loud and quiet passages before the gain"},
     {start, 's', "start", "T", "start T into the source (seconds, or [HH:]MM:SS[.ms])"},
     {duration, 'd', "duration", "T", "take T of the source (default: to its end)"},
     {first_frame, 0, "first-frame", "P", "start with frame P of a capture of the whole source: a\n"
@@ -46,6 +58,8 @@ constexpr zaf::cli::Option kOptions[] = {
     {last_frame, 0, "last-frame", "P", "end with frame P: a number, or a time (the last frame\n"
                                        "that starts before it)"},
     {verbose, 'v', "verbose", "", "tell how many source pictures were decoded"},
+    {accept_damaged, 0, "accept-damaged", "", "take a file that ends early (cut short, its end\n"
+                                              "unreadable) as far as it goes, with a warning"},
     {help, 'h', "help", "", "show this help and exit"},
     {version, 0, "version", "", "show the version and exit"},
 };
@@ -63,7 +77,9 @@ constexpr const char* kNotes =
     "capture lasts as long as the source (at most 32767 frames). A source without\n"
     "sound gets silence; one without a picture is refused. --first-frame and\n"
     "--last-frame count frames at the capture's rate from the source's start; they seek\n"
-    "in the source and decode only that piece, and do not go with --start or --duration.\n";
+    "in the source and decode only that piece, and do not go with --start or --duration.\n"
+    "A file that holds less than its container states (frames, duration, index, a GIF's\n"
+    "trailer, an Ogg file's last page) is refused unless --accept-damaged is given.\n";
 
 // "G,R,B": three weights 0-255, not all 0.
 bool read_weights(const zaf::cli::Argument& a, zaf::capture::LumaWeights& w, std::string& error) {
@@ -75,6 +91,8 @@ bool read_weights(const zaf::cli::Argument& a, zaf::capture::LumaWeights& w, std
   error = a.shown + ": '" + a.value + "' is not three weights G,R,B of 0-255, not all 0";
   return false;
 }
+
+constexpr int kMinLoudnessDb = -40;
 
 bool read_time(const std::string& shown, const char* text, double& seconds, std::string& error) {
   if (media::parse_time(text, seconds)) return true;
@@ -90,7 +108,7 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
   using zaf::cli::read_int;
   int operands = 0;
   bool grey_options = false;  // --black, --white or --weights given
-  bool have_output = false;
+  bool have_output = false, rate_given = false, thinned = false;
   const auto take_output = [&](const char* name) {  // -o, or the second name
     if (have_output) error = "more than one output name ('" + o.output + "' and '" + name + "')";
     o.output = name;
@@ -131,12 +149,31 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
         ok = read_int(a.shown, a.value, zaf::kMinFrameRate, zaf::kMaxFrameRate, o.make.fps, error);
         break;
       case rate:
+        rate_given = true;
         ok = read_int(a.shown, a.value, 0, 65535, o.make.sample_rate, error);
         if (ok && zaf::capture::rate_code_for(o.make.sample_rate) < 2) {
           error = a.shown + ": '" + a.value + "' is not 7800, 10400 or 15600";
           ok = false;
         }
         break;
+      case clip_rate:
+        ok = read_int(a.shown, a.value, 0, 65535, o.make.sound.clip_rate, error);
+        if (ok && zaf::capture::capture_rate_for(zaf::capture::SoundRoute::kept,
+                                                 o.make.sound.clip_rate) == 0) {
+          error = a.shown + ": '" + a.value + "' is not 10400 or 15600";
+          ok = false;
+        }
+        o.make.sound.for_clip = ok;
+        break;
+      case thin: thinned = true; break;
+      case loudness: {
+        int db = 0;
+        ok = read_int(a.shown, a.value, kMinLoudnessDb, 0, db, error);
+        o.make.sound.loudness.target_db = db;
+        break;
+      }
+      case no_normalise: o.make.sound.loudness.enabled = false; break;
+      case compress: o.make.sound.loudness.compress = true; break;
       case start: ok = read_time(a.shown, a.value, o.make.start, error); break;
       case duration:
         ok = read_time(a.shown, a.value, o.make.duration, error);
@@ -151,6 +188,7 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
         if (!ok) error = a.shown + ": '" + a.value + "' is not a frame number or a time like 2.5s";
         break;
       case verbose: o.verbose = true; break;
+      case accept_damaged: o.make.accept_damaged = true; break;
       case help: o.help = true; break;
       case version: o.version = true; break;
     }
@@ -167,8 +205,22 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
     error = "--black, --white and --weights set the four greys, which --colour does without";
     return false;
   }
+  zaf::capture::MediaSoundSettings& sound = o.make.sound;
+  if (sound.for_clip) {
+    if (!rate_given) o.make.sample_rate = thinned ? zaf::capture::kHighClipRate : sound.clip_rate;
+    if (!route_between(o.make.sample_rate, sound.clip_rate, thinned, sound.route)) {
+      error = "--clip-rate: a " + std::to_string(sound.clip_rate) + " Hz clip cannot be made from " +
+              std::to_string(o.make.sample_rate) + " Hz sound" + (thinned ? " by thinning" : "");
+      return false;
+    }
+  } else if (thinned) {
+    error = "--thin: only with --clip-rate 10400";
+    return false;
+  }
   zaf::capture::CapturePlan plan;
-  if (o.make.fps > 0 && !zaf::capture::plan_capture(o.make.sample_rate, o.make.fps, 0, 1, plan, error)) {
+  if (o.make.fps > 0 &&
+      !(sound.for_clip ? zaf::capture::plan_exact_capture(sound.route, sound.clip_rate, o.make.fps, 0, 1, plan, error)
+                       : zaf::capture::plan_capture(o.make.sample_rate, o.make.fps, 0, 1, plan, error))) {
     error = "--fps: " + error;
     return false;
   }

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "capture_maker.h"
+#include "cli/cleanup.h"
 #include "cli/output_file.h"
+#include "cli/output_rule.h"
 #include "cli/report.h"
 #include "cli/version.h"
 #include "command_line.h"
@@ -51,7 +53,12 @@ int main(int argc, char** argv) {
 
   if (output_is_the_media(options.media, options.output))
     fail(options.output + ": this output is the media file itself; nothing written");
+  const std::string refusal = zaf::cli::check_outputs({options.media}, {options.output});
+  if (!refusal.empty()) fail(refusal);
+  zaf::cli::install_clean_up_handlers();  // no partial capture stays after Ctrl-C
   zaf::cli::OutputFile out;
+  zaf::cli::FileKey media_key;
+  if (zaf::cli::file_key(options.media, media_key, error)) out.protect({media_key});
   if (!out.open(options.output, error)) fail(options.output + ": " + error);
 
   std::unique_ptr<media::ProgressBar> bar;  // made once the frame count is known
@@ -70,6 +77,8 @@ int main(int argc, char** argv) {
   }
   if (!out.commit(error)) fail(options.output + ": " + error);
 
+  if (!report.damage.empty())
+    zaf::cli::warning(kTool, options.media + ": " + report.damage + "; taken as far as it goes");
   const zaf::capture::CapturePlan& p = report.plan;
   if (p.cut_to_max) {
     char seconds[32];

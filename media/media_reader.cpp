@@ -1,5 +1,6 @@
 #include "media_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -82,6 +83,10 @@ bool MediaReader::open_input(AVFormatContext* raw, const std::string& url, const
     if (info_.duration <= 0 && s->duration > 0) info_.duration = double(s->duration) * rational(s->time_base);
     info_.frame_rate = rational(s->avg_frame_rate);
     if (info_.frame_rate <= 0) info_.frame_rate = rational(s->r_frame_rate);
+    // A file cut short may state a shorter duration than its frame count (an AVI's header
+    // keeps the count, its duration is what the index reaches): the longer one is meant.
+    if (s->nb_frames > 0 && info_.frame_rate > 0)
+      info_.duration = std::max(info_.duration, double(s->nb_frames) / info_.frame_rate);
     info_.width = video_codec_->width;
     info_.height = video_codec_->height;
     const AVRational sar = av_guess_sample_aspect_ratio(raw, s, nullptr);
@@ -133,6 +138,7 @@ bool MediaReader::decode(double start, int sample_rate, const PictureSink& pictu
     // Where the format cannot seek, decoding starts at the beginning instead.
     const int64_t target = int64_t((origin_ + start) * AV_TIME_BASE);
     if (avformat_seek_file(f, -1, INT64_MIN, target, target, 0) >= 0) {
+      pictures_read_.from_start = false;
       if (video_codec_) avcodec_flush_buffers(video_codec_.get());
       if (audio_codec_) avcodec_flush_buffers(audio_codec_.get());
     }
@@ -144,26 +150,26 @@ bool MediaReader::decode(double start, int sample_rate, const PictureSink& pictu
   }
   LibraryErrorWatch faults;
   bool stop = false;
+  std::string fault;  // a read that failed partway
   while (!stop && !faults.seen()) {
     const int r = av_read_frame(f, packet.get());
     if (r == AVERROR_EOF) break;
     if (r < 0) {
-      error = "cannot read: " + av_error_text(r);
-      return false;
+      fault = av_error_text(r);
+      break;
     }
     const int stream = packet->stream_index;
     bool ok = true;
-    if (stream == video_stream_)
+    if (stream == video_stream_) {
+      count_picture(*packet);
       ok = send(video_codec_.get(), packet.get(), stream, sample_rate, picture, sound, stop, error);
-    else if (stream == audio_stream_ && sample_rate > 0)
+    } else if (stream == audio_stream_ && sample_rate > 0)
       ok = send(audio_codec_.get(), packet.get(), stream, sample_rate, picture, sound, stop, error);
     av_packet_unref(packet.get());
     if (!ok) return false;
   }
-  if (faults.seen()) {
-    error = "cannot read: " + faults.first();
-    return false;
-  }
+  if (fault.empty() && faults.seen()) fault = faults.first();
+  if (!fault.empty() && !damaged("cannot read: " + fault, error)) return false;
   if (stop) return true;
   // Drain what the decoders and the resampler still hold.
   if (video_codec_ && !send(video_codec_.get(), nullptr, video_stream_, sample_rate, picture, sound, stop, error))
@@ -173,11 +179,26 @@ bool MediaReader::decode(double start, int sample_rate, const PictureSink& pictu
       return false;
     if (resampler_ && !stop && !resample(nullptr, sample_rate, sound, stop, error)) return false;
   }
-  if (faults.seen()) {
-    error = "cannot read: " + faults.first();
+  if (faults.seen() && !damaged("cannot read: " + faults.first(), error)) return false;
+  if (damage_.empty() && video_stream_ >= 0)
+    damage_ = missing_end(*f, video_stream_, pictures_read_);
+  return true;
+}
+
+bool MediaReader::damaged(const std::string& what, std::string& error) {
+  if (!take_damaged_) {
+    error = what;
     return false;
   }
+  if (damage_.empty()) damage_ = what;
   return true;
+}
+
+void MediaReader::count_picture(const AVPacket& packet) {
+  ++pictures_read_.packets;
+  if (packet.pts == AV_NOPTS_VALUE) return;
+  const double end = seconds(packet.pts + std::max<int64_t>(0, packet.duration), video_stream_);
+  pictures_read_.end = std::max(pictures_read_.end, end);
 }
 
 bool MediaReader::send(AVCodecContext* codec, const AVPacket* packet, int stream, int sample_rate,
@@ -185,18 +206,17 @@ bool MediaReader::send(AVCodecContext* codec, const AVPacket* packet, int stream
                        std::string& error) {
   const bool video = stream == video_stream_;
   int r = avcodec_send_packet(codec, packet);
-  if (r < 0 && r != AVERROR_EOF) {
-    error = std::string("cannot decode its ") + (video ? "video" : "sound") + ": " + av_error_text(r);
-    return false;
-  }
+  const auto undecodable = [&] {
+    stop = true;  // with take_damaged_, what came before is kept
+    return damaged(std::string("cannot decode its ") + (video ? "video" : "sound") + ": " +
+                       av_error_text(r), error);
+  };
+  if (r < 0 && r != AVERROR_EOF) return undecodable();
   AVFrame* frame = frame_.get();
   while (!stop) {
     r = avcodec_receive_frame(codec, frame);
     if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) break;
-    if (r < 0) {
-      error = std::string("cannot decode its ") + (video ? "video" : "sound") + ": " + av_error_text(r);
-      return false;
-    }
+    if (r < 0) return undecodable();
     const int64_t pts = frame->best_effort_timestamp;
     if (video) {
       stop = !picture(*frame, pts == AV_NOPTS_VALUE ? 0 : seconds(pts, stream));

@@ -11,6 +11,7 @@
 
 #include "av_handles.h"
 #include "memory_input.h"
+#include "stream_end.h"
 
 namespace media {
 
@@ -44,9 +45,16 @@ class MediaReader {
   // Decodes from start seconds on (seeking back to the nearest point before it where the
   // format allows; earlier frames still arrive and are for the sinks to drop) until the
   // end or a sink stops it. Sound goes to sound at sample_rate; sample_rate 0 skips it.
-  // False with a reason in error on a read or decode failure.
+  // False with a reason in error on a read or decode failure. A file read to its end that
+  // holds less than its container states (stream_end.h) decodes, with damage() saying so.
   bool decode(double start, int sample_rate, const PictureSink& picture, const SoundSink& sound,
               std::string& error);
+
+  // With true, a read or decode that fails partway (a file cut short) ends the decoding as
+  // the end of the file would, what came before it kept, and damage() says why.
+  void take_damaged(bool take) { take_damaged_ = take; }
+  // After decode: empty for a file that held all it states, else what is missing.
+  const std::string& damage() const { return damage_; }
 
  private:
   // The rest of open, once raw (an allocated context) is opened on url.
@@ -58,6 +66,9 @@ class MediaReader {
   bool resample(const AVFrame* frame, int sample_rate, const SoundSink& sound, bool& stop,
                 std::string& error);
   double seconds(int64_t pts, int stream) const;
+  void count_picture(const AVPacket& packet);
+  // A file found damaged: false with what in error, or with take_damaged_ true, noted.
+  bool damaged(const std::string& what, std::string& error);
 
   // The bytes open_memory reads and the I/O context over them, freed after format_.
   MemoryFile memory_;
@@ -72,6 +83,9 @@ class MediaReader {
   bool sound_started_ = false;
   double origin_ = 0;  // seconds of the streams' clock that are time 0
   double sound_time_ = 0;
+  PictureTally pictures_read_;
+  bool take_damaged_ = false;
+  std::string damage_;
   MediaInfo info_;
 };
 

@@ -24,6 +24,7 @@ struct Choice {
   const char* extension;
   const char* const* video;  // nullptr-ended candidates; nullptr: no picture stream
   const char* const* audio;
+  bool offered = true;       // false: written only as a source for tests, not an export
 };
 
 constexpr const char* kMp4Video[] = {"libx264", "mpeg4", nullptr};
@@ -32,14 +33,19 @@ constexpr const char* kMkvVideo[] = {"libx264", "libvpx-vp9", "mpeg4", nullptr};
 constexpr const char* kMkvAudio[] = {"libopus", "aac", "libvorbis", nullptr};
 constexpr const char* kWebmVideo[] = {"libvpx-vp9", "libvpx", nullptr};
 constexpr const char* kWebmAudio[] = {"libopus", "libvorbis", nullptr};
+constexpr const char* kAviVideo[] = {"mpeg4", nullptr};
+constexpr const char* kAviAudio[] = {"pcm_s16le", nullptr};
+constexpr const char* kOggVideo[] = {"libtheora", "libvpx", nullptr};
+constexpr const char* kOggAudio[] = {"libvorbis", "libopus", nullptr};
 constexpr const char* kGifVideo[] = {"gif", nullptr};
 constexpr const char* kWavAudio[] = {"pcm_s16le", nullptr};
 
 constexpr Choice kChoices[] = {
     {"mp4", kMp4Video, kMp4Audio},   {"m4v", kMp4Video, kMp4Audio},
     {"mov", kMp4Video, kMp4Audio},   {"mkv", kMkvVideo, kMkvAudio},
-    {"webm", kWebmVideo, kWebmAudio}, {"gif", kGifVideo, nullptr},
-    {"wav", nullptr, kWavAudio},
+    {"webm", kWebmVideo, kWebmAudio}, {"avi", kAviVideo, kAviAudio, false},
+    {"ogg", kOggVideo, kOggAudio, false},
+    {"gif", kGifVideo, nullptr},     {"wav", nullptr, kWavAudio},
 };
 
 const Choice* choice_for(const std::string& name) {
@@ -103,9 +109,15 @@ int pick_sample_rate(const AVCodec* codec, int input) {
 }  // namespace
 
 bool container_known(const std::string& name, std::string& error) {
-  if (choice_for(name) != nullptr) return true;
+  const Choice* choice = choice_for(name);
+  if (choice != nullptr && choice->offered) return true;
   error = "cannot tell the format from the name; use .mp4, .mkv, .webm, .gif or .wav";
   return false;
+}
+
+bool container_holds_pictures(const std::string& name) {
+  const Choice* choice = choice_for(name);
+  return choice != nullptr && choice->video != nullptr;
 }
 
 bool MediaWriter::open(std::FILE* out, const std::string& name, const WriterSettings& settings,
@@ -114,8 +126,8 @@ bool MediaWriter::open(std::FILE* out, const std::string& name, const WriterSett
   quiet_library_logs();
   if (settings_.width == 0) settings_.width = settings.picture_width;
   if (settings_.height == 0) settings_.height = settings.picture_height;
-  if (!container_known(name, error)) return false;
   const Choice* choice = choice_for(name);
+  if (choice == nullptr && !container_known(name, error)) return false;
   AVFormatContext* raw = nullptr;
   int r = avformat_alloc_output_context2(&raw, nullptr, nullptr, ("x." + std::string(choice->extension)).c_str());
   if (r < 0 || raw == nullptr) {

@@ -9,6 +9,9 @@
 //   .webm       libvpx-vp9, libvpx        libopus, libvorbis
 //   .gif        gif                       (no sound)
 //   .wav        (no picture)              pcm_s16le
+// and, as sources for tests only (container_known refuses them: no tool exports them):
+//   .avi        mpeg4                     pcm_s16le
+//   .ogg        libtheora, libvpx         libvorbis, libopus
 #pragma once
 
 #include <cstdint>
@@ -23,6 +26,10 @@ namespace media {
 
 // Whether name's extension names a container the writer knows; if not, why not.
 bool container_known(const std::string& name, std::string& error);
+
+// Whether the container name's extension names holds pictures (not a .wav); false for
+// one not known.
+bool container_holds_pictures(const std::string& name);
 
 struct WriterSettings {
   // Pictures as given to write_picture: packed rows of this size and pixel format.

@@ -16,6 +16,9 @@ std::string seconds_text(double seconds) {
 }
 
 bool parse_time(const char* text, double& seconds) {
+  // Only the forms the help names: the library would also take " 2", "+1" and "1.5s".
+  for (const char* at = text; *at != '\0'; ++at)
+    if (!((*at >= '0' && *at <= '9') || *at == ':' || *at == '.')) return false;
   int64_t us = 0;
   if (av_parse_time(&us, text, 1) < 0 || us < 0) return false;
   seconds = double(us) / 1e6;

@@ -1,5 +1,5 @@
 // Times as a person writes them on a command line, read the way the media libraries read
-// durations: seconds ("2.5") or [HH:]MM:SS[.ms].
+// durations: seconds ("2.5") or [HH:]MM:SS[.ms]; and seconds as messages show them.
 #pragma once
 
 #include <string>

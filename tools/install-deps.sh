@@ -18,6 +18,7 @@ packages=(
   xvfb xauth xfonts-base xdotool x11-apps
   clang libclang-rt-14-dev libomp-14-dev parallel time
   python3
+  espeak-ng sox
 )
 
 [ "${1:-}" = --demo ] && packages=("${program_packages[@]}")

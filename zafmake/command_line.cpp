@@ -15,9 +15,9 @@ namespace zafmake {
 namespace {
 
 enum Id {
-  rate, thin, filter, level, weights, black, white, colour, dither, volume, no_drift, start, end,
-  fps, fit, fill,
-  output, keep, stage, jobs, quiet, json, force, recursive, print_jobs, help, version,
+  rate, thin, filter, level, weights, black, white, colour, dither, volume, no_drift, loudness,
+  no_normalise, compress, start, end, fps, fit, fill,
+  output, keep, stage, jobs, max_input, quiet, json, force, recursive, print_jobs, help, version,
 };
 
 constexpr zaf::cli::Option kOptions[] = {
@@ -35,6 +35,9 @@ constexpr zaf::cli::Option kOptions[] = {
                               "picture is still"},
     {volume, 0, "volume", "X", "volume factor of the sound, above 0 and below 128 (1)"},
     {no_drift, 0, "no-drift", "", "turn the sound's centring drift off"},
+    {loudness, 0, "loudness", "DB", "media: the sound's loudness, -40 to 0 dB of full scale (-15)"},
+    {no_normalise, 0, "no-normalise", "", "media: keep the sound's own level"},
+    {compress, 0, "compress", "", "media: even out loud and quiet passages first"},
     {start, 0, "start", "N|Ts", "first frame kept: a frame number or a time (1.5s)"},
     {end, 0, "end", "N|Ts", "last frame kept, or the time the clip ends (default: all)"},
     {fps, 0, "fps", "N", "a media file's clip frame rate, 1-255 (default: kommake's)"},
@@ -45,6 +48,8 @@ constexpr zaf::cli::Option kOptions[] = {
     {keep, 0, "keep", "", "keep the intermediate files beside the output"},
     {stage, 0, "stage", "S", "stop after kom, zaf3, zaf4 or zaf5 (default zaf5)"},
     {jobs, 'j', "jobs", "N", "inputs converted at once (default: one per processor)"},
+    {max_input, 0, "max-input-size", "SIZE",
+     "most a pipe or standard input may bring, with K, M, G or T (4G)"},
     {quiet, 'q', "quiet", "", "no progress and no summary, only errors"},
     {json, 0, "json", "", "print the summary as JSON on standard output"},
     {force, 'y', "force", "", "replace outputs that exist (-y too)"},
@@ -64,7 +69,9 @@ constexpr const char* kUsage =
 constexpr const char* kNotes =
     "The sound route follows each capture's own rate: 7800 and 10400 Hz are brought up (or\n"
     "kept) by adpdec's rate change, 15600 Hz is brought down by adpdec or adpthin (--thin).\n"
-    "Outputs appear only when the whole chain succeeded. Status 0 when every input was made.\n";
+    "Outputs appear only when the whole chain succeeded, never over an input or a file that\n"
+    "appeared meanwhile. Run again after a stop: outputs already made from the same input and\n"
+    "options are kept. Status 0 when every input was made (or kept).\n";
 
 // Followed by the list of media extensions.
 constexpr const char* kMediaNotes =
@@ -112,6 +119,28 @@ bool read_weights(const zaf::cli::Argument& a, int (&w)[3], std::string& error) 
 
 }  // namespace
 
+bool read_size(const char* text, int64_t& bytes) {
+  constexpr std::string_view kUnits = "KMGT";
+  constexpr int64_t kMaxDigits = int64_t(1) << 62;
+  int64_t value = 0;
+  const char* p = text;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > kMaxDigits) return false;
+  }
+  if (p == text) return false;
+  if (*p != '\0') {
+    const std::size_t unit = kUnits.find(*p);
+    if (unit == std::string_view::npos || p[1] != '\0') return false;
+    const int shift = 10 * int(unit + 1);
+    if (value > (int64_t(1) << (62 - shift))) return false;
+    value <<= shift;
+  }
+  if (value <= 0) return false;
+  bytes = value;
+  return true;
+}
+
 bool parse_command_line(std::span<const char* const> args, Settings& s, std::string& error) {
   using zaf::cli::read_int;
   zaf::cli::OptionReader reader(args, kOptions, zaf::cli::EmptyValues::refused);
@@ -151,6 +180,14 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
         else error = a.shown + ": '" + a.value + "' is not a number from 0.004 to below 128";
         break;
       case no_drift: s.no_drift = true; break;
+      case loudness: {
+        int db = 0;
+        ok = read_int(a.shown, a.value, -40, 0, db, error);
+        if (ok) s.sound_options.push_back("--loudness=" + std::string(a.value));
+        break;
+      }
+      case no_normalise: s.sound_options.push_back("--no-normalise"); break;
+      case compress: s.sound_options.push_back("--compress"); break;
       case start:
       case end:
         ok = zaf::cli::read_position(a.value, id == start ? s.start : s.end);
@@ -167,6 +204,10 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
         s.stage = Stage(choice);
         break;
       case jobs: ok = read_int(a.shown, a.value, 1, 1024, s.jobs, error); break;
+      case max_input:
+        ok = read_size(a.value, s.max_input_bytes);
+        if (!ok) error = a.shown + ": '" + a.value + "' is not a size such as 4G or 500M";
+        break;
       case quiet: s.quiet = true; break;
       case json: s.json = true; break;
       case force: s.force = true; break;

@@ -3,6 +3,7 @@
 // option's help line, so --help and the parser cannot drift apart.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ using zaf::cli::read_position;
 // How kommake places a media file's picture: as it chooses, or --fit / --fill.
 enum class Fit { unset, fit, fill };
 
+// What a pipe or standard input may bring by default: a long 1080p film fits, an endless
+// stream stops well before a disk fills.
+inline constexpr int64_t kDefaultMaxInputBytes = int64_t(4) << 30;
+
 struct Settings {
   int rate = 10400;  // the zafpls build: 10400 or 15600
   bool thin = false;
@@ -34,6 +39,7 @@ struct Settings {
   bool dither = false;  // media: the stable dither (with colour, the palette's)
   std::string volume;             // adpdec -V, a checked decimal text; "": left to adpdec
   bool no_drift = false;
+  std::vector<std::string> sound_options;  // kommake's loudness options, for media inputs
   Position start, end;  // on a media file, frames of the clip kommake plans
   std::string start_text, end_text;  // as written, for kommake
   int fps = 0;          // kommake --fps for media files; 0: kommake's choice
@@ -42,6 +48,7 @@ struct Settings {
   bool keep = false;
   Stage stage = Stage::zaf5;
   int jobs = 0;  // 0: one per processor
+  int64_t max_input_bytes = kDefaultMaxInputBytes;  // what a pipe may bring
   bool quiet = false, json = false, force = false, recursive = false;
   bool print_jobs = false, help = false, version = false;
   std::vector<std::string> inputs;
@@ -54,6 +61,9 @@ struct Settings {
 // description in error.
 bool parse_command_line(std::span<const char* const> args, Settings& settings,
                         std::string& error);
+
+// Reads a size in bytes: digits, optionally followed by K, M, G or T (powers of 1024).
+bool read_size(const char* text, int64_t& bytes);
 
 // The help text: usage, then one line per option of the table.
 std::string help_text();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <map>
 #include <system_error>
 
 #include "cli/output_file.h"
@@ -67,6 +66,44 @@ std::string output_stem(const std::string& output) {
   return (p.parent_path() / p.stem()).string();
 }
 
+namespace {
+
+// An output under -o's folder that is not made yet has no folder to ask: its spelling is
+// its key.
+zaf::cli::FileKey output_key(const std::string& output) {
+  zaf::cli::FileKey key;
+  std::string reason;
+  if (!zaf::cli::file_key(output, key, reason))
+    key = {0, 0, fs::path(output).lexically_normal().string()};
+  return key;
+}
+
+// By the files the names lead to (links, case, standard input): an output that is another
+// input of the run, or the output of an earlier input, is refused for that input. One that
+// is its own input is left to the input's own checks, which say so.
+void refuse_shared_files(std::vector<Job>& jobs) {
+  std::vector<zaf::cli::FileKey> inputs;
+  for (const Job& job : jobs) {
+    zaf::cli::FileKey key;
+    std::string reason;
+    inputs.push_back(zaf::cli::file_key(job.input, key, reason) ? key : zaf::cli::FileKey{});
+  }
+  std::vector<zaf::cli::FileKey> outputs(jobs.size());
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    Job& job = jobs[i];
+    if (!job.error.empty()) continue;
+    outputs[i] = output_key(job.output);
+    for (size_t j = 0; j < jobs.size() && job.error.empty(); ++j)
+      if (j != i && inputs[j].inode != 0 && outputs[i] == inputs[j])
+        job.error = job.output + " is the input " + jobs[j].shown + "; name another output with -o";
+    for (size_t j = 0; j < i && job.error.empty(); ++j)
+      if (jobs[j].error.empty() && outputs[i] == outputs[j])
+        job.error = job.output + " is the output of " + jobs[j].shown + " already";
+  }
+}
+
+}  // namespace
+
 bool list_jobs(const Settings& s, std::vector<Job>& jobs, std::string& error,
                std::vector<std::string>* notes) {
   // The summary and --print-jobs' commands go to standard output: a clip there would mix
@@ -116,8 +153,17 @@ bool list_jobs(const Settings& s, std::vector<Job>& jobs, std::string& error,
     return false;
   }
 
+  // Before any work: a folder that cannot take the outputs stops the run with the reason.
+  if (!s.output.empty() && !s.print_jobs) {
+    const std::string trouble = zaf::cli::check_output_folder(
+        output_is_folder ? s.output + "/" : s.output, output_is_folder);
+    if (!trouble.empty()) {
+      error = "-o " + s.output + ": " + trouble;
+      return false;
+    }
+  }
+
   const std::string extension = stage_extension(s.stage);
-  std::map<std::string, std::string> taken;  // output -> the input that writes it
   for (const Found& f : found) {
     Job job{f.path, f.path == "-" ? "standard input" : f.path, "", f.error};
     const std::string stem = f.path == "-" ? "stdin" : stem_of(f.path);
@@ -131,14 +177,20 @@ bool list_jobs(const Settings& s, std::vector<Job>& jobs, std::string& error,
     } else {
       job.output = (fs::path(f.path).parent_path() / (stem + extension)).string();
     }
-    if (job.error.empty()) {
-      const std::string key = fs::path(job.output).lexically_normal().string();
-      auto [at, fresh] = taken.emplace(key, job.shown);
-      if (!fresh) job.error = job.output + " is the output of " + at->second + " already";
-    }
     jobs.push_back(job);
   }
+  refuse_shared_files(jobs);
   return true;
+}
+
+std::vector<zaf::cli::FileKey> input_keys(const std::vector<Job>& jobs) {
+  std::vector<zaf::cli::FileKey> keys;
+  for (const Job& job : jobs) {
+    zaf::cli::FileKey key;
+    std::string reason;
+    if (zaf::cli::file_key(job.input, key, reason)) keys.push_back(key);
+  }
+  return keys;
 }
 
 }  // namespace zafmake

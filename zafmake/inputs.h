@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/output_rule.h"
 #include "command_line.h"
 
 namespace zafmake {
@@ -23,6 +24,9 @@ struct Job {
 // serve the inputs). notes, when given, gets a line for each file of a folder skipped.
 bool list_jobs(const Settings& settings, std::vector<Job>& jobs, std::string& error,
                std::vector<std::string>* notes = nullptr);
+
+// The files of the run's inputs (standard input's for "-"), which no output may be.
+std::vector<zaf::cli::FileKey> input_keys(const std::vector<Job>& jobs);
 
 // Whether a name is a capture's: it ends in .kom, in any case.
 bool is_capture_name(const std::string& path);

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "cli/cleanup.h"
+#include "cli/output_rule.h"
 #include "cli/report.h"
 #include "cli/version.h"
 #include "command_line.h"
@@ -18,16 +20,26 @@
 #include "inputs.h"
 #include "make.h"
 #include "progress.h"
+#include "scratch.h"
 #include "summary.h"
 
 namespace {
 
 constexpr const char* kTool = "zafmake";
 
-// Ctrl-C, a termination, or the reader of the messages gone (a closed pipe): no new step
-// starts, and every input ends through its own clean-up (scratch folder and temporary
-// outputs removed) once the programs running then have ended.
-extern "C" void on_stop_signal(int) { zafmake::request_stop(); }
+// Ctrl-C, a termination, or the reader of the messages gone (a closed pipe): the running
+// steps get the signal (a closed pipe ends them as a termination), no new step starts, and
+// every input ends through its own clean-up (scratch folder and temporary outputs
+// removed). A second Ctrl-C, termination or hang-up while that goes on removes them at
+// once and ends the run; every later write into the closed pipe raises SIGPIPE again.
+extern "C" void on_stop_signal(int signal_number) {
+  if (signal_number == SIGPIPE) {
+    if (!zafmake::stop_requested()) zafmake::request_stop(SIGTERM);
+    return;
+  }
+  if (zafmake::stop_requested()) zaf::cli::clean_up_and_die(signal_number);
+  zafmake::request_stop(signal_number);
+}
 
 void catch_stop_signals() {
   struct sigaction action {};
@@ -88,6 +100,8 @@ int main(int argc, char** argv) {
 
   // Workers take the inputs in order; each input's chain runs in its own scratch folder.
   catch_stop_signals();
+  zafmake::remove_stale_scratch(zafmake::scratch_base());
+  const std::vector<zaf::cli::FileKey> run_inputs = zafmake::input_keys(jobs);
   std::vector<zafmake::Outcome> outcomes(jobs.size());
   const long processors = sysconf(_SC_NPROCESSORS_ONLN);
   const size_t workers = std::min(
@@ -97,7 +111,7 @@ int main(int argc, char** argv) {
   auto work = [&] {
     for (size_t i = next++; i < jobs.size() && !zafmake::stop_requested(); i = next++) {
       started[i] = 1;
-      outcomes[i] = zafmake::make_one(settings, tools, jobs[i], int(i), progress);
+      outcomes[i] = zafmake::make_one(settings, tools, jobs[i], int(i), progress, run_inputs);
     }
   };
   std::vector<std::thread> threads;

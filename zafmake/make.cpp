@@ -1,8 +1,10 @@
 #include "make.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cctype>
@@ -16,13 +18,18 @@
 
 #include "chain/capture_info.h"
 #include "chain/plan.h"
+#include "capture/sound_route.h"
 #include "chain/trimmed_capture.h"
 #include "chain_options.h"
 #include "cli/output_file.h"
+#include "cli/output_rule.h"
 #include "convcli/files.h"
 #include "formats/zaf.h"
 #include "media_step.h"
+#include "piped_input.h"
+#include "provenance.h"
 #include "runner.h"
+#include "scratch.h"
 #include "step_command.h"
 
 namespace zafmake {
@@ -34,7 +41,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::atomic<bool> stop_flag{false};
+std::atomic<int> stop_with{0};  // the signal to pass on; 0: go on
 
 double seconds_since(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
@@ -44,32 +51,6 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// A private folder for one input's intermediate files, removed with them at the end.
-class Scratch {
- public:
-  bool create(std::string& error) {
-    std::error_code ec;
-    fs::path base = fs::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "zafmake-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      error = "cannot make a scratch folder in " + base.string() + ": " + std::strerror(errno);
-      return false;
-    }
-    path_ = pattern;
-    return true;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // Copies the whole of in to out; false on a read or write error.
 bool copy_stream(std::FILE* in, std::FILE* out) {
@@ -120,14 +101,22 @@ std::string with_input_name(std::string message, const std::string& program,
 // One input's run, step by step.
 class Maker {
  public:
-  Maker(const Settings& s, const Tools& tools, const Job& job, int index, Progress& progress)
-      : s_(s), tools_(tools), job_(job), index_(index), progress_(progress) {}
+  Maker(const Settings& s, const Tools& tools, const Job& job, int index, Progress& progress,
+        const std::vector<zaf::cli::FileKey>& run_inputs)
+      : s_(s),
+        tools_(tools),
+        job_(job),
+        index_(index),
+        progress_(progress),
+        run_inputs_(run_inputs) {}
 
   Outcome run() {
     const Clock::time_point started = Clock::now();
     if (make()) {
       outcome_.ok = true;
       outcome_.seconds = seconds_since(started);
+      std::error_code ec;
+      if (outcome_.made_before) outcome_.bytes = (long long)fs::file_size(job_.output, ec);
     }
     progress_.finished(index_);
     return outcome_;
@@ -149,10 +138,10 @@ class Maker {
     progress_.step_started(index_, program, ++step_, steps_, frames);
     const Clock::time_point started = Clock::now();
     const ToolRun r = run_tool(tools_.path(program), args, scratch_.path(),
-                               [&](long f) { progress_.frame(index_, f); });
+                               [&](long f) { progress_.frame(index_, f); }, stop_signal);
     if (!r.started) return fail(program, "cannot run " + tools_.path(program) + ": " + r.start_error);
     // Ctrl-C reaches the program too: its death is the interruption, not its own fault.
-    if (r.status != 0 && stop_requested()) return fail("zafmake", "interrupted");
+    if (r.status != 0 && (r.interrupted || stop_requested())) return fail("zafmake", "interrupted");
     // adpdec and adpthin give their messages on standard output, the others on standard error.
     const bool on_stdout = program == "adpdec" || program == "adpthin";
     std::string message = last_message(on_stdout ? r.out : r.err);
@@ -176,12 +165,7 @@ class Maker {
     std::string source = job_.input;
     if (piped) {
       source = scratch_.file("piped");
-      File opened(from_stdin ? nullptr : zaf::open_input_file(job_.input.c_str()));
-      std::FILE* pipe = from_stdin ? stdin : opened.get();
-      File out(std::fopen(source.c_str(), "wb"));
-      if (pipe == nullptr || !out || !copy_stream(pipe, out.get()) || std::fflush(out.get()) != 0)
-        return fail("zafmake", from_stdin ? "cannot read standard input into the scratch folder"
-                                          : "cannot read the pipe into the scratch folder");
+      if (!copy_piped(from_stdin, source)) return false;
     }
     File in(zaf::open_input_file(source.c_str()));
     if (!in) return fail("zafmake", std::string("cannot open: ") +
@@ -204,6 +188,32 @@ class Maker {
     return true;
   }
 
+  // A pipe read into the scratch folder, once its first bytes show what kommake or the
+  // chain can take, up to the size cap; a stop request ends the wait for its writer.
+  bool copy_piped(bool from_stdin, const std::string& copy_name) {
+    const std::string what = from_stdin ? "standard input" : "the pipe";
+    // A FIFO is opened without waiting for its writer, so that a stop can end the wait.
+    const int fd = from_stdin ? STDIN_FILENO
+                              : open(job_.input.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail("zafmake", std::string("cannot open: ") + std::strerror(errno));
+    const PipeCopy copy = copy_pipe(fd, copy_name, s_.max_input_bytes, stop_requested);
+    if (!from_stdin) close(fd);
+    switch (copy.end) {
+      case CopyEnd::done: return true;
+      case CopyEnd::stopped: return fail("zafmake", "interrupted");
+      case CopyEnd::unknown_kind:
+        return fail("zafmake",
+                    what + " holds neither a KOM capture nor a media file kommake reads");
+      case CopyEnd::too_large:
+        return fail("zafmake", what + " brings more than " + size_text(s_.max_input_bytes) +
+                                   " (--max-input-size raises the cap)");
+      case CopyEnd::read_error:
+      case CopyEnd::write_error: break;
+    }
+    return fail("zafmake", "cannot read " + what + " into the scratch folder: " +
+                               std::strerror(copy.error_number));
+  }
+
   // The final files: (name in the scratch folder, final name), the output last.
   void plan_outputs() {
     using chain::Stage;
@@ -223,15 +233,39 @@ class Maker {
     outputs_.push_back({name(chain::stage_file(stage)), job_.output});
   }
 
+  // Whether every output can be written: none is an input of the run (this one or
+  // another), and none exists unless --force. A rerun finds what an earlier one made: when
+  // every output is there and records this input and these options, the input is kept as
+  // made (publishing is whole or nothing, so such a file is a finished one).
   bool outputs_free() {
+    int present = 0;
+    std::string first_present;
     for (const auto& [from, to] : outputs_) {
       std::error_code ec;
       if (job_.input != "-" && same_file(to, job_.input))
         return fail("zafmake", to + " is the input itself; name another output with -o");
-      if (fs::exists(fs::symlink_status(to, ec)) && !s_.force)
-        return fail("zafmake", to + " exists (--force replaces it)");
+      zaf::cli::FileKey key;
+      std::string reason;
+      if (zaf::cli::file_key(to, key, reason))
+        for (const zaf::cli::FileKey& input : run_inputs_)
+          if (key == input)
+            return fail("zafmake", to + " is an input of this run; name another output with -o");
+      if (fs::exists(fs::symlink_status(to, ec))) {
+        if (present++ == 0) first_present = to;
+      }
     }
-    return true;
+    if (present == 0 || s_.force) return true;
+    if (present == int(outputs_.size()) && made_before()) {
+      outcome_.made_before = true;
+      return false;
+    }
+    return fail("zafmake", first_present + " exists (--force replaces it)");
+  }
+
+  bool made_before() const {
+    const std::string record = provenance(s_, job_.input);
+    return std::all_of(outputs_.begin(), outputs_.end(),
+                       [&](const auto& out) { return has_provenance(out.second, record); });
   }
 
   bool write_outputs() {
@@ -239,6 +273,7 @@ class Maker {
     const Clock::time_point started = Clock::now();
     std::vector<std::unique_ptr<zaf::cli::OutputFile>> files;
     std::string error;
+    const std::string made_from = provenance(s_, job_.input);
     for (const auto& [from, to] : outputs_) {
       if (job_.make_folders) {
         std::error_code ec;
@@ -246,11 +281,14 @@ class Maker {
         if (!folder.empty()) fs::create_directories(folder, ec);
       }
       auto file = std::make_unique<zaf::cli::OutputFile>();
+      file->set_replace(s_.force ? zaf::cli::Replace::any : zaf::cli::Replace::never);
+      file->protect(run_inputs_);
       if (!file->open(to, error)) return fail("zafmake", to + ": " + error);
       // From the scratch folder by copying: it may lie on another file system.
       File in(std::fopen(scratch_.file(from).c_str(), "rb"));
       if (!in || !copy_stream(in.get(), file->stream()))
         return fail("zafmake", to + ": write error");
+      if (!file->is_stream()) record_provenance(fileno(file->stream()), made_from);
       files.push_back(std::move(file));
     }
     for (auto& file : files)
@@ -262,17 +300,37 @@ class Maker {
     return true;
   }
 
+  // The chain's options once the input's kind is known: a media file's piece is kommake's to
+  // cut (it seeks to it and decodes that alone).
+  void choose_options() {
+    options_ = chain_options(s_, !media_.empty());
+    if (!media_.empty()) options_.start = options_.end = {};
+    trim_ = options_.trims();
+  }
+
   bool make() {
     if (!job_.error.empty()) return fail("", job_.error);
     std::string error;
+    // Before any work: the output's folder must take it (made as needed below -o).
+    const std::string folder_trouble =
+        zaf::cli::check_output_folder(job_.output, job_.make_folders);
+    if (!folder_trouble.empty()) return fail("zafmake", job_.output + ": " + folder_trouble);
+    std::error_code ec;
+    if (job_.input != "-" && !fs::is_fifo(job_.input, ec)) {  // a pipe's kind is known once read
+      const std::string start = start_of_input();
+      if (start == "ZAF") return fail("zafmake", "a ZAF clip already, not a capture");
+      media_ = start == "KOM" || is_capture_name(job_.input) ? "" : "media";
+      choose_options();
+      plan_outputs();
+      if (!outputs_free()) return outcome_.made_before;
+      outputs_.clear();
+      media_.clear();
+    }
     if (!scratch_.create(error)) return fail("zafmake", error);
     if (!bring_input()) return false;
-    options_ = chain_options(s_, !media_.empty());
-    // A media file's piece is kommake's to cut: it seeks to it and decodes that alone.
-    if (!media_.empty()) options_.start = options_.end = {};
-    trim_ = options_.trims();
+    choose_options();
     plan_outputs();
-    if (!outputs_free()) return false;
+    if (!outputs_free()) return outcome_.made_before;
 
     // Steps: kommake, the plan's (the trim and the chain up to the stage), and the output.
     steps_ = (media_.empty() ? 0 : 1) + int(chain::step_count(options_)) + 1;
@@ -312,6 +370,13 @@ class Maker {
     return write_outputs();
   }
 
+  // The first bytes of a file input ("" when it cannot be read: bring_input says why).
+  std::string start_of_input() const {
+    File in(zaf::open_input_file(job_.input.c_str()));
+    char magic[3] = {};
+    return std::string(magic, in ? std::fread(magic, 1, sizeof magic, in.get()) : 0);
+  }
+
   // The trim in this process; every other step as its program.
   bool run_plan_step(const chain::Plan& plan, const chain::Step& step) {
     if (const auto* trim = std::get_if<chain::TrimStep>(&step)) return run_trim(plan, *trim);
@@ -349,6 +414,7 @@ class Maker {
   const Job& job_;
   int index_;
   Progress& progress_;
+  const std::vector<zaf::cli::FileKey>& run_inputs_;
   Scratch scratch_;
   std::string capture_, media_;
   bool trim_ = false;
@@ -359,8 +425,9 @@ class Maker {
 
 }  // namespace
 
-void request_stop() { stop_flag = true; }
-bool stop_requested() { return stop_flag; }
+void request_stop(int signal_number) { stop_with = signal_number; }
+bool stop_requested() { return stop_with != 0; }
+int stop_signal() { return stop_with; }
 
 bool Tools::has(const std::string& program) const {
   return access(path(program).c_str(), X_OK) == 0;
@@ -373,8 +440,8 @@ std::string own_folder() {
 }
 
 Outcome make_one(const Settings& settings, const Tools& tools, const Job& job, int index,
-                 Progress& progress) {
-  return Maker(settings, tools, job, index, progress).run();
+                 Progress& progress, const std::vector<zaf::cli::FileKey>& run_inputs) {
+  return Maker(settings, tools, job, index, progress, run_inputs).run();
 }
 
 }  // namespace zafmake

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/output_rule.h"
 #include "command_line.h"
 #include "inputs.h"
 #include "progress.h"
@@ -33,15 +34,19 @@ struct Outcome {
   long long bytes = 0;   // of the output
   double seconds = 0;    // the time it took
   std::vector<std::string> kept;  // intermediate files kept beside the output
+  bool made_before = false;       // every output there already, whole, from an earlier run
 };
 
-// Asks every input being made to stop before its next step (from a signal handler: it only
-// sets a flag), and whether that was asked.
-void request_stop();
+// Asks every input being made to stop: the running steps get signal_number, no new step
+// starts (from a signal handler: it only sets a flag). Whether that was asked, and the
+// signal (SIGTERM when none was named).
+void request_stop(int signal_number = 15);
 bool stop_requested();
+int stop_signal();
 
-// Makes job (number index of the run) as settings say, reporting to progress.
+// Makes job (number index of the run) as settings say, reporting to progress. No output
+// is published onto one of the run's inputs (run_inputs, by their files' keys).
 Outcome make_one(const Settings& settings, const Tools& tools, const Job& job, int index,
-                 Progress& progress);
+                 Progress& progress, const std::vector<zaf::cli::FileKey>& run_inputs);
 
 }  // namespace zafmake

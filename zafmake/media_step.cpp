@@ -1,5 +1,7 @@
 #include "media_step.h"
 
+#include "capture/sound_route.h"
+
 namespace zafmake {
 
 namespace {
@@ -21,12 +23,17 @@ void add_picture_options(const Settings& s, std::vector<std::string>& args) {
 
 std::vector<std::string> kommake_args(const Settings& s, const std::string& media,
                                       const std::string& capture) {
-  std::vector<std::string> args = {"--rate", std::to_string(s.rate)};
+  // The capture for this clip: its rate, its route (a 15600 Hz capture that adpthin brings to
+  // 10400 Hz with --thin, else the clip's own rate) and the loudness.
+  std::vector<std::string> args = {"--rate", std::to_string(s.thin ? zaf::capture::kHighClipRate : s.rate)};
+  if (s.thin) args.push_back("--thin");
   if (s.fps > 0) args.insert(args.end(), {"--fps", std::to_string(s.fps)});
   if (s.fit != Fit::unset) args.push_back(s.fit == Fit::fill ? "--fill" : "--fit");
   add_picture_options(s, args);
   if (s.start.set) args.insert(args.end(), {"--first-frame", s.start_text});
   if (s.end.set) args.insert(args.end(), {"--last-frame", s.end_text});
+  args.insert(args.end(), {"--clip-rate", std::to_string(s.rate)});
+  args.insert(args.end(), s.sound_options.begin(), s.sound_options.end());
   args.insert(args.end(), {media, capture});
   return args;
 }

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 extern char** environ;
@@ -39,6 +42,13 @@ class CounterReader {
   int digits_ = 0;
 };
 
+constexpr int kPollMs = 100;
+constexpr std::chrono::seconds kGraceAfterStop{1};
+
+bool is_stop_signal(int signal_number) {
+  return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP;
+}
+
 struct Pipe {
   int read = -1, write = -1;
   bool open() {
@@ -58,7 +68,8 @@ struct Pipe {
 }  // namespace
 
 ToolRun run_tool(const std::string& path, const std::vector<std::string>& args,
-                 const std::string& cwd, const std::function<void(long)>& on_counter) {
+                 const std::string& cwd, const std::function<void(long)>& on_counter,
+                 const StopSignal& stop_signal) {
   ToolRun run;
   Pipe out, err;
   if (!out.open() || !err.open()) {
@@ -102,8 +113,23 @@ ToolRun run_tool(const std::string& path, const std::vector<std::string>& args,
   out.read = err.read = -1;  // from here on the poll list owns them
   std::string* sinks[2] = {&run.out, &run.err};
   int open_fds = 2;
+  int passed_on = 0;
+  std::chrono::steady_clock::time_point passed_at;
+  bool killed = false;
   while (open_fds > 0) {
-    if (poll(fds, 2, -1) < 0) {
+    if (passed_on == 0 && stop_signal) {
+      passed_on = stop_signal();
+      if (passed_on != 0) {
+        kill(pid, passed_on);
+        passed_at = std::chrono::steady_clock::now();
+      }
+    } else if (passed_on != 0 && !killed &&
+               std::chrono::steady_clock::now() - passed_at > kGraceAfterStop) {
+      kill(pid, SIGKILL);  // one that ignores the signal, or is stuck
+      killed = true;
+    }
+    const int ready = poll(fds, 2, kPollMs);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -133,6 +159,7 @@ ToolRun run_tool(const std::string& path, const std::vector<std::string>& args,
     run.status = -1;
   else
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.interrupted = passed_on != 0 || (run.status > 128 && is_stop_signal(run.status - 128));
   return run;
 }
 

@@ -14,12 +14,21 @@ struct ToolRun {
   bool started = false;
   std::string start_error;  // why it could not be started (with started false)
   int status = -1;          // exit status, or 128 + signal number (-1: its end is unknown)
+  // Ended by a stop signal: one passed on to it, or one it had itself (Ctrl-C reaching the
+  // whole process group), whether it died of it or exited with 128 + its number.
+  bool interrupted = false;
   std::string out, err;
 };
 
+// Asked while the program runs: a signal number to pass on to it, 0 to let it run.
+using StopSignal = std::function<int()>;
+
 // Runs path with args (after the program name, which is the path's last element) in cwd.
+// Once stop_signal names a signal the program gets it, and SIGKILL if it has not ended a
+// second later.
 ToolRun run_tool(const std::string& path, const std::vector<std::string>& args,
-                 const std::string& cwd, const std::function<void(long)>& on_counter);
+                 const std::string& cwd, const std::function<void(long)>& on_counter,
+                 const StopSignal& stop_signal = {});
 
 // The last line of a program's message text, without its frame counters; "" when it
 // printed nothing.

@@ -1,5 +1,7 @@
 #include "summary.h"
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "cli/json_text.h"
@@ -10,8 +12,24 @@ using zaf::cli::json_string;
 
 namespace {
 
-double duration_of(const Outcome& o) {
-  return o.frame_rate > 0 ? double(o.frames) / o.frame_rate : 0;
+// A finished clip's frame lasts its share of sound: the sound rate over the frame rate, of
+// which the muxer keeps the even part. Before the sound, a frame lasts 1 / frame rate.
+double frame_seconds(const Outcome& o) {
+  if (o.frame_rate <= 0) return 0;
+  if (o.sound_rate == 0) return 1.0 / o.frame_rate;
+  return double(o.sound_rate / o.frame_rate / 2 * 2) / o.sound_rate;
+}
+
+double duration_of(const Outcome& o) { return o.frames * frame_seconds(o); }
+double played_frame_rate(const Outcome& o) {
+  return frame_seconds(o) > 0 ? 1.0 / frame_seconds(o) : 0;
+}
+
+// Whole rates as they are, others to two decimals.
+std::string rate_text(double rate) {
+  char text[32];
+  std::snprintf(text, sizeof text, std::abs(rate - std::round(rate)) < 0.005 ? "%.0f" : "%.2f", rate);
+  return text;
 }
 
 }  // namespace
@@ -28,12 +46,18 @@ void print_summary(std::FILE* out, const std::vector<Job>& jobs,
       continue;
     }
     ++made;
+    if (o.made_before) {
+      std::fprintf(out, "%s -> %s: kept, made by an earlier run (%lld bytes)\n",
+                   jobs[i].shown.c_str(), jobs[i].output.c_str(), o.bytes);
+      continue;
+    }
     std::string sound = o.sound_rate == 0 ? "no sound"
                                            : std::to_string(o.sound_rate) + " Hz sound";
     if (o.sound_rate != 0 && o.sound_rate != o.capture_rate)
       sound += " (from " + std::to_string(o.capture_rate) + " Hz)";
-    std::fprintf(out, "%s -> %s: %d frames, %d fps, %s, %.2f s, %lld bytes, made in %.2f s\n",
-                 jobs[i].shown.c_str(), jobs[i].output.c_str(), o.frames, o.frame_rate,
+    std::fprintf(out, "%s -> %s: %d frames, %s fps, %s, %.2f s, %lld bytes, made in %.2f s\n",
+                 jobs[i].shown.c_str(), jobs[i].output.c_str(), o.frames,
+                 rate_text(played_frame_rate(o)).c_str(),
                  sound.c_str(), duration_of(o), o.bytes, o.seconds);
   }
   std::fprintf(out, "%d of %zu made", made, jobs.size());
@@ -50,13 +74,17 @@ void print_json(std::FILE* out, const std::vector<Job>& jobs,
     std::fprintf(out, "%s\n  {\"input\": %s, \"output\": %s, \"ok\": %s", i == 0 ? "" : ",",
                  json_string(jobs[i].shown).c_str(), json_string(jobs[i].output).c_str(),
                  o.ok ? "true" : "false");
-    if (o.ok) {
+    if (o.ok && o.made_before) {
+      ++made;
+      std::fprintf(out, ", \"made_before\": true, \"bytes\": %lld}", o.bytes);
+    } else if (o.ok) {
       ++made;
       std::fprintf(out,
                    ", \"frames\": %d, \"frame_rate\": %d, \"sound_rate\": %d, \"capture_rate\": "
-                   "%d, \"duration\": %.3f, \"bytes\": %lld, \"seconds\": %.3f, \"kept\": [",
+                   "%d, \"duration\": %.3f, \"bytes\": %lld, \"seconds\": %.3f, "
+                   "\"played_frame_rate\": %.4f, \"kept\": [",
                    o.frames, o.frame_rate, o.sound_rate, o.capture_rate, duration_of(o), o.bytes,
-                   o.seconds);
+                   o.seconds, played_frame_rate(o));
       for (size_t k = 0; k < o.kept.size(); ++k)
         std::fprintf(out, "%s%s", k == 0 ? "" : ", ", json_string(o.kept[k]).c_str());
       std::fputs("]}", out);

@@ -93,6 +93,11 @@ bool has_sound(const ClipHeader& h) {
          h.block_length > 0;
 }
 
+int64_t sound_samples(const ClipHeader& h) {
+  if (h.kind != ClipKind::zaf5 && h.kind != ClipKind::kom) return 0;
+  return 2 * int64_t(h.block_length) * int64_t(h.frame_count);
+}
+
 ClipStatus open_clip(std::FILE* in, ClipReader& r) {
   // Reset in place: the reader is too large for a temporary on the stack.
   r.in = in;

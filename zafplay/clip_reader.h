@@ -101,4 +101,8 @@ double clip_frame_rate(const ClipHeader& header);
 // Whether the clip has sound to play or export.
 bool has_sound(const ClipHeader& header);
 
+// Samples of the whole sound: two a byte of every frame's block (ZAF5, KOM), else 0. Up
+// to 65535 x 65535 x 2, past 32 bits.
+int64_t sound_samples(const ClipHeader& header);
+
 }  // namespace zafplay

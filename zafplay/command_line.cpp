@@ -14,11 +14,11 @@ namespace {
 constexpr double kMinFps = 0.1, kMaxFps = 1000;
 
 bool read_fps(const std::string& name, const char* text, double& value, std::string& error) {
-  char* end = nullptr;
+  // Decimal only: strtod alone would also take "0x10", "1e2" and " 5".
+  const bool decimal = zaf::cli::is_decimal(text);
   errno = 0;
-  const double v = std::strtod(text, &end);
-  if (*text == '\0' || *end != '\0' || errno != 0 || !std::isfinite(v) || v < kMinFps ||
-      v > kMaxFps) {
+  const double v = decimal ? std::strtod(text, nullptr) : 0;
+  if (!decimal || errno != 0 || !std::isfinite(v) || v < kMinFps || v > kMaxFps) {
     error = name + ": '" + text + "' is not a frame rate from 0.1 to 1000";
     return false;
   }

@@ -6,6 +6,7 @@
 #include "export_writers.h"
 #include "convcli/files.h"
 #include "frame_picture.h"
+#include "wav_writer.h"
 
 namespace zafplay {
 
@@ -46,6 +47,12 @@ bool check_export(const ExportSettings& s, const ClipHeader& h, std::string& err
     }
     if (h.sample_rate == 0) {
       error = "the sound has a sample rate of 0; no WAV written";
+      return false;
+    }
+    // An RF64 file is made in memory for a pipe, which at that size would not fit.
+    if (is_stdout_name(s.wav) && wav_kind_for(sound_samples(h)) == WavKind::rf64) {
+      error = "a sound of " + std::to_string(sound_samples(h)) +
+              " samples needs an RF64 file, which cannot go to standard output; name a file";
       return false;
     }
   }

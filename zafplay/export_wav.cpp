@@ -21,7 +21,8 @@ bool WavExport::open(const ExportSettings& s, const ClipHeader& header, std::str
   sample_rate_ = header.sample_rate;
   std::string why;
   if (out_.open(s.wav, why))
-    wav_ = create_wav(out_.stream(), !out_.is_stream(), sample_rate_, why);
+    wav_ = create_wav(out_.stream(), !out_.is_stream(), sample_rate_,
+                      wav_kind_for(sound_samples(header)), why);
   if (wav_ == nullptr) {
     error = s.wav + ": " + why;
     return false;
@@ -36,7 +37,7 @@ bool WavExport::add_frame(const ClipReader& r, std::string& error) {
     error = settings_->wav + ": " + why;
     return false;
   }
-  samples_ += 2 * long(r.header.block_length);
+  samples_ += 2 * int64_t(r.header.block_length);
   return true;
 }
 
@@ -56,7 +57,7 @@ bool WavExport::add_capture_sound(ClipReader& r, std::string& error) {
       error = settings_->wav + ": " + why;
       return false;
     }
-    samples_ += long(samples.size());
+    samples_ += int64_t(samples.size());
   }
   return true;
 }
@@ -69,8 +70,8 @@ bool WavExport::finish(std::FILE* report, std::string& error) {
     error = settings_->wav + ": " + why;
     return false;
   }
-  std::fprintf(report, "wrote sound: %s (%ld samples at %d Hz)\n", settings_->wav.c_str(),
-               samples_, sample_rate_);
+  std::fprintf(report, "wrote sound: %s (%lld samples at %d Hz)\n", settings_->wav.c_str(),
+               static_cast<long long>(samples_), sample_rate_);
   return true;
 }
 

@@ -67,7 +67,7 @@ class WavExport {
   const ExportSettings* settings_ = nullptr;
   zaf::cli::OutputFile out_;
   WavFile* wav_ = nullptr;
-  long samples_ = 0;
+  int64_t samples_ = 0;
   int sample_rate_ = 0;
 };
 

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "check.h"
+#include "cli/cleanup.h"
 #include "cli/report.h"
 #include "cli/version.h"
 #include "clip_source.h"
+#include "output_names.h"
 #include "command_line.h"
 #include "convcli/arguments.h"
 #include "convcli/files.h"
@@ -78,6 +80,9 @@ void refuse_early(const zafplay::Options& options, const Clip& clip, std::FILE* 
     if (!zafplay::check_video_export(options.video, header, options.frame_rate, error))
       fail(options.video + ": " + error);
   }
+  const std::string twice = zafplay::output_named_twice(
+      zafplay::run_outputs(options.exports, options.video, header.frame_count));
+  if (!twice.empty()) fail(twice);
   if (options.play) {
     if (clip.frame_rate <= 0) fail(name + ": the clip has no frame rate; give one with --fps");
     if (!zafplay::playback_available(error)) fail(error);
@@ -123,6 +128,8 @@ std::FILE* reopen(const Clip& clip) {
 
 // The PNGs and the WAV, then the video, each from a pass of its own.
 void export_files(const zafplay::Options& options, const Clip& clip, std::FILE* report_stream) {
+  // No partial export stays after Ctrl-C; the window handles the signals its own way.
+  zaf::cli::install_clean_up_handlers();
   std::string error;
   if (zafplay::wants_export(options.exports)) {
     std::FILE* in = reopen(clip);
@@ -137,6 +144,7 @@ void export_files(const zafplay::Options& options, const Clip& clip, std::FILE* 
     std::fclose(in);
     if (!written) fail(options.video + ": " + error);
   }
+  zaf::cli::uninstall_clean_up_handlers();
 }
 
 void play(const zafplay::Options& options, const Clip& clip) {

@@ -39,6 +39,10 @@ bool check_video_export(const std::string& path, const ClipHeader& header, doubl
     return false;
   }
   if (!media::container_known(path, error)) return false;
+  if (!media::container_holds_pictures(path) && !has_sound(header)) {
+    error = "this format holds sound only, and the clip has none; no video written";
+    return false;
+  }
   if (header.frame_count == 0) {  // a GIF cannot even be finished without one
     error = "the clip has no frames; no video written";
     return false;
@@ -82,9 +86,13 @@ bool export_video_file(std::FILE* in, const std::string& path, int scale, double
   };
   media::VideoExportResult result;
   if (!media::export_video(path, s, h.frame_count, next, stderr, result, error)) return false;
-  std::fprintf(report, "wrote video: %s (%d frames, %d x %d pixels, %s%s%s)\n", path.c_str(),
-               int(h.frame_count), result.width, result.height, result.video_encoder.c_str(),
-               result.audio_encoder.empty() ? "" : " + ", result.audio_encoder.c_str());
+  if (result.video_encoder.empty())  // a sound-only format: no picture went in
+    std::fprintf(report, "wrote sound only: %s (the sound of %d frames, %s; the format holds no picture)\n",
+                 path.c_str(), int(h.frame_count), result.audio_encoder.c_str());
+  else
+    std::fprintf(report, "wrote video: %s (%d frames, %d x %d pixels, %s%s%s)\n", path.c_str(),
+                 int(h.frame_count), result.width, result.height, result.video_encoder.c_str(),
+                 result.audio_encoder.empty() ? "" : " + ", result.audio_encoder.c_str());
   return true;
 }
 

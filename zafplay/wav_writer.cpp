@@ -78,11 +78,16 @@ void unpack_sound(std::span<const uint8_t> block, std::span<uint8_t> samples) {
   }
 }
 
-WavFile* create_wav(std::FILE* stream, bool seekable, int sample_rate, std::string& error) {
+WavKind wav_kind_for(int64_t samples) {
+  return samples > kMaxWavDataBytes ? WavKind::rf64 : WavKind::wav;
+}
+
+WavFile* create_wav(std::FILE* stream, bool seekable, int sample_rate, WavKind kind,
+                    std::string& error) {
   SF_INFO info{};
   info.samplerate = sample_rate;
   info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
+  info.format = (kind == WavKind::rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_U8;
   WavFile& w = wav_state;
   w.stream = stream;
   w.in_memory = !seekable;

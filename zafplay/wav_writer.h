@@ -16,12 +16,24 @@ namespace zafplay {
 // 8-bit unsigned value of every sample in block, in order: 2 x block.size() values.
 void unpack_sound(std::span<const uint8_t> block, std::span<uint8_t> samples);
 
+// A plain WAV counts its bytes in 32 bits; a longer sound goes into RF64, the same file
+// with 64-bit sizes, which readers of long recordings take.
+enum class WavKind { wav, rf64 };
+
+// Sound bytes a plain WAV holds: its RIFF size (4 GiB - 1) counts the header after it
+// ("WAVE", the format chunk, the data chunk's own header: 36 bytes) and a pad byte.
+constexpr int64_t kMaxWavDataBytes = 0xFFFFFFFFLL - 36 - 1;
+
+// The kind that holds samples 8-bit mono samples.
+WavKind wav_kind_for(int64_t samples);
+
 struct WavFile;  // an open WAV file being written
 
-// Starts a WAV file at sample_rate on stream. The WAV header is completed at the end, which
-// needs a stream that can seek back; for any other (a pipe) the file is made in memory and
-// written out whole by close_wav. nullptr with a reason in error on failure.
-WavFile* create_wav(std::FILE* stream, bool seekable, int sample_rate, std::string& error);
+// Starts a WAV file of kind at sample_rate on stream. The header is completed at the end,
+// which needs a stream that can seek back; for any other (a pipe) the file is made in
+// memory and written out whole by close_wav. nullptr with a reason in error on failure.
+WavFile* create_wav(std::FILE* stream, bool seekable, int sample_rate, WavKind kind,
+                    std::string& error);
 
 // Appends one 4-bit sound block. Returns false with a reason in error on failure.
 bool append_sound(WavFile* wav, std::span<const uint8_t> block, std::string& error);

@@ -142,4 +142,22 @@ TEST(ReadInt, RangeAndMessage) {
   }
 }
 
+// Numbers as a person writes them: white space before one, which strtol would skip, is
+// refused like white space after it.
+TEST(ReadInt, NothingBeforeTheNumber) {
+  for (const char* text : {" 5", "\t5", "\n5", " +5"}) {
+    int value = -99;
+    std::string error;
+    EXPECT_FALSE(zaf::cli::read_int("--every", text, 1, 64, value, error)) << text;
+    EXPECT_EQ(value, -99) << text;
+  }
+}
+
+TEST(IsDecimal, DigitsAndOneDot) {
+  for (const char* text : {"5", "12.5", "0.1", ".5", "5.", "+15", "-2", "007"})
+    EXPECT_TRUE(zaf::cli::is_decimal(text)) << text;
+  for (const char* text : {"", ".", "+", "0x10", "1e2", " 5", "5 ", "1.2.5", "inf", "nan", "1,5", "--5"})
+    EXPECT_FALSE(zaf::cli::is_decimal(text)) << text;
+}
+
 }  // namespace

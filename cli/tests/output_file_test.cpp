@@ -150,3 +150,77 @@ TEST(OutputFile, AFailingDiskPublishesNothingAndLeavesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using zaf::cli::Replace;
+
+// A file that appears under the final name while the output is made (another run's,
+// another input's) stays; so does an input of the run, even when any file may go.
+TEST(OutputFile, PublishingReplacesOnlyWhatTheRuleAllows) {
+  struct Case {
+    const char* what;
+    Replace rule;
+    bool there_at_open, replaced_meanwhile, is_input;
+    std::string error;  // "" when published
+  };
+  const std::string appeared = "appeared while this was being made; not replaced";
+  const Case cases[] = {
+      {"nothing there", Replace::what_was_there, false, false, false, ""},
+      {"one appeared meanwhile", Replace::what_was_there, false, true, false, appeared},
+      {"... and with never", Replace::never, false, true, false, appeared},
+      {"... and with any", Replace::any, false, true, false, ""},
+      {"the one there at open", Replace::what_was_there, true, false, false, ""},
+      {"another in its place since", Replace::what_was_there, true, true, false, appeared},
+      {"the one there at open, with never", Replace::never, true, false, false,
+       "exists; not replaced"},
+      {"an input, with any", Replace::any, true, false, true,
+       "is an input of the run; not replaced"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zaftest::TempDir dir;
+    const std::string name = dir.file("out.bin");
+    if (c.there_at_open) zaftest::write_file(name, zaftest::bytes_of("old"));
+    zaf::cli::OutputFile out;
+    out.set_replace(c.rule);
+    if (c.is_input) {
+      zaf::cli::FileKey key;
+      std::string reason;
+      ASSERT_TRUE(zaf::cli::file_key(name, key, reason));
+      out.protect({key});
+    }
+    std::string error;
+    ASSERT_TRUE(out.open(name, error)) << error;
+    std::fputs("new", out.stream());
+    if (c.replaced_meanwhile) {  // a new file (made while the old one lives: another inode)
+      zaftest::write_file(name + ".theirs", zaftest::bytes_of("theirs"));
+      std::rename((name + ".theirs").c_str(), name.c_str());
+    }
+    const bool published = out.commit(error);
+    EXPECT_EQ(published, c.error.empty());
+    EXPECT_EQ(published ? "" : error, c.error);
+    const char* expected = published ? "new" : c.replaced_meanwhile ? "theirs" : "old";
+    EXPECT_EQ(zaftest::read_file(name), zaftest::bytes_of(expected));
+    EXPECT_EQ(entries_in(dir.path()), 1);
+  }
+}
+
+// Two writers of one new name at once: both finish, exactly one publishes, the other says
+// why, and the file on disk is the whole of the one that published.
+TEST(OutputFile, TwoWritersOfOneNameNeverLoseOneSilently) {
+  zaftest::TempDir dir;
+  const std::string name = dir.file("clip.zaf");
+  zaf::cli::OutputFile first, second;
+  std::string error;
+  ASSERT_TRUE(first.open(name, error));
+  ASSERT_TRUE(second.open(name, error));
+  std::fputs("first", first.stream());
+  std::fputs("second", second.stream());
+  EXPECT_TRUE(first.commit(error)) << error;
+  EXPECT_FALSE(second.commit(error));
+  EXPECT_EQ(zaftest::read_file(name), zaftest::bytes_of("first"));
+  EXPECT_EQ(entries_in(dir.path()), 1);
+}
+
+}  // namespace

@@ -69,6 +69,11 @@ TEST(KommakeCommandLine, Mistakes) {
       {{"--fps=0", "a.mp4"}, "--fps: '0' is not a number from 1 to 255"},
       {{"--start=soon", "a.mp4"}, "--start: 'soon' is not a time (seconds, or [HH:]MM:SS[.ms])"},
       {{"--duration=0", "a.mp4"}, "--duration: the duration must be more than 0"},
+      // Only the forms the help names, in decimal.
+      {{"--duration=0x10", "a.mp4"}, "--duration: '0x10' is not a time (seconds, or [HH:]MM:SS[.ms])"},
+      {{"--start= 2", "a.mp4"}, "--start: ' 2' is not a time (seconds, or [HH:]MM:SS[.ms])"},
+      {{"--start=2s", "a.mp4"}, "--start: '2s' is not a time (seconds, or [HH:]MM:SS[.ms])"},
+      {{"--fps= 12", "a.mp4"}, "--fps: ' 12' is not a number from 1 to 255"},
       {{"--scale=2", "a.mp4"}, "unknown option '--scale=2'"},
       {{"-"}, "name the output when the media comes from standard input"},
       {{"--black=16", "a.mp4"}, "--black: '16' is not a number from 0 to 15"},
@@ -99,8 +104,72 @@ TEST(KommakeCommandLine, HelpListsEveryOption) {
   for (const char* option : {"--output=FILE", "--fit", "--fill", "--colour", "--dither", "--black=N",
                              "--white=N", "--weights=G,R,B", "--fps=N", "--rate=HZ", "--start=T",
                              "--duration=T", "--first-frame=P", "--last-frame=P", "--verbose",
-                             "--help", "--version"})
+                             "--accept-damaged", "--help", "--version"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+
+namespace {
+
+// A capture made for a clip: the rate follows the clip's, the route from the rates, and the
+// loudness settings go to the sound.
+TEST(KommakeCommandLine, CaptureMadeForAClip) {
+  using zaf::capture::SoundRoute;
+  struct Case {
+    std::vector<const char*> args;
+    int sample_rate;
+    SoundRoute route;
+  };
+  const Case cases[] = {
+      {{"--clip-rate=10400", "a.mp4"}, 10400, SoundRoute::kept},
+      {{"--clip-rate=15600", "a.mp4"}, 15600, SoundRoute::kept},
+      {{"--clip-rate=10400", "--thin", "a.mp4"}, 15600, SoundRoute::thinned},
+      {{"--clip-rate=10400", "--rate=15600", "a.mp4"}, 15600, SoundRoute::rate_change},
+  };
+  for (const Case& c : cases) {
+    kommake::Options o;
+    std::string error;
+    ASSERT_TRUE(parse(c.args, o, error)) << error;
+    EXPECT_TRUE(o.make.sound.for_clip);
+    EXPECT_EQ(o.make.sample_rate, c.sample_rate) << c.args[0];
+    EXPECT_EQ(o.make.sound.route, c.route) << c.args[0];
+  }
+  kommake::Options o;
+  std::string error;
+  ASSERT_TRUE(parse({"a.mp4"}, o, error)) << error;
+  EXPECT_FALSE(o.make.sound.for_clip);
+  EXPECT_TRUE(o.make.sound.loudness.enabled);
+  ASSERT_TRUE(parse({"--loudness=-20", "--compress", "a.mp4"}, o, error)) << error;
+  EXPECT_DOUBLE_EQ(o.make.sound.loudness.target_db, -20);
+  EXPECT_TRUE(o.make.sound.loudness.compress);
+  ASSERT_TRUE(parse({"--no-normalise", "a.mp4"}, o, error)) << error;
+  EXPECT_FALSE(o.make.sound.loudness.enabled);
+}
+
+TEST(KommakeCommandLine, ClipMistakes) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--clip-rate=7800", "a.mp4"}, "--clip-rate: '7800' is not 10400 or 15600"},
+      {{"--clip-rate=10400", "--rate=7800", "a.mp4"},
+       "--clip-rate: a 10400 Hz clip cannot be made from 7800 Hz sound"},
+      {{"--clip-rate=15600", "--thin", "a.mp4"},
+       "--clip-rate: a 15600 Hz clip cannot be made from 15600 Hz sound by thinning"},
+      {{"--thin", "a.mp4"}, "--thin: only with --clip-rate 10400"},
+      {{"--loudness=-41", "a.mp4"}, "--loudness: '-41' is not a number from -40 to 0"},
+      // 15 a second leaves an odd share of 10400 Hz sound: the exact rates near it are 14 and 16.
+      {{"--clip-rate=10400", "--fps=15", "a.mp4"},
+       "--fps: 15 frames per second cannot be made exact for a 10400 Hz clip (the nearest is 14)"},
+  };
+  for (const Case& c : cases) {
+    kommake::Options o;
+    std::string error;
+    EXPECT_FALSE(parse(c.args, o, error)) << c.args[0];
+    EXPECT_EQ(error, c.error) << c.args[0];
+  }
 }
 
 }  // namespace

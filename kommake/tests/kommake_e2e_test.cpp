@@ -11,6 +11,7 @@
 #include <numbers>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/kom.h"
@@ -42,6 +43,8 @@ class Kommake : public testing::Test {
     make("clip.mp4", s);
     make("clip.mkv", s);
     make("clip.webm", s);
+    make("clip.avi", s);
+    make("clip.ogg", s);
     s.seconds = 1;
     make("clip.gif", s);
     synthetic::MediaSettings quiet = s;
@@ -448,6 +451,91 @@ TEST_F(Kommake, BrokenAndPictureLessSourcesAreRefused) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(files_here(), before) << c.media;
+  }
+}
+
+// "KOM3", the free text, mark, fields and reserved byte.
+constexpr size_t kCaptureHeaderBytes = 4 + 26 + 7;
+
+// Where the last of marker's bytes start before at (at itself if they do not).
+size_t last_before(const Bytes& b, size_t at, std::string_view marker) {
+  const auto end = b.begin() + long(at);
+  const auto found = std::find_end(b.begin(), end, marker.begin(), marker.end());
+  return size_t(found - b.begin());
+}
+
+// Files cut short that still open and read cleanly: what they decode is compared with what
+// their containers state (an AVI's and a GIF's frame count, the duration, a GIF's trailer,
+// an Ogg file's last page) and a shortfall refused, unless --accept-damaged takes it with a
+// warning; so are files whose cut end cannot be read or decoded.
+TEST_F(Kommake, CutMediaIsRefusedUnlessTakenOnPurpose) {
+  struct Case {
+    const char* media;
+    double share;         // of the bytes kept
+    const char* before;   // the cut moves back to where these bytes last start; nullptr: none
+    const char* reason;   // after "kommake: cut.X: ", a pattern
+    bool takes_hint;      // the refusal names --accept-damaged (and the option takes the file)
+    bool acceptable = true;
+  };
+  const char* const count = "ends early: [0-9]+ of the [0-9]+ frames it states are there";
+  const Case cases[] = {
+      {"clip.avi", 0.5, "00dc", count, true},  // between chunks: every chunk read is whole
+      {"clip.avi", 0.8, nullptr, "cannot decode its sound: Invalid data found when processing input", false},
+      {"clip.gif", 0.2, nullptr, count, true},  // a frame cut in two: counted on opening, not read
+      {"clip.gif", 0.7, nullptr, count, true},
+      {"clip.gif", 1.0, ";", "ends early: the file stops before its trailer", true},  // the trailer byte alone
+      {"clip.ogg", 0.3, nullptr, "ends early: the file stops inside its last page", true},
+      {"clip.ogg", 0.9, nullptr, "ends early: the file stops inside its last page", true},
+      // Whole pages, so the demuxer reads cleanly and the length it finds fits; the last
+      // page is a stream's middle, not its end.
+      {"clip.ogg", 0.5, "OggS", "ends early: its last page does not end a stream", true},
+      {"clip.mkv", 0.5, nullptr, "cannot read: File ended prematurely", false},
+      {"clip.webm", 0.5, nullptr, "cannot read: File ended prematurely", false},
+      // Its index is at the end: it does not open.
+      {"clip.mp4", 0.5, nullptr, "cannot open: Invalid data found when processing input", false, false},
+  };
+  for (const Case& c : cases) {
+    const std::string cut = "cut" + std::filesystem::path(c.media).extension().string();
+    const std::string label = std::string(c.media) + " at " + std::to_string(c.share);
+    const Bytes whole = read_file(source(c.media));
+    size_t keep = size_t(double(whole.size()) * c.share);
+    if (c.before != nullptr) keep = last_before(whole, keep, c.before);
+    ASSERT_LT(keep, whole.size()) << label;
+    zaftest::write_file(dir_.file(cut), Bytes(whole.begin(), whole.begin() + long(keep)));
+
+    zaftest::RunResult r = run("kommake", {cut, "out.kom"});
+    EXPECT_EQ(r.status, 1) << label << ": " << r.out;
+    EXPECT_EQ(r.out, "") << label;
+    const std::string hint = c.takes_hint ? "; nothing written \\(--accept-damaged takes what is there\\)" : "";
+    EXPECT_TRUE(std::regex_match(r.err, std::regex("kommake: " + cut + ": " + c.reason + hint + "\n")))
+        << label << ": " << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("out.kom"))) << label;
+    if (!c.acceptable) continue;
+
+    // Taken on purpose: a whole capture of what is there, and a warning naming the loss.
+    r = run("kommake", {"--accept-damaged", cut, "out.kom"});
+    EXPECT_EQ(r.status, 0) << label << ": " << r.err;
+    EXPECT_TRUE(std::regex_match(r.err, std::regex("kommake: warning: " + cut + ": " + c.reason +
+                                                   "; taken as far as it goes\n")))
+        << label << ": " << r.err;
+    const zaf::KomHeader h = kom_header(dir_.file("out.kom"));
+    EXPECT_GT(h.frame_count, 0) << label;
+    EXPECT_EQ(std::filesystem::file_size(dir_.file("out.kom")),
+              kCaptureHeaderBytes + size_t(h.frame_count) * (zaf::kKomFrameBytes + size_t(h.block_size)))
+        << label;
+    std::filesystem::remove(dir_.file("out.kom"));
+  }
+  // The whole files pass, with no warning; so do whole ones whose sound goes on after the
+  // last picture.
+  synthetic::MediaSettings longer_sound;
+  longer_sound.sound_seconds = 1.6;
+  for (const char* media : {"long-sound.mp4", "long-sound.mkv", "long-sound.avi", "long-sound.ogg"})
+    make(media, longer_sound);
+  for (const char* media : {"clip.avi", "clip.ogg", "clip.gif", "long-sound.mp4", "long-sound.mkv",
+                            "long-sound.avi", "long-sound.ogg"}) {
+    const zaftest::RunResult r = run("kommake", {source(media), "whole.kom"});
+    EXPECT_EQ(r.status, 0) << media << ": " << r.err;
+    EXPECT_EQ(r.err, "") << media;
   }
 }
 

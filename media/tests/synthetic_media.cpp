@@ -30,7 +30,10 @@ int64_t frame_count(const MediaSettings& s) {
   return s.video ? int64_t(std::lround(s.seconds * av_q2d(s.frame_rate))) : 0;
 }
 
-int64_t sample_count(const MediaSettings& s) { return int64_t(std::lround(s.seconds * s.sample_rate)); }
+int64_t sample_count(const MediaSettings& s) {
+  const double seconds = s.sound_seconds > 0 ? s.sound_seconds : s.seconds;
+  return int64_t(std::lround(seconds * s.sample_rate));
+}
 
 void draw_picture(const MediaSettings& s, int64_t n, std::span<uint8_t> rgba) {
   const int w = s.width, h = s.height;

@@ -25,6 +25,7 @@ struct MediaSettings {
   double seconds = 1.0;
   bool video = true;
   int sample_rate = 44100;         // 0: no sound
+  double sound_seconds = 0;        // how long the sound lasts; 0: as long as the picture
   double tone_hz = 440;
   double tone_level = 0.5;         // peak, as a share of full scale
 };
@@ -42,7 +43,7 @@ void draw_picture(const MediaSettings& settings, int64_t n, std::span<uint8_t> r
 int16_t tone_sample(const MediaSettings& settings, int64_t i);
 
 // Writes the file; its extension picks the container and the encoders (.mp4, .mkv, .webm,
-// .gif, .wav). False with a reason in error.
+// .avi, .ogg, .gif, .wav). False with a reason in error.
 bool write_media(const std::string& path, const MediaSettings& settings, std::string& error);
 
 }  // namespace synthetic

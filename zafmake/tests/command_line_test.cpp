@@ -61,13 +61,14 @@ TEST(ZafmakeCommandLine, MediaOptionsGoToKommake) {
       << error;
   EXPECT_EQ(zafmake::kommake_args(s, "media.mp4", "made.kom"),
             (std::vector<std::string>{"--rate", "10400", "--fps", "12", "--fill", "--first-frame",
-                                      "1.25s", "--last-frame", "40", "media.mp4", "made.kom"}));
+                                      "1.25s", "--last-frame", "40", "--clip-rate", "10400", "media.mp4",
+                                      "made.kom"}));
   EXPECT_EQ(s.job_options,
             (std::vector<std::string>{"--fps=12", "--fill", "--start=1.25s", "--end=40"}));
   Settings plain;
   ASSERT_TRUE(parse({"--fill", "--fit", "movie.mp4"}, plain, error)) << error;
   EXPECT_EQ(zafmake::kommake_args(plain, "m", "c"),
-            (std::vector<std::string>{"--rate", "10400", "--fit", "m", "c"}));
+            (std::vector<std::string>{"--rate", "10400", "--fit", "--clip-rate", "10400", "m", "c"}));
   for (const char* fps : {"0", "256"}) {
     Settings bad;
     EXPECT_FALSE(parse({"--fps", fps, "movie.mp4"}, bad, error));

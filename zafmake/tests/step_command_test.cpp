@@ -77,7 +77,7 @@ TEST(ZafmakeStepCommand, MediaPictureOptionsGoToKommakeUnlessColour) {
     EXPECT_EQ(zafmake::step_options(zafmake::chain_options(s, true).picture), c.media) << c.args.size();
     std::vector<std::string> kommake = {"--rate", "10400"};
     kommake.insert(kommake.end(), c.kommake.begin(), c.kommake.end());
-    kommake.insert(kommake.end(), {"in.mp4", "in.kom"});
+    kommake.insert(kommake.end(), {"--clip-rate", "10400", "in.mp4", "in.kom"});
     EXPECT_EQ(zafmake::kommake_args(s, "in.mp4", "in.kom"), kommake) << c.args.size();
   }
 }

@@ -357,11 +357,14 @@ TEST(ZafmakeReport, JsonAndLogLines) {
     zaftest::shell_output(python + " -m json.tool '" + dir.file("summary.json") + "' >/dev/null 2>&1", &status);
     EXPECT_EQ(status, 0) << r.out;
   }
+  // The finished clip's figures: 10400 / 15 = 693 samples a frame, of which the muxer keeps
+  // 692, so 20 frames last 1.331 s and play at 15.03 a second.
   EXPECT_NE(r.out.find("{\"input\": \"take.kom\", \"output\": \"take.zaf\", \"ok\": true, "
                        "\"frames\": 20, \"frame_rate\": 15, \"sound_rate\": 10400, "
-                       "\"capture_rate\": 15600, \"duration\": 1.333, \"bytes\": "),
+                       "\"capture_rate\": 15600, \"duration\": 1.331, \"bytes\": "),
             std::string::npos)
       << r.out;
+  EXPECT_NE(r.out.find("\"played_frame_rate\": 15.0289, \"kept\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"ok\": false, \"program\": \"zafmake\", \"message\": "
                        "\"No such file or directory\"}"),
             std::string::npos)
@@ -378,7 +381,7 @@ TEST(ZafmakeReport, JsonAndLogLines) {
                            "take.kom: step 5/6: zafpls chain4.ZAF chain.pcm chain5.ZAF: ok (",
                            "take.kom: step 6/6: output take.zaf: ok ("})
     EXPECT_NE(log.err.find(step), std::string::npos) << step << log.err;
-  const std::string summary = "take.kom -> take.zaf: 20 frames, 15 fps, 10400 Hz sound (from 15600 Hz), 1.33 s, ";
+  const std::string summary = "take.kom -> take.zaf: 20 frames, 15.03 fps, 10400 Hz sound (from 15600 Hz), 1.33 s, ";
   EXPECT_EQ(log.out.substr(0, summary.size()), summary);
   EXPECT_NE(log.out.find("\n1 of 1 made\n"), std::string::npos) << log.out;
 }
@@ -479,7 +482,8 @@ TEST(ZafmakeInputs, MediaFileThroughKommake) {
   make_movie(dir.path(), "movie.mp4", "--seconds=1.5 --fps=15 --size=160x120 --tone=440");
   const RunResult r = run_program("zafmake", {"-q", "movie.mp4"}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  run_ok("kommake", {"--rate", "10400", "movie.mp4", "movie.kom"}, dir.path());
+  // zafmake asks kommake for a capture made for the clip: its rate, 10400 Hz here.
+  run_ok("kommake", {"--clip-rate", "10400", "--rate", "10400", "movie.mp4", "movie.kom"}, dir.path());
   EXPECT_EQ(read_file(dir.file("movie.zaf")),
             run_by_hand(dir.file("movie.kom"), {{}, {}, "adpdec", {}, "zafpls"}));
   // --keep leaves the capture kommake made beside the clip.
@@ -519,7 +523,7 @@ TEST(ZafmakeInputs, MediaPictureOptions) {
     const RunResult r = run_program("zafmake", args, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     args = c.kommake;
-    args.insert(args.end(), {"--rate", "10400", "movie.mp4", "movie.kom"});
+    args.insert(args.end(), {"--clip-rate", "10400", "--rate", "10400", "movie.mp4", "movie.kom"});
     run_ok("kommake", args, dir.path());
     EXPECT_EQ(read_file(dir.file("movie.zaf")),
               run_by_hand(dir.file("movie.kom"), {c.kom2zaf, {}, "adpdec", {}, "zafpls"}))
@@ -577,7 +581,8 @@ TEST(ZafmakeMedia, KommakeOptionsAndPiecesOfAVideo) {
                         {"-q", "--fps", "5", "--fill", "--stage", "kom", "-o", "made.kom", "wide.mp4"},
                         dir.path()).status,
             0);
-  run_ok("kommake", {"--rate", "10400", "--fps", "5", "--fill", "wide.mp4", "by-hand.kom"}, dir.path());
+  run_ok("kommake", {"--clip-rate", "10400", "--rate", "10400", "--fps", "5", "--fill", "wide.mp4", "by-hand.kom"},
+         dir.path());
   EXPECT_EQ(read_file(dir.file("made.kom")), read_file(dir.file("by-hand.kom")));
 
   ASSERT_EQ(run_program("zafmake", {"-q", "--fps=10", "--stage=zaf3", "-o", "whole.zaf3", "wide.mp4"},

@@ -91,6 +91,12 @@ TEST(ZafplayCommandLine, Mistakes) {
       {{"--every", "-1", "a"}, "--every: '-1' is not a number from 1 to 65535"},
       {{"--fps=0", "a"}, "--fps: '0' is not a frame rate from 0.1 to 1000"},
       {{"--fps=nan", "a"}, "--fps: 'nan' is not a frame rate from 0.1 to 1000"},
+      // Decimal only, as a person writes a rate: no hexadecimal, exponent or space.
+      {{"--fps=0x10", "a"}, "--fps: '0x10' is not a frame rate from 0.1 to 1000"},
+      {{"--fps=1e1", "a"}, "--fps: '1e1' is not a frame rate from 0.1 to 1000"},
+      {{"--fps= 15", "a"}, "--fps: ' 15' is not a frame rate from 0.1 to 1000"},
+      {{"--fps=1.2.5", "a"}, "--fps: '1.2.5' is not a frame rate from 0.1 to 1000"},
+      {{"--scale= 2", "a"}, "--scale: ' 2' is not a number from 1 to 8"},
   };
   for (const Case& c : cases) {
     const Parsed p = parse(c.args);

@@ -137,6 +137,72 @@ TEST(Export, SoundAsEightBitWav) {
   EXPECT_EQ(wav.samples, expected);
 }
 
+// Sizes from headers alone, in 64 bits: the longest ZAF5 sound (65535 frames of 65535-byte
+// blocks) is past 2^33 samples; past a plain WAV's 32-bit sizes the file is RF64.
+TEST(Export, LongSoundsAreCountedInSixtyFourBitsAndWrittenAsRf64) {
+  struct Case {
+    zafplay::ClipKind kind;
+    uint16_t frames, block;
+    int64_t samples;
+    zafplay::WavKind wav;
+  };
+  using zafplay::ClipKind, zafplay::WavKind;
+  const Case cases[] = {
+      {ClipKind::zaf5, 65535, 65535, 8589672450, WavKind::rf64},
+      {ClipKind::zaf5, 32769, 65535, 4295032830, WavKind::rf64},
+      {ClipKind::zaf5, 32768, 65535, 4294901760, WavKind::wav},
+      {ClipKind::zaf5, 16384, 65535, 2147450880, WavKind::wav},  // past 2^31
+      {ClipKind::kom, 32767, 65535, 4294770690, WavKind::wav},   // the longest capture fits
+      {ClipKind::zaf4, 65535, 65535, 0, WavKind::wav},
+  };
+  for (const Case& c : cases) {
+    zafplay::ClipHeader h;
+    h.kind = c.kind;
+    h.frame_count = c.frames;
+    h.block_length = c.block;
+    h.sample_rate = 10400;
+    EXPECT_EQ(zafplay::sound_samples(h), c.samples) << c.frames;
+    EXPECT_EQ(zafplay::wav_kind_for(zafplay::sound_samples(h)), c.wav) << c.frames;
+  }
+  EXPECT_EQ(zafplay::wav_kind_for(zafplay::kMaxWavDataBytes), WavKind::wav);
+  EXPECT_EQ(zafplay::wav_kind_for(zafplay::kMaxWavDataBytes + 1), WavKind::rf64);
+
+  // Such a sound cannot be made in memory for standard output: refused before writing.
+  zafplay::ClipHeader longest;
+  longest.kind = ClipKind::zaf5;
+  longest.frame_count = longest.block_length = 65535;
+  longest.sample_rate = 10400;
+  zafplay::ExportSettings to_stdout;
+  to_stdout.wav = "-";
+  std::string error;
+  EXPECT_FALSE(zafplay::check_export(to_stdout, longest, error));
+  EXPECT_EQ(error, "a sound of 8589672450 samples needs an RF64 file, which cannot go to standard "
+                   "output; name a file");
+  zafplay::ExportSettings to_file;
+  to_file.wav = "long.wav";
+  EXPECT_TRUE(zafplay::check_export(to_file, longest, error)) << error;
+}
+
+// The RF64 file, on a short sound: the same samples, read back by libsndfile.
+TEST(Export, Rf64HoldsTheSameSamples) {
+  zaftest::TempDir dir;
+  const std::string path = dir.file("long.wav");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::string error;
+  zafplay::WavFile* wav = zafplay::create_wav(f, true, 10400, zafplay::WavKind::rf64, error);
+  ASSERT_NE(wav, nullptr) << error;
+  const Bytes block = {0x8F, 0x07, 0xA5};
+  ASSERT_TRUE(zafplay::append_sound(wav, block, error)) << error;
+  ASSERT_TRUE(zafplay::close_wav(wav, error)) << error;
+  std::fclose(f);
+  const WavSound back = read_wav(path);
+  ASSERT_TRUE(back.ok);
+  EXPECT_EQ(back.format, SF_FORMAT_RF64 | SF_FORMAT_PCM_U8);
+  EXPECT_EQ(back.sample_rate, 10400);
+  EXPECT_EQ(back.samples, (Bytes{0x80, 0xF0, 0x00, 0x70, 0xA0, 0x50}));
+}
+
 TEST(Export, NibblesBecomeTheTopOfEightBitSamples) {
   const Bytes block = {0x8F, 0x07, 0xA5};
   Bytes samples(6);

@@ -74,6 +74,27 @@ TEST_F(ZafplayVideo, WritesEachFormatWithTheSoundItCarries) {
   }
 }
 
+// A .wav takes the sound alone: the report says so and names no picture; a clip without
+// sound has nothing to put in one and is refused before anything is written.
+TEST_F(ZafplayVideo, SoundOnlyFormatSaysWhatItWrote) {
+  zaftest::RunResult r = run({"--video=x.wav", "clip.zaf"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\nwrote sound only: x.wav (the sound of 20 frames, pcm_s16le; the format holds "
+                       "no picture)\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("wrote video"), std::string::npos) << r.out;
+  const ReadBack b = read_back(dir_.file("x.wav"));
+  EXPECT_EQ(b.pictures, 0);
+  EXPECT_TRUE(b.has_audio);
+
+  r = run({"--video=y.wav", "--fps=10", "norate.zaf"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "zafplay: y.wav: this format holds sound only, and the clip has none; no video written\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("y.wav")));
+}
+
 TEST_F(ZafplayVideo, DefaultScaleAndAClipWithoutAFrameRate) {
   zaftest::RunResult r = run({"--video=out.mkv", "clip.zaf"});
   ASSERT_EQ(r.status, 0) << r.err;

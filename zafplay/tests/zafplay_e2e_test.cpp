@@ -422,6 +422,43 @@ TEST(ZafplayClips, OutputsThatAreTheClipAreRefused) {
   EXPECT_FALSE(zaftest::file_exists(dir.file("frames/frame-0000.png")));
 }
 
+// Two outputs of one run that are one file, by name, by a link to their folder or to the
+// file, or as one of the frame PNGs: refused before anything is written.
+TEST(ZafplayClips, OneFileNamedByTwoOutputsIsRefused) {
+  TempDir dir;
+  zaftest::write_file(dir.file("c.zaf"), sample_zaf5().bytes);
+  ASSERT_EQ(mkdir(dir.file("real").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("real", dir.file("alias").c_str()), 0);
+  zaftest::write_file(dir.file("real/a.png"), {1, 2, 3});
+  ASSERT_EQ(link(dir.file("real/a.png").c_str(), dir.file("real/b.wav").c_str()), 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;  // the output refused
+  };
+  const Case cases[] = {
+      {{"--sheet=out", "--wav=out"}, "out"},
+      {{"--frames-dir=fd", "--sheet=fd/frame-0000.png"}, "fd/frame-0000.png"},
+      {{"--frames-dir=fd/", "--wav=./fd/../fd/frame-0002.png"}, "fd/frame-0002.png"},
+      {{"--video=v.mp4", "--sheet=v.mp4"}, "v.mp4"},
+      {{"--sheet=real/s.png", "--wav=alias/s.png"}, "alias/s.png"},
+      {{"--sheet=real/a.png", "--wav=real/b.wav"}, "real/b.wav"},  // one file, two names
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("c.zaf");
+    const zaftest::RunResult r = zafplay(dir, args);
+    EXPECT_EQ(r.status, 1) << c.named;
+    EXPECT_EQ(r.out, "") << c.named;
+    EXPECT_EQ(r.err, "zafplay: " + c.named + ": named twice as an output of the run; nothing written\n");
+  }
+  for (const char* made : {"out", "fd", "v.mp4", "real/s.png"})
+    EXPECT_FALSE(zaftest::file_exists(dir.file(made))) << made;
+  EXPECT_EQ(zaftest::read_file(dir.file("real/a.png")), (Bytes{1, 2, 3}));
+  // Distinct names still export together.
+  const zaftest::RunResult r = zafplay(dir, {"--sheet=real/s.png", "--wav=alias/s.wav", "c.zaf"});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST(ZafplayClips, VersionAndPlayWithoutADisplay) {
   TempDir dir, scratch;
   const zaftest::RunResult v = zafplay(dir, {"--version"});
