@@ -118,15 +118,24 @@ TEST(BadInput, KommakeOutputs) {
   badinput::run_rows("kommake", Stream::err, rows);
 }
 
-// MP4 keeps its index at the end and WebM states its clusters' sizes: a cut either is
-// refused by the libraries or stops the read.
+// MP4 keeps its index at the end and WebM states its clusters' sizes, so the libraries
+// refuse a cut or stop the read; a cut Matroska or GIF reads without a fault, and only
+// kommake's count of what it decoded against what the file states finds it short.
 TEST(BadInput, KommakeCutMedia) {
-  for (const char* kind : {"mp4", "webm"}) badinput::run_rows("kommake", Stream::err, cut_rows(kind));
+  for (const std::string kind : badinput::kMediaKinds)
+    badinput::run_rows("kommake", Stream::err, cut_rows(kind));
 }
 
-TEST(BadInput, KommakeCutMediaThatStatesLess) {
-  GTEST_SKIP() << "needs kommake to compare what it decoded with what the file states";
-  for (const char* kind : {"mkv", "gif"}) badinput::run_rows("kommake", Stream::err, cut_rows(kind));
+// --accept-damaged takes a cut file as far as it goes, and says so.
+TEST(BadInput, KommakeAcceptsDamagedOnRequest) {
+  std::vector<Row> rows;
+  for (const std::string kind : {"mkv", "gif"}) {
+    const std::string name = "c." + kind;
+    rows.push_back({kind + " cut in half", {"--accept-damaged", name, "o.kom"}, 0,
+                    "kommake: warning: " + name + ": *", {},
+                    {{name, first_bytes(media_file("long." + kind), media_file("long." + kind).size() / 2)}}});
+  }
+  badinput::run_rows("kommake", Stream::err, rows);
 }
 
 // A run of bytes overwritten inside the file: the media either fail to read, with nothing
@@ -151,7 +160,6 @@ TEST(BadInput, KommakeDamagedMedia) {
 // A signal while the media come from a FIFO that has given half of them: the run ends by
 // it, with neither the capture nor its temporary file left.
 TEST(BadInput, KommakeSignals) {
-  GTEST_SKIP() << "needs kommake to remove its temporary file on a signal";
   std::vector<Row> rows;
   for (const int signal : kSignals) {
     rows.push_back({std::string("signal ") + strsignal(signal), {"fifo", "o.kom"}, 128 + signal,

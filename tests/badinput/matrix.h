@@ -77,7 +77,7 @@ struct Row {
   std::string stdin_from = {};  // a file of the folder ("fifo" too) on standard input
   // Once the feeder has put fifo_bytes of fifo_from into the FIFO (and holds it open, so the
   // program waits for more), and a temporary file or scratch folder exists where
-  // wait_for_temporary says so, this signal goes to the program; status is then 128 + it.
+  // wait_for_temporary says so, this signal goes to the program (status: how it ends then).
   int signal = 0;
   std::size_t fifo_bytes = 0;
   bool wait_for_temporary = false;

@@ -24,6 +24,7 @@ using badinput::Stream;
 using badinput::standard_file;
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kInterrupted = 130;  // zafmake's status after its clean-up on any of them
 constexpr size_t kFrameBytes = 9216, kBlockBytes = 104;  // of good.kom
 
 std::vector<std::pair<std::string, Bytes>> reference() { return {{"good.zaf", media_file("good.zaf")}}; }
@@ -56,7 +57,6 @@ TEST(BadInput, ZafmakeInputs) {
 
 // An endless input is stopped by the size cap, or before, by its first bytes.
 TEST(BadInput, ZafmakeEndlessInput) {
-  GTEST_SKIP() << "needs zafmake to check standard input's first bytes before copying it";
   std::vector<Row> rows = {{"/dev/zero on standard input", {"-q", "-o", "o.zaf", "-"}, 1,
                             "zafmake: standard input: *", {"o.zaf", Holds::nothing}}};
   rows[0].stdin_from = "zero";
@@ -121,7 +121,6 @@ TEST(BadInput, ZafmakeOutputIsAnInput) {
 
 // Outputs that are an input in ways only a check by device and inode finds.
 TEST(BadInput, ZafmakeOutputIsAnInputUnderAnotherName) {
-  GTEST_SKIP() << "needs zafmake to compare every output with every input by device and inode";
   std::vector<Row> rows = {
       {"the capture on standard input", {"-q", "-y", "--stage", "kom", "--end", "1", "-o", "good.kom", "-"},
        1, "zafmake: *", {}},
@@ -154,14 +153,14 @@ TEST(BadInput, ZafmakeOutputs) {
 }
 
 // A signal while a capture comes through a FIFO on standard input, half of it given: the
-// run ends by it, with neither an output nor a scratch folder left.
+// input is reported interrupted and the run ends with 130 whatever the signal, with
+// neither an output nor a scratch folder left.
 TEST(BadInput, ZafmakeSignals) {
-  GTEST_SKIP() << "needs zafmake to stop on a signal while it copies a pipe, and to remove "
-                  "its scratch folder";
   std::vector<Row> rows;
   for (const int signal : kSignals) {
     rows.push_back({std::string("signal ") + strsignal(signal), {"-q", "-o", "o.zaf", "-"},
-                    128 + signal, "", {"o.zaf", Holds::nothing}, {}, {}, "good.kom"});
+                    kInterrupted, "zafmake: standard input: interrupted", {"o.zaf", Holds::nothing},
+                    {}, {}, "good.kom"});
     rows.back().stdin_from = "fifo";
     rows.back().signal = signal;
     rows.back().fifo_bytes = standard_file("good.kom").size() / 2;

@@ -86,7 +86,6 @@ TEST(BadInput, ZafplayExportIsTheClip) {
 }
 
 TEST(BadInput, ZafplayTwoExportsOnOneName) {
-  GTEST_SKIP() << "needs zafplay to refuse exports that name one file twice";
   const std::vector<Row> rows = {
       {"sheet and WAV", {"--sheet=out", "--wav=out", "good.z5"}, 1, "zafplay: *", {"out", Holds::nothing}},
       {"sheet among the frame PNGs", {"--frames-dir=fd", "--sheet=fd/frame-0000.png", "good.z5"}, 1,
