@@ -19,6 +19,7 @@ packages=(
   clang libclang-rt-14-dev libomp-14-dev parallel time
   python3
   espeak-ng sox
+  emscripten chromium firefox-esr nodejs npm
 )
 
 [ "${1:-}" = --demo ] && packages=("${program_packages[@]}")

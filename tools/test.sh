@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the default build, then the sanitizer build, then
-# a short run of each fuzz target.
+# Builds everything and runs every test: the browser page first (which the default build's
+# tests load in headless chromium), the default build, then the sanitizer build, then a short
+# run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
+cmake --preset web
+cmake --build --preset web
+(cd web/tests && npm ci --no-audit --no-fund --loglevel=error)
 # run_tests PRESET FOLDER: ctest with its full log in the build folder; on the console only the
 # summary lines, and every failing test's output in full.
 run_tests() {

@@ -1,0 +1,70 @@
+#include "capture_in_memory.h"
+
+#include <algorithm>
+
+#include "capture/capture_plan.h"
+#include "capture/exact_timing.h"
+#include "capture/media_sound.h"
+#include "capture/status.h"
+
+namespace zafweb {
+
+namespace {
+
+constexpr std::string_view kHeaderText = " capture made in the browser\r\n";
+
+}  // namespace
+
+bool CaptureInMemory::begin(int clip_rate, bool thin, double seconds, bool dither,
+                            std::string& error) {
+  builder_.reset();
+  out_.reset();
+  if (clip_rate != zaf::capture::kLowClipRate && clip_rate != zaf::capture::kHighClipRate) {
+    error = std::to_string(clip_rate) + " Hz is not a clip's sound rate";
+    return false;
+  }
+  zaf::capture::MediaSoundSettings sound;
+  sound.for_clip = true;
+  sound.clip_rate = clip_rate;
+  sound.route = thin && clip_rate == zaf::capture::kLowClipRate ? zaf::capture::SoundRoute::thinned
+                                                                : zaf::capture::SoundRoute::kept;
+  if (!zaf::capture::plan_exact_capture(sound.route, clip_rate, 0, 0, seconds, plan_, error))
+    return false;
+  out_.emplace();
+  if (out_->get() == nullptr) {
+    error = "cannot hold the capture in memory";
+    return false;
+  }
+  greys_.emplace(zaf::capture::GreySettings{{}, kVideoLumaWeights, dither});
+  auto coder = [this](std::span<const uint8_t, zaf::capture::kFrameRgbaBytes> rgba,
+                      zaf::capture::PalettePicture& picture) {
+    greys_->code_rgba(rgba, picture);
+    return true;
+  };
+  builder_.emplace(out_->get(), plan_, zaf::capture::BuildSettings{kHeaderText, coder, {}, sound});
+  return true;
+}
+
+zaf::capture::Status CaptureInMemory::add_picture(
+    std::span<const uint8_t, zaf::capture::kFrameRgbaBytes> rgba) {
+  return builder_->add_picture(rgba);
+}
+
+zaf::capture::Status CaptureInMemory::add_sound(std::span<const int16_t> samples) {
+  return builder_->add_sound(samples);
+}
+
+bool CaptureInMemory::finish(std::vector<uint8_t>& capture, std::string& error) {
+  const zaf::capture::Status status = builder_->finish();
+  builder_.reset();
+  const bool taken = out_->take(capture);
+  out_.reset();
+  if (status != zaf::capture::Status::ok) {
+    error = zaf::capture::status_text(status);
+    return false;
+  }
+  if (!taken) error = "cannot hold the capture in memory";
+  return taken;
+}
+
+}  // namespace zafweb

@@ -1,0 +1,49 @@
+// Making a KOM capture in memory from pictures and sound that the browser decoded, through
+// the capture core kommake uses: the plan for the source's length at the clip's sound rate,
+// one 96 x 92 RGBA picture per frame made into four greys (plainly rounded or through the
+// stable dither), then the sound, then the capture's bytes. The page
+// hands over every picture before the sound, so the sound goes straight after the frames
+// and needs no spool file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "capture/capture_builder.h"
+#include "capture/grey_coder.h"
+#include "chain/memory_stream.h"
+
+namespace zafweb {
+
+// The luma of a browser's RGBA pictures: the usual video weights of green, red and blue (0.587,
+// 0.299, 0.114 in 256ths), as a video's own luma is made.
+constexpr zaf::capture::LumaWeights kVideoLumaWeights = {150, 77, 29};
+
+class CaptureInMemory {
+ public:
+  // Plans a capture of seconds of source for a clip at clip_rate (10400 or 15600 Hz; thin: a
+  // 15600 Hz capture thinned to a 10400 Hz clip), at the frame rate taken for a source that
+  // gives none. False with the reason in error.
+  bool begin(int clip_rate, bool thin, double seconds, bool dither, std::string& error);
+  const zaf::capture::CapturePlan& plan() const { return plan_; }
+  // The rate of the samples add_sound takes.
+  int sound_rate() const { return builder_->sound_rate(); }
+
+  zaf::capture::Status add_picture(std::span<const uint8_t, zaf::capture::kFrameRgbaBytes> rgba);
+  zaf::capture::Status add_sound(std::span<const int16_t> samples);
+
+  // Finishes the capture (missing frames repeat the last picture, missing sound is silence)
+  // and moves its bytes into capture. False with the reason in error.
+  bool finish(std::vector<uint8_t>& capture, std::string& error);
+
+ private:
+  zaf::capture::CapturePlan plan_;
+  std::optional<zaf::chain::MemoryWriter> out_;
+  std::optional<zaf::capture::GreyCoder> greys_;
+  std::optional<zaf::capture::CaptureBuilder> builder_;
+};
+
+}  // namespace zafweb

@@ -1,0 +1,87 @@
+// The toolkit's cores compiled to WebAssembly, behind a few plain functions. Every check,
+// decoding and drawing happens in the module; this file only moves bytes in and out.
+import createModule from './zaftools.js';
+
+const core = await createModule();
+
+const text = (pointer) => core.UTF8ToString(pointer);
+const bytesAt = (pointer, size) => core.HEAPU8.slice(pointer, pointer + size);
+
+// Checks and decodes a file's bytes; what zafplay would say of it, and whether it plays.
+export function loadClip(bytes) {
+  const input = core._zaf_input(bytes.length);  // may grow the memory, and so renew HEAPU8
+  core.HEAPU8.set(bytes, input);
+  const playable = core._zaf_load() === 1;
+  return {
+    playable,
+    kind: text(core._zaf_kind_name()),
+    summary: text(core._zaf_summary()),
+    problem: text(core._zaf_problem()),
+    warning: text(core._zaf_warning()),
+    frameCount: core._zaf_frame_count(),
+    frameRate: core._zaf_frame_rate(),
+    sampleRate: core._zaf_sample_rate(),
+    samplesPerFrame: core._zaf_samples_per_frame(),
+  };
+}
+
+// The sound of the clip loaded last, as 8-bit unsigned samples (empty when it has none).
+export function clipSamples() {
+  return bytesAt(core._zaf_samples(), core._zaf_sample_count());
+}
+
+function takeImage() {
+  const width = core._zaf_image_width(), height = core._zaf_image_height();
+  const pixels = new Uint8ClampedArray(bytesAt(core._zaf_image(), width * height * 4).buffer);
+  return new ImageData(pixels, width, height);
+}
+
+// Frame number frame drawn as zafplay draws it at scale, with square or 5:4 wide pixels.
+export function frameImage(frame, scale, square) {
+  return core._zaf_draw_frame(frame, scale, square ? 1 : 0) === 1 ? takeImage() : null;
+}
+
+// zafplay's contact sheet of the clip; null when there is none to draw.
+export function sheetImage(scale, square) {
+  return core._zaf_draw_sheet(scale, square ? 1 : 0) === 1 ? takeImage() : null;
+}
+
+// The clip's sound as a WAV file; null when it has none.
+export function wavBytes() {
+  const size = core._zaf_make_wav();
+  return size > 0 ? bytesAt(core._zaf_wav(), size) : null;
+}
+
+// Making a capture from a video's pictures and sound, through the capture core kommake uses.
+export const captureMaker = {
+  // A capture of seconds of video for a clip at clipRate (thin: from 15600 Hz by adpthin),
+  // its pictures width x height pixels, in four greys rounded or dithered: the frame count,
+  // each frame's seconds, the rate to give the sound at and where a picture lands in the
+  // 96 x 92 frame.
+  begin(clipRate, thin, seconds, width, height, dither) {
+    const frames = core._zaf_capture_begin(clipRate, thin ? 1 : 0, seconds, width, height,
+                                           dither ? 1 : 0);
+    if (frames === 0) throw new Error(text(core._zaf_capture_problem()));
+    const [left, top, w, h] = [0, 1, 2, 3].map((part) => core._zaf_capture_placement(part));
+    return { frames, frameSeconds: core._zaf_capture_frame_seconds(),
+             soundRate: core._zaf_capture_sound_rate(), placement: { left, top, width: w, height: h } };
+  },
+  // The next frame's picture: 96 x 92 RGBA bytes.
+  addPicture(rgba) {
+    core.HEAPU8.set(rgba, core._zaf_capture_picture());
+    if (core._zaf_capture_add_picture() !== 1) throw new Error(text(core._zaf_capture_problem()));
+  },
+  // More of the sound: mono 16-bit samples.
+  addSound(samples) {
+    const at = core._zaf_capture_samples(samples.length);  // may renew the heap's views
+    core.HEAP16.set(samples, at / 2);
+    if (core._zaf_capture_add_sound(samples.length) !== 1)
+      throw new Error(text(core._zaf_capture_problem()));
+  },
+  // The capture's bytes.
+  finish() {
+    const size = core._zaf_capture_finish();
+    if (size === 0) throw new Error(text(core._zaf_capture_problem()));
+    return bytesAt(core._zaf_captured(), size);
+  },
+};

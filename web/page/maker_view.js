@@ -1,0 +1,133 @@
+// The "Make a clip" face: a capture or a video in, zafmake's main options, progress and a
+// cancel, the clip opened in the viewer and offered for saving. A video is made into a
+// capture first (video_source.js), then the capture into the clip as a capture is.
+import { makeClip, readPosition } from './maker.js';
+import { download } from './save.js';
+import { captureVideo, closeVideo, openVideo } from './video_source.js';
+
+const $ = (id) => document.getElementById(id);
+
+// The stem of a name: "take1.kom" -> "take1".
+const stem = (name) => name.replace(/\.[^.]*$/, '') || name;
+
+// dropArea(area, take) hands files dropped on area to take; openClip(blob, name) shows a
+// file in the viewer and gives what the module found in it (null when it could not be read).
+export function setUpMaker(dropArea, openClip) {
+  let source = null;  // { name, bytes, frames } of a capture, { name, file, video } of a video
+  let running = null;
+  let made = null;    // { name, bytes } of the clip made last
+
+  const status = (text) => { $('make-status').textContent = text; };
+
+  // A file that starts as no member of the family is taken for a video.
+  async function take(file) {
+    made = null;
+    $('make-done').hidden = true;
+    if (source?.video) closeVideo(source.video);
+    source = null;
+    $('make').disabled = true;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const magic = String.fromCharCode(...bytes.subarray(0, 3));
+    if (magic !== 'KOM' && magic !== 'ZAF') {
+      const video = await openVideo(file);
+      if (video === null) {
+        status(`${file.name}: not a KOM capture, nor a video this browser can play`);
+        return;
+      }
+      source = { name: file.name, file, video };
+      $('make').disabled = false;
+      status(`${file.name}: a video of ${video.duration.toFixed(2)} s, ` +
+             `${video.videoWidth} x ${video.videoHeight}; ready to make`);
+      return;
+    }
+    const capture = await openClip(file, file.name);  // the capture is shown as it is first
+    if (capture === null) {
+      status(`${file.name}: cannot be read`);
+      return;
+    }
+    if (capture.kind !== 'KOM' || !capture.playable) {
+      const why = capture.kind === '' || capture.kind === 'KOM' ? capture.problem
+        : `a ${capture.kind} clip, not a KOM capture`;
+      status(`${file.name}: ${why}`);
+      return;
+    }
+    source = { name: file.name, bytes, frames: capture.frameCount };
+    $('make').disabled = false;
+    status(`${file.name}: ${capture.frameCount} frames; ready to make`);
+  }
+
+  function options() {
+    const start = readPosition($('make-start').value), end = readPosition($('make-end').value);
+    for (const [name, value, text] of [['start', start, $('make-start').value],
+                                       ['end', end, $('make-end').value]])
+      if (value === null) throw new Error(`${name}: '${text}' is not a frame number or a time such as 1.5s`);
+    return { soundRate: Number($('make-rate').value), thin: $('make-thin').checked,
+             filter: Number($('make-filter').value), dither: $('make-dither').checked, start, end };
+  }
+
+  function busy(on) {
+    $('make').disabled = on;
+    $('make-cancel').hidden = !on;
+    $('make-progress').hidden = !on;
+    $('maker').setAttribute('aria-busy', String(on));
+  }
+
+  async function make() {
+    if (source === null || running !== null) return;
+    let chosen;
+    try {
+      chosen = options();
+    } catch (error) {
+      status(error.message);
+      return;
+    }
+    const name = `${stem(source.name)}.zaf`;
+    made = null;
+    $('make-done').hidden = true;
+    $('make-progress').value = 0;
+    busy(true);
+    status(`making ${name}`);
+    let stopped = false;
+    running = { cancel: () => { stopped = true; } };
+    try {
+      let capture = source;
+      // A video takes the first half of the bar, its capture's chain the second.
+      const share = source.video ? 0.5 : 0;
+      const framesRead = (fraction) => {
+        $('make-progress').value = share * fraction;
+        status(`making ${name}: the video's frames, ${Math.round(100 * fraction)}%`);
+      };
+      if (source.video) {
+        capture = await captureVideo(source.file, source.video, chosen, framesRead, () => stopped);
+      }
+      if (stopped) throw new Error('cancelled');
+      running = makeClip(capture.bytes, capture.frames, chosen, (fraction, line) => {
+        $('make-progress').value = share + (1 - share) * fraction;
+        status(`making ${name}: ${line}`);
+      });
+      const bytes = await running.made;
+      made = { name, bytes };
+      status(`made ${name} (${bytes.length} bytes)`);
+      $('make-save').textContent = `save ${name}`;
+      $('make-done').hidden = false;
+      await openClip(new Blob([bytes]), name);
+    } catch (error) {
+      status(error.message === 'cancelled' ? `${name}: cancelled` : `${source.name}: ${error.message}`);
+    } finally {
+      running = null;
+      busy(false);
+    }
+  }
+
+  $('make-file').addEventListener('change', () => {
+    const file = $('make-file').files[0];
+    $('make-file').value = '';
+    if (file !== undefined) take(file);
+  });
+  dropArea($('maker'), take);
+  $('make').addEventListener('click', make);
+  $('make-cancel').addEventListener('click', () => running?.cancel());
+  $('make-save').addEventListener('click', () => {
+    if (made !== null) download(new Blob([made.bytes], { type: 'application/octet-stream' }), made.name);
+  });
+}

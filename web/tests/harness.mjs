@@ -1,0 +1,179 @@
+// What the page's tests stand on: the built programs, the built page served on 127.0.0.1,
+// and headless chromium driven through its DevTools protocol.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const binDir = process.env.ZAF_BIN_DIR ?? path.join(here, '../../build/bin');
+export const hasPuppeteer = fs.existsSync(path.join(here, 'node_modules/puppeteer-core'));
+export const pageDir = process.env.ZAF_PAGE_DIR ?? path.join(here, '../../build-web/page');
+
+// The test helper that writes short synthetic videos, beside the test binaries.
+export const syntheticMedia = path.join(binDir, '../tests/make_synthetic_media');
+
+// Runs a built program (of binDir, or a path) in dir; its standard output and error, and
+// its exit status.
+export function run(dir, program, args) {
+  const result = spawnSync(path.resolve(binDir, program), args, { cwd: dir, encoding: 'latin1' });
+  if (result.error !== undefined) throw result.error;
+  return { status: result.status, out: result.stdout, err: result.stderr };
+}
+
+// As run, failing unless the program exits with status 0.
+export function mustRun(dir, program, args) {
+  const result = run(dir, program, args);
+  if (result.status !== 0) throw new Error(`${program} ${args.join(' ')}: ${result.err}`);
+  return result;
+}
+
+export function tempDir() {
+  return fs.mkdtempSync(path.join(os.tmpdir(), 'zafweb-'));
+}
+
+const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+                 '.wasm': 'application/wasm' };
+
+// Serves the page's folder on 127.0.0.1 at a free port.
+export async function servePage() {
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    const file = path.join(pageDir, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(pageDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] ?? 'application/octet-stream' });
+    response.end(fs.readFileSync(file));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+function onPath(names) {
+  for (const dir of (process.env.PATH ?? '').split(':'))
+    for (const name of names) {
+      const file = path.join(dir, name);
+      if (fs.existsSync(file)) return file;
+    }
+  return null;
+}
+
+// The browsers installed of those the page is tested in: chromium, and firefox-esr where
+// it is installed. Each as { name, executablePath }.
+export function installedBrowsers() {
+  const found = [['chromium', onPath(['chromium', 'chromium-browser'])],
+                 ['firefox', onPath(['firefox-esr', 'firefox'])]];
+  return found.filter(([, file]) => file !== null)
+              .map(([name, executablePath]) => ({ name, executablePath }));
+}
+
+const kChromiumArgs = ['--disable-gpu', '--disable-quic', '--no-first-run',
+                       '--disable-background-networking', '--disable-component-update',
+                       '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+
+// The browser headless with a fresh profile, fetching nothing on its own, its downloads
+// going to downloadDir without a question.
+export async function launchBrowser(kind, downloadDir) {
+  const { default: puppeteer } = await import('puppeteer-core');
+  const common = { executablePath: kind.executablePath, headless: true, userDataDir: tempDir() };
+  if (kind.name === 'firefox')
+    return puppeteer.launch({ ...common, browser: 'firefox', extraPrefsFirefox: {
+      'browser.download.dir': downloadDir, 'browser.download.folderList': 2,
+      'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false,
+      'media.autoplay.default': 0, 'media.autoplay.blocking_policy': 0 } });
+  const args = [...kChromiumArgs];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ ...common, args });
+}
+
+// Chromium tells through its DevTools protocol when a download is done.
+async function chromiumDownloads(browser, downloadDir) {
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior',
+                 { behavior: 'allow', downloadPath: downloadDir, eventsEnabled: true });
+  const waiting = new Map();  // file name -> resolve, for the downloads awaited
+  const names = new Map();    // download guid -> file name
+  cdp.on('Browser.downloadWillBegin', (event) => names.set(event.guid, event.suggestedFilename));
+  cdp.on('Browser.downloadProgress', (event) => {
+    if (event.state === 'inProgress') return;
+    const name = names.get(event.guid);
+    waiting.get(name)?.(event.state);
+    waiting.delete(name);
+  });
+  return (name) => new Promise((resolve) => waiting.set(name, resolve));
+}
+
+// Firefox puts an empty file under the name, writes the download to name.part and moves it
+// over the name when done: the file is watched until it holds bytes and the .part is gone
+// (every file these tests save holds some).
+function firefoxDownloads(downloadDir) {
+  const done = (file) => fs.existsSync(file) && fs.statSync(file).size > 0 &&
+                         !fs.existsSync(`${file}.part`);
+  return async (name) => {
+    const file = path.join(downloadDir, name);
+    while (!done(file))
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    return 'completed';
+  };
+}
+
+// A page on url whose downloads land in downloadDir; errors thrown in it are kept in errors.
+export async function openPage(browser, kind, url, downloadDir) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  const downloaded = kind.name === 'firefox' ? firefoxDownloads(downloadDir)
+                                             : await chromiumDownloads(browser, downloadDir);
+  await page.goto(url);
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'Ready.');
+  return { page, errors, downloaded, downloadDir };
+}
+
+// Opens file in the page through its file picker and waits until the page has read it.
+export async function openFile(page, file) {
+  const input = await page.$('#file');
+  await input.uploadFile(file);
+  await page.waitForFunction(
+    (name) => document.getElementById('name').textContent === name &&
+              document.getElementById('clip').getAttribute('aria-busy') === 'false',
+    {}, path.basename(file));
+}
+
+// Clicks button and waits for the file it saves, named name; its bytes.
+export async function saved(session, button, name) {
+  const finished = session.downloaded(name);
+  await session.page.click(button);
+  const state = await finished;
+  if (state !== 'completed') throw new Error(`${name}: download ${state}`);
+  return fs.readFileSync(path.join(session.downloadDir, name));
+}
+
+// How the pixels of the PNG want differ from those of the PNG got, or of the page's canvas
+// when got is null: null when they are the same, else what differs. Both are decoded and
+// compared in the page (untouched by colour management), which returns only the verdict.
+export async function pixelDifference(page, want, got = null) {
+  const base64 = (bytes) => (bytes === null ? null : Buffer.from(bytes).toString('base64'));
+  return page.evaluate(async (wantPng, gotPng) => {
+    const decode = async (text) => {
+      const data = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([data]),
+        { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      canvas.getContext('2d').drawImage(bitmap, 0, 0);
+      return canvas.getContext('2d').getImageData(0, 0, bitmap.width, bitmap.height);
+    };
+    const screen = document.getElementById('screen');
+    const a = await decode(wantPng);
+    const b = gotPng !== null ? await decode(gotPng)
+      : screen.getContext('2d').getImageData(0, 0, screen.width, screen.height);
+    if (a.width !== b.width || a.height !== b.height)
+      return `${b.width} x ${b.height} pixels, not ${a.width} x ${a.height}`;
+    const at = a.data.findIndex((v, i) => v !== b.data[i]);
+    return at < 0 ? null : `pixel ${Math.floor(at / 4)} differs`;
+  }, base64(want), base64(got));
+}

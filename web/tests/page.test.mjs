@@ -1,0 +1,280 @@
+// The page in headless chromium against the desktop programs: it says of every kind of file
+// what zafplay says, shows the frames zafplay draws, steps as zafplay's window steps, and
+// saves the PNGs and the WAV zafplay writes. The files are made here by komgen and the chain.
+// In chromium, and in firefox-esr too where it is installed. Skipped where the page, the
+// programs or chromium are not built or installed.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import * as h from './harness.mjs';
+
+const browsers = h.installedBrowsers();
+const missing = !fs.existsSync(path.join(h.pageDir, 'zaftools.wasm')) ? 'the page is not built (cmake --preset web)'
+  : !fs.existsSync(path.join(h.binDir, 'zafplay')) || !fs.existsSync(h.syntheticMedia)
+    ? 'the programs are not built'
+  : !browsers.some((b) => b.name === 'chromium') ? 'chromium is not installed'
+  : !h.hasPuppeteer ? 'puppeteer-core is not installed (npm ci in web/tests)' : null;
+
+for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
+  describe(`the page in ${kind.name}`, { skip: missing ?? false }, () => {
+    let dir, server, browser, session;
+
+    const file = (name) => path.join(dir, name);
+    const zafplay = (args) => h.run(dir, 'zafplay', args);
+    const position = () => session.page.$eval('#position', (e) => e.textContent);
+    const message = () => session.page.$eval('#message', (e) => (e.hidden ? '' : e.textContent));
+
+    // Whether the canvas shows what png (zafplay's PNG of a frame) holds.
+    async function assertCanvasIs(png) {
+      assert.equal(await h.pixelDifference(session.page, fs.readFileSync(file(png))), null, png);
+    }
+
+    // The scale and the pixel shape, then the focus back on the page for its keys.
+    async function setLook(scale, square) {
+      await session.page.select('#scale', String(scale));
+      const checked = await session.page.$eval('#square', (e) => e.checked);
+      if (checked !== square) await session.page.click('#square');
+      await session.page.evaluate(() => document.activeElement.blur());
+    }
+
+    before(async () => {
+      dir = h.tempDir();
+      h.mustRun(dir, 'komgen', ['--frames=12', 'capture.kom']);
+      // Larger than the module's memory at first, which must grow to hold it.
+      h.mustRun(dir, 'komgen', ['--frames=2000', 'long.kom']);
+      h.mustRun(dir, 'zafmake', ['-q', '-y', '-o', 'clip5.zaf', 'capture.kom']);
+      h.mustRun(dir, 'kom2zaf', ['capture.kom']);  // writes capture.ZAF
+      h.mustRun(dir, 'zafcv', ['capture.ZAF', 'clip4.zaf']);
+      const five = fs.readFileSync(file('clip5.zaf'));
+      fs.writeFileSync(file('cut.zaf'), five.subarray(0, five.length - 100));
+      fs.writeFileSync(file('long.zaf'), Buffer.concat([five, Buffer.from([1, 2, 3])]));
+      fs.writeFileSync(file('empty.zaf'), Buffer.alloc(0));
+      fs.writeFileSync(file('notes.txt'), 'not a clip at all\n');
+      const capture = fs.readFileSync(file('capture.kom'));
+    fs.writeFileSync(file('cut.kom'), capture.subarray(0, capture.length - 10));
+    fs.writeFileSync(file('header.kom'), fs.readFileSync(file('capture.kom')).subarray(0, 9));
+      h.mustRun(dir, h.syntheticMedia, ['--seconds=2', '--fps=25', '--size=320x240', 'motion.webm']);
+    fs.mkdirSync(file('downloads'));
+
+      server = await h.servePage();
+      browser = await h.launchBrowser(kind, file('downloads'));
+      session = await h.openPage(browser, kind, server.url, file('downloads'));
+    });
+
+    after(async () => {
+      await browser?.close();
+      server?.close();
+      if (dir !== undefined) fs.rmSync(dir, { recursive: true, force: true });
+    });
+
+    test('the summary zafplay prints, for each kind of file', async () => {
+      for (const [name, frames] of [['capture.kom', 12], ['capture.ZAF', 12], ['clip4.zaf', 12],
+                                    ['clip5.zaf', 12], ['long.kom', 2000]]) {
+        await h.openFile(session.page, file(name));
+        const shown = zafplay([name]);
+        assert.equal(await session.page.$eval('#summary', (e) => e.textContent), shown.out, name);
+        assert.equal(await message(), '', name);
+        assert.equal(await position(), `frame 1 / ${frames}`, name);
+      }
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('the problem zafplay finds, for broken files, files of another kind and empty files', async () => {
+      for (const name of ['cut.zaf', 'long.zaf', 'empty.zaf', 'notes.txt', 'header.kom']) {
+        await h.openFile(session.page, file(name));
+        const shown = zafplay([name]);
+        assert.equal(await message(), shown.err.replace(/^zafplay: /, '').trimEnd(), name);
+        assert.equal(await session.page.$eval('#summary', (e) => e.textContent), shown.out, name);
+        const viewer = await session.page.$eval('#viewer', (e) => !e.hidden);
+        assert.equal(viewer, shown.status === 0, name);
+      }
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('the canvas shows zafplay\'s frames, on loading and stepping while paused', async () => {
+      for (const [name, scale, aspect] of [['capture.kom', 3, 'screen'], ['clip5.zaf', 2, 'screen'],
+                                           ['clip4.zaf', 1, 'square']]) {
+        const frames = `frames-${name}`;
+        h.mustRun(dir, 'zafplay', [`--frames-dir=${frames}`, `--scale=${scale}`,
+                                   `--aspect=${aspect}`, name]);
+        await h.openFile(session.page, file(name));
+        await setLook(scale, aspect === 'square');
+        await assertCanvasIs(`${frames}/frame-0000.png`);
+        await session.page.keyboard.press('ArrowRight');
+        await session.page.keyboard.press('ArrowRight');
+        assert.equal(await position(), 'frame 3 / 12');
+        await assertCanvasIs(`${frames}/frame-0002.png`);
+        await session.page.keyboard.press('ArrowLeft');
+        await assertCanvasIs(`${frames}/frame-0001.png`);
+        await session.page.keyboard.press('Home');
+        assert.equal(await position(), 'frame 1 / 12');
+        await session.page.keyboard.press('ArrowLeft');  // nothing before the first frame
+        await assertCanvasIs(`${frames}/frame-0000.png`);
+      }
+      // Keys typed into a field stay there.
+      await session.page.click('#make-end');
+      await session.page.keyboard.type('1 ');
+      await session.page.keyboard.press('ArrowRight');
+      assert.equal(await position(), 'frame 1 / 12');
+      assert.equal(await session.page.$eval('#make-end', (e) => e.value), '1 ');
+      await setField('#make-end', '');
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('playing runs on and pauses on a frame zafplay draws', async () => {
+      h.mustRun(dir, 'zafplay', ['--frames-dir=played', '--scale=4', '--aspect=screen', 'clip5.zaf']);
+      await h.openFile(session.page, file('clip5.zaf'));
+      await setLook(4, false);
+      await session.page.keyboard.press(' ');
+      assert.equal(await session.page.$eval('#play', (e) => e.textContent), 'Pause');
+      await session.page.waitForFunction(
+        () => document.getElementById('position').textContent !== 'frame 1 / 12');
+      await session.page.keyboard.press(' ');
+      assert.equal(await session.page.$eval('#play', (e) => e.textContent), 'Play');
+      const shown = Number((await position()).match(/frame (\d+)/)[1]);
+      await assertCanvasIs(`played/frame-${String(shown - 1).padStart(4, '0')}.png`);
+      assert.deepEqual(session.errors, []);
+    });
+
+    // Puts the capture name into the maker and waits until it has read it.
+    async function takeForMaking(name) {
+      const input = await session.page.$('#make-file');
+      await input.uploadFile(file(name));
+      await session.page.waitForFunction(
+        (n) => document.getElementById('make-status').textContent.startsWith(`${n}: `), {}, name);
+    }
+
+    async function setField(selector, value) {
+      await session.page.$eval(selector, (e, v) => {
+        e.value = v;
+        e.dispatchEvent(new Event('change'));
+      }, value);
+    }
+
+    const makeStatus = () => session.page.$eval('#make-status', (e) => e.textContent);
+    const madeOrStopped = () => session.page.waitForFunction(
+      () => document.getElementById('maker').getAttribute('aria-busy') === 'false');
+
+    test('a capture made into a clip is zafmake\'s, byte for byte', async () => {
+      const cases = [
+        ['plain.kom', [], {}],
+        ['trimmed.kom', ['--rate=15600', '--filter=flicker', '--start=2', '--end=0.5s'],
+         { '#make-rate': '15600', '#make-filter': '1', '#make-start': '2', '#make-end': '0.5s' }],
+        ['thin.kom', ['--thin', '--filter=average', '--end=9'],
+         { '#make-rate': '10400', '#make-filter': '2', '#make-start': '', '#make-end': '9' }],
+      ];
+      for (const [name, args, fields] of cases) {
+        const stem = name.replace('.kom', '');
+        fs.copyFileSync(file('capture.kom'), file(name));
+        h.mustRun(dir, 'zafmake', [...args, '-q', '-y', '-o', `want-${stem}.zaf`, name]);
+        await takeForMaking(name);
+        assert.equal(await makeStatus(), `${name}: 12 frames; ready to make`);
+        for (const [selector, value] of Object.entries(fields)) await setField(selector, value);
+        if (args.includes('--thin') !== await session.page.$eval('#make-thin', (e) => e.checked))
+          await session.page.click('#make-thin');
+        await session.page.click('#make');
+        await madeOrStopped();
+        const want = fs.readFileSync(file(`want-${stem}.zaf`));
+        assert.equal(await makeStatus(), `made ${stem}.zaf (${want.length} bytes)`);
+        const bytes = await h.saved(session, '#make-save', `${stem}.zaf`);
+        assert.ok(bytes.equals(want), `${stem}.zaf differs from zafmake's`);
+        // The clip made is open in the viewer.
+        await session.page.waitForFunction(
+          (n) => document.getElementById('name').textContent === n, {}, `${stem}.zaf`);
+        const shown = zafplay([`want-${stem}.zaf`]);
+        assert.equal(await session.page.$eval('#summary', (e) => e.textContent), shown.out);
+      }
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('the maker cancels, refuses what is no capture and names a bad trim', async () => {
+      await takeForMaking('long.kom');
+      await session.page.$eval('#make-end', (e) => { e.value = ''; });
+      await session.page.$eval('#make-start', (e) => { e.value = ''; });
+      await session.page.evaluate(() => {
+        document.getElementById('make').click();
+        document.getElementById('make-cancel').click();
+      });
+      await madeOrStopped();
+      assert.equal(await makeStatus(), 'long.zaf: cancelled');
+      assert.equal(await session.page.$eval('#make-done', (e) => e.hidden), true);
+
+      await setField('#make-start', '1.5x');
+      await session.page.click('#make');
+      assert.equal(await makeStatus(), "start: '1.5x' is not a frame number or a time such as 1.5s");
+      await setField('#make-start', '5000');
+      await session.page.click('#make');
+      await madeOrStopped();
+      assert.match(await makeStatus(), /^long\.kom: ./);
+      await setField('#make-start', '');
+
+      await takeForMaking('clip5.zaf');
+      assert.equal(await makeStatus(), 'clip5.zaf: a ZAF5 clip, not a KOM capture');
+      assert.equal(await session.page.$eval('#make', (e) => e.disabled), true);
+      await takeForMaking('cut.kom');
+      assert.match(await makeStatus(), /^cut\.kom: the sound area ends inside/);
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('a video made into a clip that zafplay accepts, as long as the video, plain or dithered', async () => {
+      await takeForMaking('motion.webm');
+      assert.match(await makeStatus(), /^motion\.webm: a video of 2\.\d\d s, 320 x 240; ready to make$/);
+      for (const [selector, value] of [['#make-rate', '10400'], ['#make-filter', '-1'],
+                                       ['#make-start', ''], ['#make-end', '']])
+        await setField(selector, value);
+      if (await session.page.$eval('#make-thin', (e) => e.checked)) await session.page.click('#make-thin');
+      await session.page.evaluate(() => {
+        document.getElementById('make').click();
+        document.getElementById('make-cancel').click();
+      });
+      await madeOrStopped();
+      assert.equal(await makeStatus(), 'motion.zaf: cancelled');
+      fs.copyFileSync(file('motion.webm'), file('dithered.webm'));
+      for (const [name, dither, rate] of [['motion', false, 10400], ['dithered', true, 15600]]) {
+        if (name !== 'motion') await takeForMaking(`${name}.webm`);
+        await setField('#make-rate', String(rate));
+        if (dither !== await session.page.$eval('#make-dither', (e) => e.checked))
+          await session.page.click('#make-dither');
+        await session.page.click('#make');
+        await madeOrStopped();
+        assert.match(await makeStatus(), new RegExp(`^made ${name}\\.zaf`));
+        fs.writeFileSync(file(`${name}.zaf`), await h.saved(session, '#make-save', `${name}.zaf`));
+        const checked = zafplay(['--json', `${name}.zaf`]);
+        assert.equal(checked.status, 0, checked.err);
+        const summary = JSON.parse(checked.out);
+        assert.equal(summary.kind, 'ZAF5');
+        assert.equal(summary.sample_rate, rate);
+        // Frames of the capture's own length cover the video's two seconds, within a frame.
+        assert.equal(summary.frames, Math.round(2 * summary.frame_rate));
+        assert.ok(Math.abs(summary.duration - 2) <= 1 / summary.frame_rate, `${summary.duration} s`);
+      }
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('saved frames, contact sheets and sounds are zafplay\'s', async () => {
+      for (const [name, scale, aspect] of [['capture.kom', 2, 'square'], ['clip5.zaf', 1, 'screen']]) {
+        const stem = name.replace(/\.[^.]*$/, '');
+        const out = `out-${stem}`;
+        fs.mkdirSync(file(out));
+        h.mustRun(dir, 'zafplay', [`--frames-dir=${out}`, `--sheet=${out}/sheet.png`,
+                                   `--wav=${out}/sound.wav`, `--scale=${scale}`,
+                                   `--aspect=${aspect}`, name]);
+        await h.openFile(session.page, file(name));
+        await setLook(scale, aspect === 'square');
+        await session.page.keyboard.press('ArrowRight');
+        const checks = [['#save-frame', `${stem}-frame-0001.png`, `${out}/frame-0001.png`],
+                        ['#save-sheet', `${stem}-sheet.png`, `${out}/sheet.png`]];
+        for (const [button, savedName, want] of checks) {
+          const bytes = await h.saved(session, button, savedName);
+          assert.equal(await h.pixelDifference(session.page, fs.readFileSync(file(want)), bytes),
+                       null, savedName);
+        }
+        const wav = await h.saved(session, '#save-wav', `${stem}.wav`);
+        assert.ok(wav.equals(fs.readFileSync(file(`${out}/sound.wav`))), `${stem}.wav`);
+      }
+      assert.deepEqual(session.errors, []);
+    });
+  });
+}

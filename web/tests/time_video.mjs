@@ -1,0 +1,40 @@
+// Times making a clip from a video in the page (headless chromium) against zafmake making
+// one from the same file, for the README's figures. Not a test: it prints the two times.
+//   node web/tests/time_video.mjs [--seconds=10] [--size=1280x720]
+import fs from 'node:fs';
+import path from 'node:path';
+import { performance } from 'node:perf_hooks';
+
+import * as h from './harness.mjs';
+
+const option = (name, fallback) =>
+  process.argv.find((a) => a.startsWith(`--${name}=`))?.split('=')[1] ?? fallback;
+const seconds = option('seconds', '10'), size = option('size', '1280x720');
+
+const dir = h.tempDir();
+h.mustRun(dir, h.syntheticMedia, [`--seconds=${seconds}`, '--fps=30', `--size=${size}`, 'video.webm']);
+let start = performance.now();
+h.mustRun(dir, 'zafmake', ['-q', '-y', '-o', 'desktop.zaf', 'video.webm']);
+const desktop = (performance.now() - start) / 1000;
+
+const chromium = h.installedBrowsers().find((b) => b.name === 'chromium');
+const server = await h.servePage();
+const browser = await h.launchBrowser(chromium, dir);
+try {
+  const { page } = await h.openPage(browser, chromium, server.url, dir);
+  const input = await page.$('#make-file');
+  await input.uploadFile(path.join(dir, 'video.webm'));
+  await page.waitForFunction(() => document.getElementById('make').disabled === false);
+  start = performance.now();
+  await page.click('#make');
+  await page.waitForFunction(() => document.getElementById('maker').getAttribute('aria-busy') === 'false',
+                             { timeout: 0 });
+  const browserSeconds = (performance.now() - start) / 1000;
+  console.log(await page.$eval('#make-status', (e) => e.textContent));
+  console.log(`${seconds} s ${size} video: the page ${browserSeconds.toFixed(1)} s, ` +
+              `zafmake ${desktop.toFixed(1)} s`);
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(dir, { recursive: true, force: true });
+}
