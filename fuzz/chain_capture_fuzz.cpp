@@ -1,7 +1,8 @@
-// zafmake's capture checks and its trimmed capture: the header checked, a start and an end
-// picked, the kept frames and their sound blocks written. The first 9 bytes are the range
-// (see range_of), the rest the capture. What is written must be the capture of those frames
-// alone, byte for byte, and a capture whole up to its last block must always trim.
+// zafmake's capture checks and its trimmed capture: the header and the sound area checked,
+// a start and an end picked, the kept frames and their sound blocks written. The first 9
+// bytes are the range (see position_of), the rest the capture. What is written must be the
+// capture of those frames alone, byte for byte, and a capture whole up to its last block
+// must always trim.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,7 @@ Position position_of(unsigned flags, const uint8_t* value) {
 struct Capture {
   long frames_at = 0;  // where frame 0 starts
   zaf::chain::CaptureInfo info;
+  bool sound_area_whole = true;  // check_sound_area's word on it
 };
 
 // Reads the header of bytes as the chain does; false when the chain refuses it.
@@ -48,6 +50,8 @@ bool read_capture(const uint8_t* bytes, size_t size, Capture& capture) {
     return false;
   }
   capture.frames_at = std::ftell(in.get()) + 1;  // after the reserved byte
+  capture.sound_area_whole = zaf::chain::check_sound_area(in.get(), capture.info, reason);
+  if (std::ftell(in.get()) != capture.frames_at - 1) std::abort();  // left where it was
   return true;
 }
 
@@ -100,6 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(out);
   const long whole = capture.frames_at +
                      long(capture.info.frames) * (zaf::kKomFrameBytes + capture.info.block_size);
+  // The sound area is refused exactly when the frames are all there and a block is not.
+  const long frames_end = capture.frames_at + long(capture.info.frames) * zaf::kKomFrameBytes;
+  const auto have = long(source_size);
+  if (capture.sound_area_whole != (have < frames_end || have >= whole)) std::abort();
   if (written)
     check_trimmed(source, capture, range, reinterpret_cast<uint8_t*>(out_bytes), out_size);
   else if (reason.empty() || long(source_size) >= whole)
