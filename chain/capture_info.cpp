@@ -54,4 +54,15 @@ bool check_capture(std::FILE* in, CaptureInfo& info, std::string& reason) {
   return true;
 }
 
+bool check_sound_area(std::FILE* in, const CaptureInfo& info, std::string& reason) {
+  const long at = std::ftell(in);
+  if (at < 0 || std::fseek(in, 0, SEEK_END) != 0) return true;
+  const long size = std::ftell(in);
+  std::fseek(in, at, SEEK_SET);
+  const long frames_end = at + 1 + long(info.frames) * kKomFrameBytes;  // past the reserved byte
+  if (size < frames_end || size >= frames_end + long(info.frames) * info.block_size) return true;
+  reason = "the capture's sound area is cut short";
+  return false;
+}
+
 }  // namespace zaf::chain

@@ -19,6 +19,12 @@ struct CaptureInfo {
 // a known sample rate, a frame rate from 1 to 255, 1 to 32767 frames. False with the reason.
 bool check_capture(std::FILE* in, CaptureInfo& info, std::string& reason);
 
+// Whether in, which check_capture has just read as info, holds every sound block of its
+// count once its frames are all there: pcmlift copies a short sound area without a word.
+// A capture cut inside its frames passes (kom2zaf refuses it in its own words), as does a
+// stream that cannot seek. False with the reason; in is left where it was.
+bool check_sound_area(std::FILE* in, const CaptureInfo& info, std::string& reason);
+
 // The clip frame rate kom2zaf writes: half the samples of a frame added before dividing,
 // so halves round up; 0 for block sizes its 16-bit arithmetic cannot double.
 int clip_frame_rate(int block_size, int sample_rate);

@@ -83,6 +83,24 @@ for take in a b; do
   { args -M1 -L3; cat $take.ZAF; } | seed zafcv_fuzz $take-flicker
   { args -M2; cat $take.ZAF; } | seed zafcv_fuzz $take-average
 
+  # Exports: every writer, then the sheet alone on the screen's aspect at scale 2, 4 columns,
+  # every second frame (settings bytes as zafplay_export_fuzz.cpp reads them).
+  for clip in $take.ZAF ${take}1.z4 $take.z5 $take.kom; do
+    { printf '\x0f\x09\x00'; cat $clip; } | seed zafplay_export_fuzz $clip
+    { printf '\x52\x03\x02'; cat $clip; } | seed zafplay_export_fuzz $clip-sheet
+  done
+  # Trims: all frames, frame 1 alone, from 0.05 s to 0.2 s (chain_capture_fuzz.cpp).
+  { printf '\0%.0s' {1..9}; cat $take.kom; } | seed chain_capture_fuzz $take-whole
+  { printf '\x05\x01\0\0\0\x01\0\0\0'; cat $take.kom; } | seed chain_capture_fuzz $take-frame
+  { printf '\x0f\x05\0\0\0\x14\0\0\0'; cat $take.kom; } | seed chain_capture_fuzz $take-time
+  # Media files of the clip, as kommake reads them: half a second at the source's rate, then
+  # two seconds at 15 fps and 10400 Hz, fitted, from 0.25 s (kommake_media_fuzz.cpp).
+  for kind in mp4 webm mkv gif; do
+    run zafplay --video=$take.$kind --scale=1 $take.z5
+    { printf '\0\0'; cat $take.$kind; } | seed kommake_media_fuzz $take-$kind
+    { printf '\x8c\x01'; cat $take.$kind; } | seed kommake_media_fuzz $take-$kind-15fps
+  done
+
   for target in zafpls_fuzz zafpls_15600_fuzz; do
     { le32 "$(stat -c %s ${take}2.z4)"; cat ${take}2.z4 $take.pcm; } | seed $target $take
   done

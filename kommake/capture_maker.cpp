@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -37,7 +38,9 @@ class CaptureMaker {
   CaptureMaker(const MakeSettings& settings, std::FILE* out, const Progress& progress, MakeReport& report)
       : settings_(settings), out_(out), progress_(progress), report_(report) {}
 
-  bool run(const std::string& path, std::string& error);
+  // Opens the source on the maker's reader, then makes the capture of it.
+  using Opener = std::function<bool(media::MediaReader& reader, std::string& error)>;
+  bool run(const Opener& open, std::string& error);
 
  private:
   bool on_picture(const AVFrame& picture, double time);
@@ -68,8 +71,8 @@ class CaptureMaker {
   std::string error_;               // a failure inside a sink
 };
 
-bool CaptureMaker::run(const std::string& path, std::string& error) {
-  if (!reader_.open(path, error, settings_.speed)) return false;
+bool CaptureMaker::run(const Opener& open, std::string& error) {
+  if (!open(reader_, error)) return false;
   reader_.take_damaged(settings_.accept_damaged);
   const media::MediaInfo& info = reader_.info();
   if (!info.has_video) {
@@ -214,7 +217,15 @@ bool make_capture(const std::string& path, const MakeSettings& settings, std::FI
                   const Progress& progress, MakeReport& report, std::string& error) {
   report = {};
   CaptureMaker maker(settings, out, progress, report);
-  return maker.run(path, error);
+  return maker.run([&](media::MediaReader& r, std::string& e) { return r.open(path, e, settings.speed); }, error);
+}
+
+bool make_capture(std::span<const uint8_t> file, const MakeSettings& settings, std::FILE* out,
+                  const Progress& progress, MakeReport& report, std::string& error) {
+  report = {};
+  CaptureMaker maker(settings, out, progress, report);
+  return maker.run([&](media::MediaReader& r, std::string& e) { return r.open_memory(file, e, settings.speed); },
+                   error);
 }
 
 }  // namespace kommake

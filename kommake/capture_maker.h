@@ -5,7 +5,9 @@
 // the sound, mixed to mono and resampled, as one ADPCM stream cut into a block per frame.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,6 +62,10 @@ using Progress = zaf::capture::Progress;
 // Reads the media file at path and writes the whole capture to out, strictly forward.
 // False with a reason in error (without the file name); out may then hold part of it.
 bool make_capture(const std::string& path, const MakeSettings& settings, std::FILE* out,
+                  const Progress& progress, MakeReport& report, std::string& error);
+
+// The same from a whole media file held in memory.
+bool make_capture(std::span<const uint8_t> file, const MakeSettings& settings, std::FILE* out,
                   const Progress& progress, MakeReport& report, std::string& error);
 
 }  // namespace kommake

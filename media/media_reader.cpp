@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "memory_input.h"
+
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
@@ -28,14 +30,33 @@ double rational(AVRational r) { return r.den == 0 ? 0 : av_q2d(r); }
 
 bool MediaReader::open(const std::string& path, std::string& error, DecodeSpeed speed) {
   speed_ = speed;
-  quiet_library_logs();
   // The name is always a file ("-": standard input), never a protocol's URL, and nothing a
   // file refers to (a playlist's entries, say) is fetched over a network or run.
   const bool from_stdin = path == "-";
-  const std::string url = from_stdin ? "pipe:0" : "file:" + path;
+  return open_input(nullptr, from_stdin ? "pipe:0" : "file:" + path, from_stdin ? "pipe" : "file",
+                    error);
+}
+
+bool MediaReader::open_memory(std::span<const uint8_t> bytes, std::string& error, DecodeSpeed speed) {
+  speed_ = speed;
+  memory_ = {bytes, 0};
+  memory_io_ = memory_input(memory_);
+  AVFormatContext* raw = memory_io_ ? avformat_alloc_context() : nullptr;
+  if (raw == nullptr) {
+    error = "out of memory";
+    return false;
+  }
+  raw->pb = memory_io_.get();
+  raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+  // No protocol at all: what the file refers to is not opened.
+  return open_input(raw, "", "none", error);
+}
+
+bool MediaReader::open_input(AVFormatContext* raw, const std::string& url, const char* protocols,
+                             std::string& error) {
+  quiet_library_logs();
   AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", from_stdin ? "pipe" : "file", 0);
-  AVFormatContext* raw = nullptr;
+  av_dict_set(&options, "protocol_whitelist", protocols, 0);
   int r = avformat_open_input(&raw, url.c_str(), nullptr, &options);
   av_dict_free(&options);
   if (r < 0) {
@@ -53,7 +74,7 @@ bool MediaReader::open(const std::string& path, std::string& error, DecodeSpeed 
   // A picture that is a cover image of a sound file is not a video.
   if (video_stream_ >= 0 && (raw->streams[video_stream_]->disposition & AV_DISPOSITION_ATTACHED_PIC))
     video_stream_ = -1;
-  if (video_stream_ >= 0 && !open_decoder(video_stream_, video_codec_, speed, error)) return false;
+  if (video_stream_ >= 0 && !open_decoder(video_stream_, video_codec_, speed_, error)) return false;
   if (audio_stream_ >= 0 && !open_decoder(audio_stream_, audio_codec_, {.threads = false}, error))
     return false;
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "av_handles.h"
+#include "memory_input.h"
 #include "stream_end.h"
 
 namespace media {
@@ -46,6 +47,9 @@ class MediaReader {
   // Opens the file at path ("-": standard input) and finds its streams. False with a reason
   // in error (no file name).
   bool open(const std::string& path, std::string& error, DecodeSpeed speed = {});
+  // Opens a whole file held in memory, read through the libraries' custom I/O; the bytes
+  // must outlive the reader. As open.
+  bool open_memory(std::span<const uint8_t> bytes, std::string& error, DecodeSpeed speed = {});
 
   const MediaInfo& info() const { return info_; }
 
@@ -71,6 +75,9 @@ class MediaReader {
   const std::string& damage() const { return damage_; }
 
  private:
+  // The rest of open, once raw (an allocated context) is opened on url.
+  bool open_input(AVFormatContext* raw, const std::string& url, const char* protocols,
+                  std::string& error);
   bool open_decoder(int stream, Codec& codec, DecodeSpeed speed, std::string& error);
   bool can_skip() const;
   void mark_skippable(const AVPacket& packet, const std::deque<Packet>& ahead);
@@ -86,6 +93,9 @@ class MediaReader {
   DecodeSpeed speed_;
   PictureSkip replaced_;
   int pictures_out_ = 0;  // pictures given to the sink in this decode
+  // The bytes open_memory reads and the I/O context over them, freed after format_.
+  MemoryFile memory_;
+  Io memory_io_;
   InputFormat format_;
   Codec video_codec_, audio_codec_;
   Resampler resampler_;

@@ -347,7 +347,9 @@ class Maker {
     {
       File in(std::fopen(scratch_.file(capture_).c_str(), "rb"));
       if (!in) return fail("zafmake", std::string("cannot open the capture: ") + std::strerror(errno));
-      if (!chain::check_capture(in.get(), info, error)) return fail("zafmake", error);
+      if (!chain::check_capture(in.get(), info, error) ||
+          !chain::check_sound_area(in.get(), info, error))
+        return fail("zafmake", error);
     }
     chain::Plan plan;
     if (!chain::make_plan(info, options_, plan, error)) return fail("zafmake", error);

@@ -136,4 +136,37 @@ TEST(ChainCapture, TrimmedCaptureHoldsTheKeptFramesAndTheirSound) {
   EXPECT_EQ(reason, "the capture's sound area is cut short");
 }
 
+// A sound area that ends early is refused once the frames are all there; a cut inside the
+// frames is left to kom2zaf, and bytes after the last block are allowed.
+TEST(ChainCapture, SoundAreaCutShort) {
+  zaftest::KomCapture whole;
+  whole.frame_count = 3;
+  whole.block_size = 100;
+  whole.rate_code = 3;
+  whole.frames.resize(3);
+  whole.sound.assign(300, 9);
+  const Bytes bytes = zaftest::make_kom(whole);
+  const size_t sound_at = bytes.size() - 300;
+  struct Case {
+    size_t size;
+    bool passes;
+  };
+  const Case cases[] = {{sound_at - 1, true}, {sound_at, false}, {sound_at + 1, false},
+                        {bytes.size() - 1, false}, {bytes.size(), true}, {bytes.size() + 5, true}};
+  for (const Case& c : cases) {
+    Bytes b = bytes;
+    b.resize(c.size, 1);
+    MemoryFile in(b);
+    CaptureInfo info;
+    std::string reason;
+    ASSERT_TRUE(zaf::chain::check_capture(in.file, info, reason)) << reason;
+    const long at = std::ftell(in.file);
+    EXPECT_EQ(zaf::chain::check_sound_area(in.file, info, reason), c.passes) << c.size;
+    EXPECT_EQ(std::ftell(in.file), at) << "the stream is left where it was";
+    if (!c.passes) {
+      EXPECT_EQ(reason, "the capture's sound area is cut short");
+    }
+  }
+}
+
 }  // namespace

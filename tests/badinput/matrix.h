@@ -1,9 +1,12 @@
 // The bad-input matrix: each row runs one built program in a fresh folder that holds a
 // standard set of inputs made by the chain itself, and checks how the run ends (status and
-// message, within a time limit), that no input changed, and what the output holds.
+// message, within a time limit), that no input changed, what the output holds, and that no
+// temporary file or scratch folder is left (in the folder, or in TMPDIR, which is the
+// folder's "tmp").
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 namespace badinput {
 
 using zaftest::Bytes;
+using Files = std::map<std::string, Bytes>;
 
 // Every row's folder holds these, made once by the programs from one komgen capture:
 //   good.kom  capture (3 frames, 104-byte blocks)   good.z3  kom2zaf's ZAF3 of it
@@ -21,6 +25,9 @@ using zaftest::Bytes;
 // and never "missing".
 const Bytes& standard_file(const std::string& name);
 
+// The bytes of name in files: a test failure, and no bytes, when it is not there.
+const Bytes& file_in(const Files& files, const std::string& name);
+
 // What a row expects of a file after the run.
 enum class Holds {
   anything,  // not checked
@@ -29,7 +36,13 @@ enum class Holds {
   same_as,   // it holds exactly the standard file (or extra file) named by reference
   start_of,  // it holds a shorter start of that file: what was written before a failure
   size,      // it holds this many bytes
+  // A damaged input that a program may read through: with status 0 the file is as large
+  // as the reference (all there), with status 1 it does not exist (see kZeroOrOne).
+  whole_or_nothing,
 };
+
+// A row's status for such a damage: 0 or 1, the message checked only with 1.
+constexpr int kZeroOrOne = -1;
 
 struct Output {
   std::string name = {};
@@ -42,6 +55,10 @@ struct Link {
   std::string name, target;
   bool hard = false;  // a hard link, else a symlink
 };
+
+// The folder "disk" as a small file system of its own: full (a file takes all of it) or
+// read-only (refused even to root). A row that needs one is left out where mounting is.
+enum class Disk { none, full, read_only };
 
 struct Row {
   std::string what = {};
@@ -57,6 +74,15 @@ struct Row {
   std::vector<std::string> dirs = {};  // extra folders
   // The folder is made read-only once it is filled; skipped as root, where that stops nothing.
   bool read_only = false;
+  std::string stdin_from = {};  // a file of the folder ("fifo" too) on standard input
+  // Once the feeder has put fifo_bytes of fifo_from into the FIFO (and holds it open, so the
+  // program waits for more), and a temporary file or scratch folder exists where
+  // wait_for_temporary says so, this signal goes to the program (status: how it ends then).
+  int signal = 0;
+  std::size_t fifo_bytes = 0;
+  bool wait_for_temporary = false;
+  Disk disk = Disk::none;
+  std::string mentions = {};  // a name the message's line must hold
 };
 
 enum class Stream { out, err };

@@ -45,7 +45,10 @@ Child start_child(const ChildSetup& setup, const std::string& out_path,
   child.pid = fork();
   if (child.pid == 0) {
     setsid();
-    int in = setup.terminal_input ? terminal_side : open("/dev/null", O_RDONLY);
+    const std::string input = setup.input_path.empty() ? "/dev/null"
+                              : setup.input_path[0] == '/' ? setup.input_path
+                                                           : setup.cwd + "/" + setup.input_path;
+    int in = setup.terminal_input ? terminal_side : open(input.c_str(), O_RDONLY);
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) _exit(126);

@@ -1,5 +1,5 @@
-// Runs a program in the background for the end-to-end tests: standard input from /dev/null
-// or from a pseudo-terminal, standard output and error into files, extra environment.
+// Runs a program in the background for the end-to-end tests: standard input from /dev/null,
+// a file or a pseudo-terminal, standard output and error into files, extra environment.
 #pragma once
 
 #include <sys/types.h>
@@ -14,6 +14,7 @@ struct ChildSetup {
   std::vector<std::string> args;  // after the program name
   std::string cwd;
   bool terminal_input = false;       // a pseudo-terminal on standard input, else /dev/null
+  std::string input_path;            // else this file (relative to cwd) on standard input
   std::vector<std::string> env_set;  // NAME=VALUE
   std::vector<std::string> env_unset;
 };
