@@ -11,8 +11,6 @@ namespace komgen {
 
 namespace {
 
-constexpr int kMinRateCode = 2, kMaxRateCode = 4;  // codes 0 and 1 carry no sample rate
-
 enum Id { output, frames, block_size, rate_code, help, version };
 
 constexpr zaf::cli::Option kOptions[] = {

@@ -87,7 +87,6 @@ class PicturePipeline {
   std::condition_variable work_to_do_, job_ready_;
   std::deque<Job> jobs_;  // handed in and not yet given to the builder, oldest first
   bool closing_ = false;
-  bool have_picture_ = false;
   int frames_in_ = 0;
   std::string error_;
 };
