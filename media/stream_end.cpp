@@ -60,12 +60,16 @@ std::string ogg_end_problem(AVIOContext& io) {
 
 std::string missing_end(AVFormatContext& format, int picture_stream, const PictureTally& tally) {
   const AVStream& s = *format.streams[picture_stream];
-  // A frame count from the header or the index (AVI's, GIF's frames counted on opening).
-  if (tally.from_start && s.nb_frames > 0 && tally.packets < s.nb_frames)
-    return "ends early: " + std::to_string(tally.packets) + " of the " +
-           std::to_string(s.nb_frames) + " frames it states are there";
   const double frame_rate = s.avg_frame_rate.den > 0 ? av_q2d(s.avg_frame_rate) : 0;
   const double slack = frame_rate > 0 ? kEndSlackFrames / frame_rate : 0.1;
+  // A frame count from the header or the index (AVI's, GIF's frames counted on opening). An
+  // AVI may hold a repeated picture as an empty chunk, which gives no packet: fewer packets
+  // than frames mean a cut only where the pictures also stop before that many frame times.
+  const bool empty_chunks = std::string(format.iformat->name) == "avi" && frame_rate > 0;
+  if (tally.from_start && s.nb_frames > 0 && tally.packets < s.nb_frames &&
+      (!empty_chunks || tally.end + slack < double(s.nb_frames) / frame_rate))
+    return "ends early: " + std::to_string(tally.packets) + " of the " +
+           std::to_string(s.nb_frames) + " frames it states are there";
   // The picture stream's own length; the file's only when the picture is all it holds, as
   // the sound of a whole file may well go on after the last picture.
   double duration = 0;
