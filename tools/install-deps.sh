@@ -25,8 +25,12 @@ packages=(
 
 [ "${1:-}" = --demo ] && packages=("${program_packages[@]}")
 
+# A Node.js installed from elsewhere brings its own npm, which Debian's npm package conflicts
+# with: the commands count as the packages.
+declare -A command_of=([nodejs]=node [npm]=npm)
 missing=()
 for p in "${packages[@]}"; do
+  if [ -n "${command_of[$p]:-}" ] && command -v "${command_of[$p]}" >/dev/null; then continue; fi
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
