@@ -16,7 +16,7 @@ namespace {
 
 enum Id {
   rate, thin, filter, level, weights, black, white, colour, dither, volume, no_drift, loudness,
-  no_normalise, compress, start, end, fps, fit, fill,
+  no_normalise, compress, start, end, fps, fit, fill, accept_damaged,
   output, keep, stage, jobs, max_input, quiet, json, force, recursive, print_jobs, help, version,
 };
 
@@ -43,6 +43,8 @@ constexpr zaf::cli::Option kOptions[] = {
     {fps, 0, "fps", "N", "a media file's clip frame rate, 1-255 (default: kommake's)"},
     {fit, 0, "fit", "", "a media file's whole picture, with black bars (the default)"},
     {fill, 0, "fill", "", "a media file's picture filling the frame, cropped"},
+    {accept_damaged, 0, "accept-damaged", "", "a media file that ends early taken as far as it\n"
+                                              "goes, with a warning (kommake's)"},
     {output, 'o', "output", "PATH",
      "output file (one input) or folder (default: beside each input)"},
     {keep, 0, "keep", "", "keep the intermediate files beside the output"},
@@ -197,6 +199,7 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
       case fps: ok = read_int(a.shown, a.value, 1, 255, s.fps, error); break;
       case fit: s.fit = Fit::fit; break;
       case fill: s.fit = Fit::fill; break;
+      case accept_damaged: s.accept_damaged = true; break;
       case output: s.output = a.value; break;
       case keep: s.keep = true; break;
       case stage:

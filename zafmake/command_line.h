@@ -44,6 +44,7 @@ struct Settings {
   std::string start_text, end_text;  // as written, for kommake
   int fps = 0;          // kommake --fps for media files; 0: kommake's choice
   Fit fit = Fit::unset;
+  bool accept_damaged = false;  // kommake --accept-damaged for media files
   std::string output;  // -o: a file for one input, a folder for many; "": beside each input
   bool keep = false;
   Stage stage = Stage::zaf5;

@@ -30,6 +30,7 @@ std::vector<std::string> kommake_args(const Settings& s, const std::string& medi
   if (s.fps > 0) args.insert(args.end(), {"--fps", std::to_string(s.fps)});
   if (s.fit != Fit::unset) args.push_back(s.fit == Fit::fill ? "--fill" : "--fit");
   add_picture_options(s, args);
+  if (s.accept_damaged) args.push_back("--accept-damaged");
   if (s.start.set) args.insert(args.end(), {"--first-frame", s.start_text});
   if (s.end.set) args.insert(args.end(), {"--last-frame", s.end_text});
   args.insert(args.end(), {"--clip-rate", std::to_string(s.rate)});

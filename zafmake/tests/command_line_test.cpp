@@ -65,6 +65,10 @@ TEST(ZafmakeCommandLine, MediaOptionsGoToKommake) {
                                       "made.kom"}));
   EXPECT_EQ(s.job_options,
             (std::vector<std::string>{"--fps=12", "--fill", "--start=1.25s", "--end=40"}));
+  Settings damaged;
+  ASSERT_TRUE(parse({"--accept-damaged", "movie.mp4"}, damaged, error)) << error;
+  EXPECT_EQ(zafmake::kommake_args(damaged, "m", "c"),
+            (std::vector<std::string>{"--rate", "10400", "--accept-damaged", "--clip-rate", "10400", "m", "c"}));
   Settings plain;
   ASSERT_TRUE(parse({"--fill", "--fit", "movie.mp4"}, plain, error)) << error;
   EXPECT_EQ(zafmake::kommake_args(plain, "m", "c"),
