@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "formats/adpcm.h"
 #include "formats/adpcm_encoder.h"
@@ -19,15 +20,40 @@ constexpr int kHistoryShift = 4 * (kDecisionDelay - 1);
 constexpr int kStates = (zaf::kAdpcmMaxStepIndex + 1) * 256;
 constexpr double kTargetScale = 128.0;
 
+// Between two codes the decoder's whole state is its step index and the conditioned sample
+// it was given back: step index x 256 + the sample's unsigned form, as the converters' table
+// decoders hold it.
+using State = uint16_t;
+
+State state_of(const zaf::SampleState& s) {
+  return State(s.decoder.step_index * 256 + (s.predictor - zaf::kPcmValueMin));
+}
+
+int predictor_of(State s) { return int(s & 0xFF) + zaf::kPcmValueMin; }
+
+// The next state for every state and code (index: state x 16 + code), made once from the
+// decoder's own step and the default conditioning, so a candidate costs one look-up.
+std::vector<State> transitions() {
+  std::vector<State> next(size_t(kStates) * kCodes);
+  for (int index = 0; index <= zaf::kAdpcmMaxStepIndex; ++index)
+    for (int predictor = zaf::kPcmValueMin; predictor <= zaf::kPcmValueMax; ++predictor)
+      for (int code = 0; code < kCodes; ++code) {
+        zaf::SampleState s;
+        s.decoder.step_index = int16_t(index);
+        s.predictor = zaf::condition_default(zaf::decode_nibble(s.decoder, uint8_t(code), int16_t(predictor)));
+        zaf::SampleState from;
+        from.decoder.step_index = int16_t(index);
+        from.predictor = int16_t(predictor);
+        next[size_t(state_of(from)) * kCodes + size_t(code)] = state_of(s);
+      }
+  return next;
+}
+
 struct Path {
-  zaf::SampleState state;
+  State state = 0;
   double cost = 0;
   uint64_t history = 0;  // the last kDecisionDelay codes, newest in the low nibble
 };
-
-int state_key(const zaf::SampleState& s) {
-  return s.decoder.step_index * 256 + (s.predictor - zaf::kPcmValueMin);
-}
 
 // The error of an output t (-128..127) for target x: of the level the cut leaves, and a small
 // share of the sample's own distance from where it should sit.
@@ -46,11 +72,12 @@ class Search {
  public:
   Search(std::span<const float> targets, const SoundEncoderSettings& settings)
       : targets_(targets), route_(settings.route), width_(std::max(1, settings.paths)),
-        slot_(kStates, -1) {
-    Path start;
+        next_state_(transitions()), slot_(kStates, -1), stamps_(kStates, 0) {
+    zaf::SampleState lead;
     for (uint8_t code : {uint8_t(kLeadByte & 0x0F), uint8_t(kLeadByte >> 4)})
-      start.state.predictor = zaf::condition_default(
-          zaf::decode_nibble(start.state.decoder, code, start.state.predictor));
+      lead.predictor = zaf::condition_default(zaf::decode_nibble(lead.decoder, code, lead.predictor));
+    Path start;
+    start.state = state_of(lead);
     paths_.push_back(start);
   }
 
@@ -79,23 +106,23 @@ class Search {
     next_.clear();
     ++stamp_;
     for (const Path& p : paths_) {
+      const State* next = &next_state_[size_t(p.state) * kCodes];
+      const int previous = predictor_of(p.state);
       for (int code = 0; code < kCodes; ++code) {
-        Path n = p;
-        n.state.predictor = zaf::condition_default(
-            zaf::decode_nibble(n.state.decoder, uint8_t(code), p.state.predictor));
-        const int t = n.state.predictor;
+        const State state = next[code];
+        const int t = predictor_of(state);
+        double cost = p.cost;
         switch (fate.kind) {
-          case SampleFate::output: n.cost += output_cost(t, x); break;
+          case SampleFate::output: cost += output_cost(t, x); break;
           case SampleFate::pair_second: {
-            const int u = (p.state.predictor + t + 2 * zaf::kPcmCentre) >> 1;
-            n.cost += output_cost(u - zaf::kPcmCentre, x);
+            const int u = (previous + t + 2 * zaf::kPcmCentre) >> 1;
+            cost += output_cost(u - zaf::kPcmCentre, x);
             break;
           }
           case SampleFate::dropped:
-          case SampleFate::pair_first: n.cost += fine_cost(t, x); break;
+          case SampleFate::pair_first: cost += fine_cost(t, x); break;
         }
-        n.history = (n.history << 4) | uint64_t(code);
-        keep(n);
+        keep(state, cost, (p.history << 4) | uint64_t(code));
       }
     }
     // The cheapest width_ paths, cheapest first.
@@ -107,15 +134,13 @@ class Search {
   }
 
   // Paths that reach the same state have the same future: only the cheaper one stays.
-  void keep(const Path& n) {
-    const int key = state_key(n.state);
-    if (stamps_.size() != slot_.size()) stamps_.assign(slot_.size(), 0);
-    if (stamps_[size_t(key)] != stamp_) {
-      stamps_[size_t(key)] = stamp_;
-      slot_[size_t(key)] = int(next_.size());
-      next_.push_back(n);
-    } else if (n.cost < next_[size_t(slot_[size_t(key)])].cost) {
-      next_[size_t(slot_[size_t(key)])] = n;
+  void keep(State state, double cost, uint64_t history) {
+    if (stamps_[state] != stamp_) {
+      stamps_[state] = stamp_;
+      slot_[state] = int(next_.size());
+      next_.push_back({state, cost, history});
+    } else if (Path& there = next_[size_t(slot_[state])]; cost < there.cost) {
+      there = {state, cost, history};
     }
   }
 
@@ -136,6 +161,7 @@ class Search {
   SoundRoute route_;
   int width_;
   std::vector<Path> paths_, next_;
+  std::vector<State> next_state_;
   std::vector<int> slot_;
   std::vector<uint32_t> stamps_;
   uint32_t stamp_ = 0;
