@@ -10,6 +10,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <cstring>
 
 namespace zaf::cli {
@@ -87,6 +89,16 @@ bool file_key(const std::string& name, FileKey& key, std::string& reason, CaseRu
   return true;
 }
 
+FileKey output_key(const std::string& name, CaseRule rule) {
+  FileKey key;
+  std::string reason;
+  if (file_key(name, key, reason, rule)) return key;
+  std::error_code failed;
+  const std::filesystem::path whole = std::filesystem::absolute(name, failed);
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(whole, failed);
+  return {0, 0, failed ? name : resolved.string()};
+}
+
 std::string check_outputs(const std::vector<std::string>& inputs,
                           const std::vector<std::string>& outputs, CaseRule rule) {
   std::vector<FileKey> input_keys;
@@ -98,8 +110,7 @@ std::string check_outputs(const std::vector<std::string>& inputs,
   std::vector<FileKey> output_keys;
   for (const std::string& output : outputs) {
     if (output == "-") continue;
-    FileKey key;
-    if (!file_key(output, key, reason, rule)) continue;  // the folder check gives the reason
+    const FileKey key = output_key(output, rule);
     for (const FileKey& input : input_keys)
       if (key == input) return output + ": this output is an input of the run; nothing written";
     if (!is_regular_or_new(output)) continue;

@@ -27,6 +27,11 @@ enum class CaseRule { of_folder, ignores_case };
 bool file_key(const std::string& name, FileKey& key, std::string& reason,
               CaseRule rule = CaseRule::of_folder);
 
+// The key an output is compared by: file_key's, or where its folder is not made yet (a
+// folder an output makes as needed), the path it resolves to, links in the folders that
+// exist followed.
+FileKey output_key(const std::string& name, CaseRule rule = CaseRule::of_folder);
+
 // The key of an open descriptor's file.
 bool descriptor_key(int fd, FileKey& key);
 
@@ -35,7 +40,8 @@ bool folder_ignores_case(int folder_fd);
 
 // The first output that breaks the rule, as "NAME: reason"; "" when every output may be
 // written. Inputs "-" stand for standard input; the output "-" (standard output) and
-// outputs that are devices or FIFOs may repeat.
+// outputs that are devices or FIFOs may repeat. Outputs in folders not made yet are compared
+// by output_key's path.
 std::string check_outputs(const std::vector<std::string>& inputs,
                           const std::vector<std::string>& outputs,
                           CaseRule rule = CaseRule::of_folder);

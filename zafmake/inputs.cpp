@@ -68,16 +68,6 @@ std::string output_stem(const std::string& output) {
 
 namespace {
 
-// An output under -o's folder that is not made yet has no folder to ask: its spelling is
-// its key.
-zaf::cli::FileKey output_key(const std::string& output) {
-  zaf::cli::FileKey key;
-  std::string reason;
-  if (!zaf::cli::file_key(output, key, reason))
-    key = {0, 0, fs::path(output).lexically_normal().string()};
-  return key;
-}
-
 // By the files the names lead to (links, case, standard input): an output that is another
 // input of the run, or the output of an earlier input, is refused for that input. One that
 // is its own input is left to the input's own checks, which say so.
@@ -92,7 +82,7 @@ void refuse_shared_files(std::vector<Job>& jobs) {
   for (size_t i = 0; i < jobs.size(); ++i) {
     Job& job = jobs[i];
     if (!job.error.empty()) continue;
-    outputs[i] = output_key(job.output);
+    outputs[i] = zaf::cli::output_key(job.output);
     for (size_t j = 0; j < jobs.size() && job.error.empty(); ++j)
       if (j != i && inputs[j].inode != 0 && outputs[i] == inputs[j])
         job.error = job.output + " is the input " + jobs[j].shown + "; name another output with -o";

@@ -1,9 +1,5 @@
 #include "output_names.h"
 
-#include <filesystem>
-#include <system_error>
-#include <unordered_map>
-
 #include "cli/output_file.h"
 #include "cli/output_rule.h"
 
@@ -20,16 +16,6 @@ std::vector<std::string> run_outputs(const ExportSettings& s, const std::string&
 }
 
 std::string output_named_twice(const std::vector<std::string>& outputs) {
-  // A folder that is not made yet has no device and inode to compare: the path does.
-  std::unordered_map<std::string, const std::string*> seen;
-  for (const std::string& name : outputs) {
-    std::error_code failed;
-    const std::filesystem::path whole = std::filesystem::absolute(name, failed);
-    const std::string path = std::filesystem::weakly_canonical(whole, failed).string();
-    if (failed) continue;
-    if (!seen.emplace(path, &name).second)
-      return name + ": named twice as an output of the run; nothing written";
-  }
   return zaf::cli::check_outputs({}, outputs);
 }
 

@@ -16,9 +16,9 @@ std::vector<std::string> run_outputs(const ExportSettings& settings, const std::
                                      int frame_count);
 
 // The first output named twice, as "NAME: reason"; "" when they are distinct. Names are
-// compared as the paths they resolve to (links in the folders followed, folders still to
-// be made included), then as the files they are (cli/output_rule.h: device and inode, or
-// folder and name, hard links and a file system that ignores case included).
+// compared as the files they are (cli/output_rule.h: device and inode, or folder and name,
+// hard links and a file system that ignores case included; folders still to be made by
+// the paths they resolve to).
 std::string output_named_twice(const std::vector<std::string>& outputs);
 
 }  // namespace zafplay
