@@ -9,15 +9,6 @@
 
 namespace zaf::fuzz {
 
-MemoryInput::MemoryInput(Bytes bytes) {
-  // fmemopen refuses a size of 0; /dev/null reads as the same empty file.
-  file_ = bytes.empty() ? std::fopen("/dev/null", "rb")
-                        : fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
-  if (file_ == nullptr) std::abort();
-}
-
-MemoryInput::~MemoryInput() { std::fclose(file_); }
-
 std::FILE* sink() {
   static std::FILE* const file = std::fopen("/dev/null", "wb");
   if (file == nullptr) std::abort();

@@ -9,23 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "chain/memory_stream.h"
+
 namespace zaf::fuzz {
 
 using Bytes = std::span<const uint8_t>;
 
-// A read stream over bytes (fmemopen; an empty input reads as an empty file). Closes on
-// destruction; the bytes must outlive it.
-class MemoryInput {
- public:
-  explicit MemoryInput(Bytes bytes);
-  ~MemoryInput();
-  MemoryInput(const MemoryInput&) = delete;
-  MemoryInput& operator=(const MemoryInput&) = delete;
-  std::FILE* get() const { return file_; }
-
- private:
-  std::FILE* file_ = nullptr;
-};
+// A read stream over bytes, the one the chain's memory runner reads its files through (an
+// empty input reads as an empty file); the bytes must outlive it.
+using MemoryInput = zaf::chain::MemoryReader;
 
 // A write stream that takes everything and keeps nothing (/dev/null, opened once), for
 // outputs.
