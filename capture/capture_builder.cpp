@@ -69,6 +69,14 @@ Status CaptureBuilder::add_silence(int64_t samples) {
   return status_;
 }
 
+Status CaptureBuilder::add_sound_area(std::vector<uint8_t> area) {
+  if (status_ != Status::ok) return status_;
+  if (!whole_ || area.size() != size_t(plan_.frame_count) * size_t(plan_.block_size))
+    return failed(Status::wrong_layout);
+  area_ = std::move(area);
+  return status_;
+}
+
 Status CaptureBuilder::finish() {
   while (status_ == Status::ok && !pictures_done()) repeat_picture();
   if (whole_) write_whole_sound();
@@ -78,7 +86,7 @@ Status CaptureBuilder::finish() {
 }
 
 Status CaptureBuilder::write_whole_sound() {
-  const std::vector<uint8_t> area = whole_->encode();
+  const std::vector<uint8_t> area = area_ ? std::move(*area_) : whole_->encode();
   const std::span<const uint8_t> all(area);
   for (size_t at = 0; at < all.size() && status_ == Status::ok; at += size_t(plan_.block_size))
     if (const Status s = kom_.add_sound_block(all.subspan(at, size_t(plan_.block_size))); s != Status::ok)

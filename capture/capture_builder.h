@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "capture_plan.h"
 #include "kom_writer.h"
@@ -51,11 +52,14 @@ class CaptureBuilder {
   // More sound; samples past the capture's end are left out.
   Status add_sound(std::span<const int16_t> samples);
   Status add_silence(int64_t samples);
+  // The whole sound area (frame count x block size bytes), made elsewhere by a WholeSound of
+  // the same plan and sound settings: written at finish in place of what add_sound gathered.
+  Status add_sound_area(std::vector<uint8_t> area);
   // The frames still missing repeat the last picture, the sound still missing is silence.
   Status finish();
 
   bool pictures_done() const { return kom_.frames_done(); }
-  bool sound_done() const { return whole_ ? whole_->done() : kom_.sound_done(); }
+  bool sound_done() const { return area_ || (whole_ ? whole_->done() : kom_.sound_done()); }
   const CapturePlan& plan() const { return plan_; }
 
  private:
@@ -69,6 +73,7 @@ class CaptureBuilder {
   KomWriter kom_;
   SoundBlocks sound_;
   std::optional<WholeSound> whole_;
+  std::optional<std::vector<uint8_t>> area_;  // the sound area given whole
   PalettePicture picture_{};  // the last picture as coded
   std::array<uint8_t, zaf::kKomPaletteBytes> palette_{};  // and its palette packed
   bool have_picture_ = false;

@@ -2,180 +2,233 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <limits>
 #include <vector>
 
-#include "formats/adpcm.h"
-#include "formats/adpcm_encoder.h"
-#include "formats/pcm.h"
+#include "sound_encoder_plain.h"
+#include "sound_search.h"
 
 namespace zaf::capture {
 
 namespace {
 
-constexpr int kCodes = 16;
-constexpr int kLevelStep = 16;           // one four-bit level on the 8-bit scale
-constexpr double kFineWeight = 1.0 / 16;  // share of the error before the cut
-constexpr int kDecisionDelay = 16;        // codes held back before the best path's is final
-constexpr int kHistoryShift = 4 * (kDecisionDelay - 1);
-constexpr int kStates = (zaf::kAdpcmMaxStepIndex + 1) * 256;
+using namespace sound_search;
+
 constexpr double kTargetScale = 128.0;
 
-// Between two codes the decoder's whole state is its step index and the conditioned sample
-// it was given back: step index x 256 + the sample's unsigned form, as the converters' table
-// decoders hold it.
-using State = uint16_t;
-
-State state_of(const zaf::SampleState& s) {
-  return State(s.decoder.step_index * 256 + (s.predictor - zaf::kPcmValueMin));
-}
-
-int predictor_of(State s) { return int(s & 0xFF) + zaf::kPcmValueMin; }
-
-// The next state for every state and code (index: state x 16 + code), made once from the
-// decoder's own step and the default conditioning, so a candidate costs one look-up.
-std::vector<State> transitions() {
-  std::vector<State> next(size_t(kStates) * kCodes);
-  for (int index = 0; index <= zaf::kAdpcmMaxStepIndex; ++index)
-    for (int predictor = zaf::kPcmValueMin; predictor <= zaf::kPcmValueMax; ++predictor)
-      for (int code = 0; code < kCodes; ++code) {
-        zaf::SampleState s;
-        s.decoder.step_index = int16_t(index);
-        s.predictor = zaf::condition_default(zaf::decode_nibble(s.decoder, uint8_t(code), int16_t(predictor)));
-        zaf::SampleState from;
-        from.decoder.step_index = int16_t(index);
-        from.predictor = int16_t(predictor);
-        next[size_t(state_of(from)) * kCodes + size_t(code)] = state_of(s);
-      }
-  return next;
-}
-
-struct Path {
-  State state = 0;
-  double cost = 0;
-  uint64_t history = 0;  // the last kDecisionDelay codes, newest in the low nibble
-};
-
-// The error of an output t (-128..127) for target x: of the level the cut leaves, and a small
-// share of the sample's own distance from where it should sit.
-double output_cost(int t, double x) {
-  const int level = ((t + zaf::kPcmCentre) & ~(kLevelStep - 1)) - zaf::kPcmCentre;
-  const double cut = level - x, fine = t - (x + kCutOffset);
-  return cut * cut + kFineWeight * fine * fine;
-}
-
-double fine_cost(int t, double x) {
-  const double fine = t - (x + kCutOffset);
-  return kFineWeight * fine * fine;
-}
-
+// The same search as the plain one (sound_encoder_plain.cpp), step for step, made faster in
+// two ways that keep every choice it makes:
+// - A shortcut first: a guess at how dear the dearest path kept can be, and only candidates
+//   at most that dear are kept. When that leaves at least the paths wanted and no two of the
+//   cheapest cost the same, they are exactly the full step's, in the one order their costs
+//   give. Otherwise the step is made in full as the plain search makes it (the candidates in
+//   the same order, a state reached twice keeping its first place and the cheaper of the two,
+//   the cheapest picked by the same partial sort), so ties fall the same way.
+// - The cheapest of the candidates kept are found by buckets of cost before they are sorted,
+//   and paths and candidates are held as columns, a state's place and the step that set it
+//   in one word.
 class Search {
  public:
+  static constexpr int kMostPaths = 16;
+
   Search(std::span<const float> targets, const SoundEncoderSettings& settings)
-      : targets_(targets), route_(settings.route), width_(std::max(1, settings.paths)),
-        next_state_(transitions()), slot_(kStates, -1), stamps_(kStates, 0) {
-    zaf::SampleState lead;
-    for (uint8_t code : {uint8_t(kLeadByte & 0x0F), uint8_t(kLeadByte >> 4)})
-      lead.predictor = zaf::condition_default(zaf::decode_nibble(lead.decoder, code, lead.predictor));
-    Path start;
-    start.state = state_of(lead);
-    paths_.push_back(start);
+      : targets_(targets), route_(settings.route), width_(std::clamp(settings.paths, 1, kMostPaths)),
+        next_state_(transitions()), mark_(kStates, 0) {
+    state_[0] = lead_state();
+    cost_[0] = 0;
+    history_[0] = 0;
+    paths_ = 1;
   }
 
-  std::vector<uint8_t> run(int64_t samples) {
-    std::vector<uint8_t> codes;
-    codes.reserve(size_t(samples));
-    for (int64_t i = 0; i < samples; ++i) {
-      step(i);
-      if (i + 1 >= kDecisionDelay) commit(codes);
-    }
-    // The rest of the best path.
-    const Path& best = paths_.front();
-    for (int64_t k = std::min<int64_t>(samples, kDecisionDelay - 1) - 1; k >= 0; --k)
-      codes.push_back(uint8_t((best.history >> (4 * k)) & 0x0F));
-    return codes;
-  }
-
- private:
-  double target(int64_t index) const {
-    return index < int64_t(targets_.size()) ? double(targets_[size_t(index)]) : 0.0;
-  }
+  uint64_t best_history() const { return history_[0]; }
 
   void step(int64_t i) {
     const SampleFate fate = sample_fate(route_, i + kLeadSamples);
-    const double x = target(fate.index);
-    next_.clear();
-    ++stamp_;
-    for (const Path& p : paths_) {
-      const State* next = &next_state_[size_t(p.state) * kCodes];
-      const int previous = predictor_of(p.state);
-      for (int code = 0; code < kCodes; ++code) {
-        const State state = next[code];
-        const int t = predictor_of(state);
-        double cost = p.cost;
-        switch (fate.kind) {
-          case SampleFate::output: cost += output_cost(t, x); break;
-          case SampleFate::pair_second: {
-            const int u = (previous + t + 2 * zaf::kPcmCentre) >> 1;
-            cost += output_cost(u - zaf::kPcmCentre, x);
-            break;
-          }
-          case SampleFate::dropped:
-          case SampleFate::pair_first: cost += fine_cost(t, x); break;
-        }
-        keep(state, cost, (p.history << 4) | uint64_t(code));
-      }
+    x_ = target(fate.index);
+    const double dearest = cost_[size_t(paths_ - 1)];
+    if (!cheapest_under(fate, dearest + kMargin)) {
+      candidates(fate, std::numeric_limits<double>::infinity());
+      // The cheapest width_ paths, cheapest first.
+      const uint32_t kept = std::min(candidates_, uint32_t(width_));
+      std::partial_sort(keys_.begin(), keys_.begin() + kept, keys_.begin() + candidates_,
+                        [](const Key& a, const Key& b) { return a.cost < b.cost; });
     }
-    // The cheapest width_ paths, cheapest first.
-    const size_t kept = std::min(next_.size(), size_t(width_));
-    std::partial_sort(next_.begin(), next_.begin() + std::ptrdiff_t(kept), next_.end(),
-                      [](const Path& a, const Path& b) { return a.cost < b.cost; });
-    next_.resize(kept);
-    std::swap(paths_, next_);
-  }
-
-  // Paths that reach the same state have the same future: only the cheaper one stays.
-  void keep(State state, double cost, uint64_t history) {
-    if (stamps_[state] != stamp_) {
-      stamps_[state] = stamp_;
-      slot_[state] = int(next_.size());
-      next_.push_back({state, cost, history});
-    } else if (Path& there = next_[size_t(slot_[state])]; cost < there.cost) {
-      there = {state, cost, history};
+    const uint32_t kept = std::min(candidates_, uint32_t(width_));
+    for (uint32_t k = 0; k < kept; ++k) {
+      const uint32_t slot = keys_[k].slot;
+      state_[k] = next_state_of_[slot];
+      cost_[k] = next_cost_[slot];
+      history_[k] = next_history_[slot];
     }
+    paths_ = int(kept);
   }
 
   // The oldest code held becomes final as the best path has it; paths that chose another
   // code there are dropped.
   void commit(std::vector<uint8_t>& codes) {
-    const uint64_t oldest = (paths_.front().history >> kHistoryShift) & 0x0F;
+    const uint64_t oldest = (history_[0] >> kHistoryShift) & 0x0F;
     codes.push_back(uint8_t(oldest));
-    std::erase_if(paths_, [oldest](const Path& p) {
-      return ((p.history >> kHistoryShift) & 0x0F) != oldest;
-    });
+    int kept = 0;
+    for (int p = 0; p < paths_; ++p) {
+      if (((history_[size_t(p)] >> kHistoryShift) & 0x0F) != oldest) continue;
+      state_[size_t(kept)] = state_[size_t(p)];
+      cost_[size_t(kept)] = cost_[size_t(p)];
+      history_[size_t(kept)] = history_[size_t(p)];
+      ++kept;
+    }
+    paths_ = kept;
     // The costs only compare paths: keep them small.
-    const double base = paths_.front().cost;
-    for (Path& p : paths_) p.cost -= base;
+    const double base = cost_[0];
+    for (int p = 0; p < paths_; ++p) cost_[size_t(p)] -= base;
+  }
+
+ private:
+  static constexpr int kMostCandidates = kMostPaths * kCodes;
+  static constexpr int kSlotBits = 8;  // a candidate's place, below the step's stamp
+  static constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1;
+  static constexpr uint32_t kLastStamp = (1u << (32 - kSlotBits)) - 1;
+  static_assert(kMostCandidates <= kSlotMask + 1);
+
+  // The guess: the dearest path before the step, plus this. On speech the dearest path kept
+  // comes out under it 99 steps in 100; too low a guess only costs the step made in full,
+  // too high one more candidates to sort.
+  static constexpr double kMargin = 64;
+
+  static constexpr int kBuckets = 64;  // of cost, to find the cheapest candidates
+
+  struct Key {
+    double cost;
+    uint32_t slot;
+  };
+
+  double target(int64_t index) const {
+    return index < int64_t(targets_.size()) ? double(targets_[size_t(index)]) : 0.0;
+  }
+
+  // The candidates of every path that cost at most limit (a code's cost is never below its
+  // path's, and the paths come cheapest first).
+  template <bool pair_second, bool fine>
+  void expand(double limit) {
+    for (int p = 0; p < paths_; ++p) {
+      const double base = cost_[size_t(p)];
+      if (base > limit) break;
+      const State* next = &next_state_[size_t(state_[size_t(p)]) * kCodes];
+      const int previous = predictor_of(state_[size_t(p)]) + zaf::kPcmCentre;
+      const uint64_t history = history_[size_t(p)] << 4;
+      std::array<double, kCodes> cost;
+      uint32_t wanted = 0;  // the codes at most limit dear, one bit each
+      for (int code = 0; code < kCodes; ++code) {
+        const int t = predictor_of(next[code]) + zaf::kPcmCentre;
+        // The pair's output is the mean of the two samples, as the route makes it.
+        const int output = (pair_second ? (previous + t) >> 1 : t) - zaf::kPcmCentre;
+        cost[size_t(code)] = base + (fine ? fine_cost(output, x_) : output_cost(output, x_));
+        wanted |= uint32_t(cost[size_t(code)] <= limit) << code;
+      }
+      for (; wanted != 0; wanted &= wanted - 1) {
+        const int code = std::countr_zero(wanted);
+        keep(next[code], cost[size_t(code)], history | uint64_t(code));
+      }
+    }
+  }
+
+  // Paths that reach the same state have the same future: only the cheaper one stays, in
+  // the place the first one took.
+  void keep(State state, double cost, uint64_t history) {
+    const uint32_t mark = mark_[state];
+    const bool fresh = (mark >> kSlotBits) != stamp_;
+    const uint32_t slot = fresh ? candidates_ : mark & kSlotMask;
+    const bool better = fresh || cost < next_cost_[slot];
+    next_cost_[slot] = better ? cost : next_cost_[slot];
+    next_history_[slot] = better ? history : next_history_[slot];
+    next_state_of_[slot] = state;
+    mark_[state] = (stamp_ << kSlotBits) | slot;
+    candidates_ += fresh ? 1 : 0;
+  }
+
+  void candidates(SampleFate fate, double limit) {
+    candidates_ = 0;
+    if (++stamp_ > kLastStamp) {  // the stamps wrap: every mark is old again
+      std::fill(mark_.begin(), mark_.end(), 0);
+      stamp_ = 1;
+    }
+    switch (fate.kind) {
+      case SampleFate::output: expand<false, false>(limit); break;
+      case SampleFate::pair_second: expand<true, false>(limit); break;
+      case SampleFate::dropped:
+      case SampleFate::pair_first: expand<false, true>(limit); break;
+    }
+    for (uint32_t k = 0; k < candidates_; ++k) keys_[k] = {next_cost_[k], k};
+  }
+
+  // The shortcut: true when the width_ cheapest candidates under limit are the full step's,
+  // sorted at the start of keys_.
+  bool cheapest_under(SampleFate fate, double limit) {
+    candidates(fate, limit);
+    // Fewer than wanted: the guess was too low (or there are not that many states yet).
+    if (candidates_ < uint32_t(width_)) return false;
+    // The cheapest, and the next one to tell whether the last kept ties with it.
+    const uint32_t wanted = std::min(candidates_, uint32_t(width_) + 1);
+    const uint32_t n = cheapest_first(wanted, cost_[0], limit);
+    std::sort(keys_.begin(), keys_.begin() + n, [](const Key& a, const Key& b) { return a.cost < b.cost; });
+    for (uint32_t k = 1; k < wanted; ++k)
+      if (keys_[k].cost == keys_[k - 1].cost) return false;  // a tie: its order is the partial sort's
+    return true;
+  }
+
+  // Moves at least the wanted cheapest candidates (costs from least to limit) to the start of
+  // keys_, and only candidates cheaper than every one left behind; returns how many. By
+  // buckets of cost, counted, so the sort after has few to look at.
+  uint32_t cheapest_first(uint32_t wanted, double least, double limit) {
+    std::array<uint32_t, kBuckets> count{};
+    const double scale = limit > least ? kBuckets / (limit - least) : 0;
+    const auto bucket = [&](double cost) {
+      return std::min(uint32_t((cost - least) * scale), uint32_t(kBuckets - 1));
+    };
+    for (uint32_t k = 0; k < candidates_; ++k) ++count[bucket(keys_[k].cost)];
+    // The first buckets that hold the wanted ones: a bucket's costs are all above those of
+    // the buckets before it.
+    uint32_t last = 0;
+    for (uint32_t held = count[0]; held < wanted; held += count[++last]) {}
+    uint32_t n = 0;
+    for (uint32_t k = 0; k < candidates_; ++k) {
+      const Key key = keys_[k];
+      keys_[n] = key;
+      n += bucket(key.cost) <= last ? 1 : 0;
+    }
+    return n;
   }
 
   std::span<const float> targets_;
   SoundRoute route_;
   int width_;
-  std::vector<Path> paths_, next_;
   std::vector<State> next_state_;
-  std::vector<int> slot_;
-  std::vector<uint32_t> stamps_;
+  std::vector<uint32_t> mark_;  // per state: the stamp of the step that reached it, and its slot
   uint32_t stamp_ = 0;
+  double x_ = 0;  // this step's target
+  // The paths kept, cheapest first.
+  int paths_ = 0;
+  std::array<State, kMostPaths> state_{};
+  std::array<double, kMostPaths> cost_{};
+  std::array<uint64_t, kMostPaths> history_{};
+  // This step's candidates, one per state, in the order their states were first reached.
+  uint32_t candidates_ = 0;
+  std::array<State, kMostCandidates> next_state_of_{};
+  std::array<double, kMostCandidates> next_cost_{};
+  std::array<uint64_t, kMostCandidates> next_history_{};
+  std::array<Key, kMostCandidates> keys_{};
 };
 
 }  // namespace
 
 std::vector<uint8_t> encode_clip_sound(std::span<const float> targets, int64_t capture_samples,
                                        const SoundEncoderSettings& settings) {
-  const std::vector<uint8_t> codes = Search(targets, settings).run(capture_samples);
-  std::vector<uint8_t> bytes(size_t(capture_samples / 2));
-  for (size_t k = 0; k < bytes.size(); ++k)
-    bytes[k] = uint8_t(codes[2 * k] | (codes[2 * k + 1] << 4));
-  return bytes;
+  // Wider searches than the columns hold take the plain way.
+  if (settings.paths > Search::kMostPaths) return encode_clip_sound_plain(targets, capture_samples, settings);
+  Search search(targets, settings);
+  std::vector<uint8_t> codes = search_codes(search, capture_samples);
+  codes.resize(size_t(capture_samples / 2) * 2);
+  return packed(codes);
 }
 
 std::vector<float> targets_of(std::span<const float> samples) {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include "capture/grey_coder.h"
 #include "capture/exact_timing.h"
 #include "capture/palette_quantizer.h"
@@ -15,6 +17,8 @@
 #include "media/media_reader.h"
 #include "media/time_text.h"
 #include "picture_pipeline.h"
+#include "sound_ahead.h"
+#include "sound_lead.h"
 #include "source_span.h"
 
 namespace kommake {
@@ -38,20 +42,21 @@ class CaptureMaker {
   CaptureMaker(const MakeSettings& settings, std::FILE* out, const Progress& progress, MakeReport& report)
       : settings_(settings), out_(out), progress_(progress), report_(report) {}
 
-  // Opens the source on the maker's reader, then makes the capture of it.
-  using Opener = std::function<bool(media::MediaReader& reader, std::string& error)>;
-  bool run(const Opener& open, std::string& error);
+  // Opens the source on the maker's reader, then makes the capture of it. A source that can
+  // be opened again (a file, not a pipe) has its sound made beside the pictures.
+  bool run(const SourceOpener& open, bool opens_again, std::string& error);
 
  private:
   bool on_picture(const AVFrame& picture, double time);
   bool on_sound(std::span<const int16_t> samples, double time);
   bool show_held(int frames);
   bool check(capture::Status status);
+  bool take_damage(const std::string& damage, std::string& error);
   PipelineSettings picture_settings(double pixel_aspect) const;
   // Everything taken from the source: the frames, and the sound if it has any.
   bool done() const {
     return pictures_->frames_in() >= report_.plan.frame_count &&
-           (builder_->sound_done() || !report_.has_sound);
+           (sound_ahead_ || builder_->sound_done() || !report_.has_sound);
   }
 
   const MakeSettings& settings_;
@@ -65,14 +70,14 @@ class CaptureMaker {
   std::optional<capture::FramePicker> picker_;
   std::optional<capture::CaptureBuilder> builder_;
   std::optional<PicturePipeline> pictures_;  // scales and codes the frames for the builder
-  bool sound_started_ = false;
-  int64_t to_drop_ = 0;             // samples before the start
+  std::optional<SoundLead> lead_;
+  std::optional<SoundAhead> sound_ahead_;  // the sound, made on a thread of its own
 
   std::string error_;               // a failure inside a sink
 };
 
-bool CaptureMaker::run(const Opener& open, std::string& error) {
-  if (!open(reader_, error)) return false;
+bool CaptureMaker::run(const SourceOpener& open, bool opens_again, std::string& error) {
+  if (!open(reader_, settings_.speed, error)) return false;
   reader_.take_damaged(settings_.accept_damaged);
   const media::MediaInfo& info = reader_.info();
   if (!info.has_video) {
@@ -99,9 +104,13 @@ bool CaptureMaker::run(const Opener& open, std::string& error) {
   builder_.emplace(out_, p,  // coded by the pipeline
                    capture::BuildSettings{kHeaderText, {}, progress_, settings_.sound});
   pictures_.emplace(*builder_, picture_settings(info.pixel_aspect));
+  lead_.emplace(start_, builder_->sound_rate());
+  // A file taken damaged keeps the sound as far as the pictures go: one reader for both.
+  if (info.has_audio && opens_again && settings_.speed.threads && !settings_.accept_damaged)
+    sound_ahead_.emplace(open, start_, p, settings_.sound);
 
   const bool decoded = reader_.decode(
-      start_, info.has_audio ? builder_->sound_rate() : 0,
+      start_, info.has_audio && !sound_ahead_ ? builder_->sound_rate() : 0,
       [this](const AVFrame& f, double t) { return on_picture(f, t); },
       [this](std::span<const int16_t> s, double t) { return on_sound(s, t); }, error);
   if (!error_.empty() || !pictures_->finish()) {
@@ -109,14 +118,18 @@ bool CaptureMaker::run(const Opener& open, std::string& error) {
     return false;
   }
   if (!decoded) return false;
-  // A source that holds less than its container states is refused, or taken on purpose.
-  if (!reader_.damage().empty()) {
-    if (!settings_.accept_damaged) {
-      error = reader_.damage() + "; nothing written (--accept-damaged takes what is there)";
+  // A fault either reader met comes before what it found missing at the end, as one reader
+  // of both would have stopped at the fault.
+  std::string sound_damage;
+  if (sound_ahead_) {
+    std::vector<uint8_t> area;
+    if (!sound_ahead_->finish(area, sound_damage, error)) return false;
+    if (!check(builder_->add_sound_area(std::move(area)))) {
+      error = error_;
       return false;
     }
-    report_.damage = reader_.damage();
   }
+  if (!take_damage(reader_.damage(), error) || !take_damage(sound_damage, error)) return false;
   if (held_.empty()) {
     error = "no picture could be decoded from " + media::seconds_text(start_) + " s on";
     return false;
@@ -127,6 +140,17 @@ bool CaptureMaker::run(const Opener& open, std::string& error) {
     error = error_;
     return false;
   }
+  return true;
+}
+
+// A source that holds less than its container states is refused, or taken on purpose.
+bool CaptureMaker::take_damage(const std::string& damage, std::string& error) {
+  if (damage.empty() || !report_.damage.empty()) return true;
+  if (!settings_.accept_damaged) {
+    error = damage + "; nothing written (--accept-damaged takes what is there)";
+    return false;
+  }
+  report_.damage = damage;
   return true;
 }
 
@@ -190,16 +214,9 @@ bool CaptureMaker::on_picture(const AVFrame& picture, double time) {
 }
 
 bool CaptureMaker::on_sound(std::span<const int16_t> samples, double time) {
-  if (!sound_started_) {
-    sound_started_ = true;
-    // Sound that starts late is preceded by silence; sound before the start is dropped.
-    const int64_t lead = capture::sound_lead(time, start_, builder_->sound_rate());
-    if (!check(builder_->add_silence(lead))) return false;
-    to_drop_ = std::max<int64_t>(0, -lead);
-  }
-  const size_t dropped = size_t(std::min<int64_t>(to_drop_, int64_t(samples.size())));
-  to_drop_ -= int64_t(dropped);
-  return check(builder_->add_sound(samples.subspan(dropped))) && !done();
+  int64_t silence = 0;
+  const std::span<const int16_t> kept = lead_->keep(samples, time, silence);
+  return check(builder_->add_silence(silence)) && check(builder_->add_sound(kept)) && !done();
 }
 
 }  // namespace
@@ -217,15 +234,22 @@ bool make_capture(const std::string& path, const MakeSettings& settings, std::FI
                   const Progress& progress, MakeReport& report, std::string& error) {
   report = {};
   CaptureMaker maker(settings, out, progress, report);
-  return maker.run([&](media::MediaReader& r, std::string& e) { return r.open(path, e, settings.speed); }, error);
+  struct stat file{};
+  const bool regular = path != "-" && ::stat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode);
+  const SourceOpener open = [&](media::MediaReader& r, media::DecodeSpeed speed, std::string& e) {
+    return r.open(path, e, speed);
+  };
+  return maker.run(open, regular, error);
 }
 
 bool make_capture(std::span<const uint8_t> file, const MakeSettings& settings, std::FILE* out,
                   const Progress& progress, MakeReport& report, std::string& error) {
   report = {};
   CaptureMaker maker(settings, out, progress, report);
-  return maker.run([&](media::MediaReader& r, std::string& e) { return r.open_memory(file, e, settings.speed); },
-                   error);
+  const SourceOpener open = [&](media::MediaReader& r, media::DecodeSpeed speed, std::string& e) {
+    return r.open_memory(file, e, speed);
+  };
+  return maker.run(open, true, error);
 }
 
 }  // namespace kommake

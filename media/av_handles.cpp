@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <utility>
 
 extern "C" {
 #include <libavutil/error.h>
@@ -19,13 +21,43 @@ std::string av_error_text(int code) {
 
 namespace {
 
-// The libraries may log from their decoding threads.
-std::mutex log_mutex;
-std::atomic<bool> watching{false}, error_seen{false};
-std::string first_error;
+// The first error message a watch heard.
+struct Heard {
+  std::mutex mutex;
+  std::atomic<bool> seen{false};
+  std::string first;
+
+  void reset() {
+    std::lock_guard lock(mutex);
+    first.clear();
+    seen = false;
+  }
+  void hear(std::string text) {
+    std::lock_guard lock(mutex);
+    if (!seen && !text.empty()) {
+      first = std::move(text);
+      seen = true;
+    }
+  }
+  std::string first_heard() {
+    std::lock_guard lock(mutex);
+    return first;
+  }
+};
+
+// The libraries may log from their decoding threads: those reach the process's watch.
+Heard process_heard;
+std::atomic<bool> process_watching{false};
+thread_local Heard* thread_heard = nullptr;  // a watch of this thread's own
+
+Heard& heard_by(LibraryErrorWatch::Scope scope) {
+  static thread_local Heard own;
+  return scope == LibraryErrorWatch::Scope::process ? process_heard : own;
+}
 
 void log_callback(void* object, int level, const char* format, va_list args) {
-  if (level <= AV_LOG_ERROR && watching && !error_seen) {
+  Heard* heard = thread_heard != nullptr ? thread_heard : process_watching ? &process_heard : nullptr;
+  if (level <= AV_LOG_ERROR && heard != nullptr && !heard->seen) {
     va_list copy;
     va_copy(copy, args);
     char line[1024];
@@ -34,11 +66,7 @@ void log_callback(void* object, int level, const char* format, va_list args) {
     va_end(copy);
     std::string text = line;
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    std::lock_guard lock(log_mutex);
-    if (!error_seen && !text.empty()) {
-      first_error = text;
-      error_seen = true;
-    }
+    heard->hear(std::move(text));
   }
   if (level <= av_log_get_level()) av_log_default_callback(object, level, format, args);
 }
@@ -50,20 +78,20 @@ void quiet_library_logs() {
   av_log_set_callback(log_callback);
 }
 
-LibraryErrorWatch::LibraryErrorWatch() {
-  std::lock_guard lock(log_mutex);
-  first_error.clear();
-  error_seen = false;
-  watching = true;
+LibraryErrorWatch::LibraryErrorWatch(Scope scope) : scope_(scope) {
+  Heard& heard = heard_by(scope);
+  heard.reset();
+  if (scope == Scope::process) process_watching = true;
+  else thread_heard = &heard;
 }
 
-LibraryErrorWatch::~LibraryErrorWatch() { watching = false; }
-
-bool LibraryErrorWatch::seen() const { return error_seen; }
-
-std::string LibraryErrorWatch::first() const {
-  std::lock_guard lock(log_mutex);
-  return first_error;
+LibraryErrorWatch::~LibraryErrorWatch() {
+  if (scope_ == Scope::process) process_watching = false;
+  else thread_heard = nullptr;
 }
+
+bool LibraryErrorWatch::seen() const { return heard_by(scope_).seen; }
+
+std::string LibraryErrorWatch::first() const { return heard_by(scope_).first_heard(); }
 
 }  // namespace media

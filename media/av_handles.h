@@ -70,12 +70,20 @@ void quiet_library_logs();
 // lives, the first such error message is kept (without its newline).
 class LibraryErrorWatch {
  public:
-  LibraryErrorWatch();
+  // What a watch hears: the messages of every thread (the decoders' own threads included)
+  // but those watched on their own, or only those of the thread it lives on, for a reader
+  // whose libraries do all their work on that thread beside another reader.
+  enum class Scope { process, this_thread };
+
+  explicit LibraryErrorWatch(Scope scope = Scope::process);
   ~LibraryErrorWatch();
   LibraryErrorWatch(const LibraryErrorWatch&) = delete;
   LibraryErrorWatch& operator=(const LibraryErrorWatch&) = delete;
   bool seen() const;
   std::string first() const;
+
+ private:
+  Scope scope_;
 };
 
 }  // namespace media

@@ -74,7 +74,8 @@ bool MediaReader::open_input(AVFormatContext* raw, const std::string& url, const
   // A picture that is a cover image of a sound file is not a video.
   if (video_stream_ >= 0 && (raw->streams[video_stream_]->disposition & AV_DISPOSITION_ATTACHED_PIC))
     video_stream_ = -1;
-  if (video_stream_ >= 0 && !open_decoder(video_stream_, video_codec_, speed_, error)) return false;
+  if (video_stream_ >= 0 && speed_.pictures && !open_decoder(video_stream_, video_codec_, speed_, error))
+    return false;
   if (audio_stream_ >= 0 && !open_decoder(audio_stream_, audio_codec_, {.threads = false}, error))
     return false;
 
@@ -96,8 +97,8 @@ bool MediaReader::open_input(AVFormatContext* raw, const std::string& url, const
     // keeps the count, its duration is what the index reaches): the longer one is meant.
     if (s->nb_frames > 0 && info_.frame_rate > 0)
       info_.duration = std::max(info_.duration, double(s->nb_frames) / info_.frame_rate);
-    info_.width = video_codec_->width;
-    info_.height = video_codec_->height;
+    info_.width = s->codecpar->width;
+    info_.height = s->codecpar->height;
     const AVRational sar = av_guess_sample_aspect_ratio(raw, s, nullptr);
     if (sar.num > 0 && sar.den > 0) info_.pixel_aspect = av_q2d(sar);
   }
@@ -188,7 +189,9 @@ bool MediaReader::decode(double start, int sample_rate, const PictureSink& pictu
     error = "out of memory";
     return false;
   }
-  LibraryErrorWatch faults;
+  // A reader without decoder threads may run beside another: it hears its own thread only.
+  LibraryErrorWatch faults(speed_.threads ? LibraryErrorWatch::Scope::process
+                                          : LibraryErrorWatch::Scope::this_thread);
   bool stop = false;
   // Packets read and not yet sent, in file order; only one unless pictures may be skipped.
   const size_t pictures_ahead = can_skip() ? kPicturesAhead : 0;
@@ -221,7 +224,8 @@ bool MediaReader::decode(double start, int sample_rate, const PictureSink& pictu
       --pictures_queued;
       count_picture(*next);
       if (pictures_ahead > 0) mark_skippable(*next, ahead);
-      ok = send(video_codec_.get(), next.get(), stream, sample_rate, picture, sound, stop, error);
+      if (video_codec_)
+        ok = send(video_codec_.get(), next.get(), stream, sample_rate, picture, sound, stop, error);
     } else if (stream == audio_stream_ && sample_rate > 0) {
       ok = send(audio_codec_.get(), next.get(), stream, sample_rate, picture, sound, stop, error);
     }

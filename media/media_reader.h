@@ -36,6 +36,9 @@ using SoundSink = std::function<bool(std::span<const int16_t> samples, double ti
 struct DecodeSpeed {
   bool threads = true;       // the decoder's frame and slice threads, as many as it likes
   bool skip_unshown = true;  // pictures that skip_pictures says are replaced, left undecoded
+  // False for a second reader of the same file that takes its sound alone: the picture
+  // stream's packets are still read and counted (its end checks hold), never decoded.
+  bool pictures = true;
 };
 
 // Whether a picture due at later, coming next after one due at time, takes its place in
@@ -63,6 +66,7 @@ class MediaReader {
   // Decodes from start seconds on (seeking back to the nearest point before it where the
   // format allows; earlier frames still arrive and are for the sinks to drop) until the
   // end or a sink stops it. Sound goes to sound at sample_rate; sample_rate 0 skips it.
+  // Opened without pictures, picture is never called.
   // False with a reason in error on a read or decode failure. A file read to its end that
   // holds less than its container states (stream_end.h) decodes, with damage() saying so.
   bool decode(double start, int sample_rate, const PictureSink& picture, const SoundSink& sound,

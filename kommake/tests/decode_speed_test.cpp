@@ -3,7 +3,8 @@
 // picture decoded): the capture bytes are the same, on H.264 and MPEG-4 video with
 // pictures predicted both ways, in MP4 and MKV, at capture rates below, at and above the
 // source's, in every picture mode (the four greys, whose dither follows the frame before,
-// and the 256 colours) and for pieces picked by frame number.
+// and the 256 colours), for pieces picked by frame number, and with the sound made for a
+// clip (decoded and coded beside the pictures the fast way).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -151,6 +152,34 @@ TEST_F(DecodeSpeed, EveryPictureModeGivesThePlainBytes) {
       EXPECT_TRUE(plain.bytes == fast.bytes) << name;
       EXPECT_LT(fast.pictures_decoded, plain.pictures_decoded) << name;
     }
+}
+
+TEST_F(DecodeSpeed, SoundMadeForAClipBesideThePicturesIsThePlainSound) {
+  struct Case {
+    int sample_rate, clip_rate;
+    zaf::capture::SoundRoute route;
+    double start;
+  };
+  const Case cases[] = {
+      {10400, 10400, zaf::capture::SoundRoute::kept, 0},
+      {15600, 10400, zaf::capture::SoundRoute::rate_change, 0.7},
+      {15600, 10400, zaf::capture::SoundRoute::thinned, 0},
+  };
+  for (const Case& c : cases) {
+    kommake::MakeSettings s;
+    s.fps = 13;  // exact for both clip rates
+    s.start = c.start;
+    s.sample_rate = c.sample_rate;
+    s.sound.for_clip = true;
+    s.sound.clip_rate = c.clip_rate;
+    s.sound.route = c.route;
+    const std::string media = media_->file("h264.mp4");
+    const Made plain = make(media, s, {.threads = false, .skip_unshown = false});
+    const std::string name =
+        std::to_string(c.sample_rate) + " Hz for a " + std::to_string(c.clip_rate) + " Hz clip";
+    ASSERT_GT(plain.bytes.size(), 0u) << name;
+    EXPECT_TRUE(make(media, s, {}).bytes == plain.bytes) << name;
+  }
 }
 
 }  // namespace
