@@ -30,6 +30,9 @@ bool SoundAhead::finish(std::vector<uint8_t>& area, std::string& damage, std::st
 }
 
 void SoundAhead::run() {
+  // Whatever this thread's libraries log, opening and closing included, is its own: the
+  // picture reader's watch must not take it for a fault of its own.
+  const media::LibraryErrorWatch own_logs(media::LibraryErrorWatch::Scope::this_thread);
   media::MediaReader reader;
   if (!open_(reader, {.threads = false, .skip_unshown = false, .pictures = false}, error_)) return;
   capture::WholeSound sound(plan_, settings_);

@@ -19,10 +19,8 @@ std::string av_error_text(int code) {
   return text;
 }
 
-namespace {
-
 // The first error message a watch heard.
-struct Heard {
+struct LibraryErrorWatch::Heard {
   std::mutex mutex;
   std::atomic<bool> seen{false};
   std::string first;
@@ -44,6 +42,10 @@ struct Heard {
     return first;
   }
 };
+
+namespace {
+
+using Heard = LibraryErrorWatch::Heard;
 
 // The libraries may log from their decoding threads: those reach the process's watch.
 Heard process_heard;
@@ -78,7 +80,7 @@ void quiet_library_logs() {
   av_log_set_callback(log_callback);
 }
 
-LibraryErrorWatch::LibraryErrorWatch(Scope scope) : scope_(scope) {
+LibraryErrorWatch::LibraryErrorWatch(Scope scope) : scope_(scope), outer_(thread_heard) {
   Heard& heard = heard_by(scope);
   heard.reset();
   if (scope == Scope::process) process_watching = true;
@@ -87,7 +89,7 @@ LibraryErrorWatch::LibraryErrorWatch(Scope scope) : scope_(scope) {
 
 LibraryErrorWatch::~LibraryErrorWatch() {
   if (scope_ == Scope::process) process_watching = false;
-  else thread_heard = nullptr;
+  else thread_heard = outer_;
 }
 
 bool LibraryErrorWatch::seen() const { return heard_by(scope_).seen; }

@@ -74,7 +74,9 @@ class LibraryErrorWatch {
   // but those watched on their own, or only those of the thread it lives on, for a reader
   // whose libraries do all their work on that thread beside another reader.
   enum class Scope { process, this_thread };
+  struct Heard;  // what a watch has heard
 
+  // A watch of this thread inside another one hears for it until it ends.
   explicit LibraryErrorWatch(Scope scope = Scope::process);
   ~LibraryErrorWatch();
   LibraryErrorWatch(const LibraryErrorWatch&) = delete;
@@ -84,6 +86,7 @@ class LibraryErrorWatch {
 
  private:
   Scope scope_;
+  Heard* outer_;  // what the watch of this thread it stands inside hears, if any
 };
 
 }  // namespace media
