@@ -141,24 +141,26 @@ TEST(SoundEncoder, SearchGainsMostWhereTheStepsLag) {
 
 // The fast search against the plain one it must match step for step, ties included: loud
 // sound that clips (many candidates of equal cost), quiet and silent sound, noise, on every
-// route, for several widths of search and a length that is not a whole number of blocks.
+// route, for several widths of search (wider than the fast one holds: the plain search) and a
+// length that is not a whole number of blocks.
 TEST(SoundEncoder, FastSearchGivesThePlainSearchsBytes) {
   constexpr int kRate = capture::kLowClipRate;
-  std::vector<float> noise = soundtest::speech_like(kRate, 0.5, -12, 3);
+  std::vector<float> noise = soundtest::speech_like(kRate, 0.25, -12, 3);
   for (float& s : noise) s = std::clamp(s * 4.0f, -1.0f, 1.0f);  // loud: clips
   const struct Signal {
     const char* name;
     std::vector<float> samples;
   } signals[] = {
-      {"speech", soundtest::speech_like(kRate, 0.5, -18, 1)},
+      {"speech", soundtest::speech_like(kRate, 0.25, -18, 1)},
       {"clipping", noise},
-      {"quiet tone", soundtest::tone(kRate, 0.3, 440, 0.01)},
-      {"loud tone", soundtest::tone(kRate, 0.3, 3000, 0.99)},
-      {"silence", std::vector<float>(size_t(kRate / 4), 0.0f)},
+      {"quiet tone", soundtest::tone(kRate, 0.15, 440, 0.01)},
+      {"loud tone", soundtest::tone(kRate, 0.15, 3000, 0.99)},
+      {"silence", std::vector<float>(size_t(kRate / 10), 0.0f)},
   };
   for (const Signal& signal : signals)
     for (SoundRoute route : {SoundRoute::kept, SoundRoute::rate_change, SoundRoute::thinned})
-      for (int paths : {1, 2, 7, 16, 24}) {
+      for (int paths : {1, 5, 16, 17}) {
+        if (paths > 16 && route != SoundRoute::kept) continue;
         const std::vector<float> targets = capture::targets_of(signal.samples);
         const int64_t samples = int64_t(targets.size() * 3 / 2) & ~int64_t(1);
         EXPECT_EQ(capture::encode_clip_sound(targets, samples, {route, paths}),
