@@ -13,6 +13,12 @@ namespace {
 
 using namespace sound_search;
 
+struct Path {
+  State state = 0;
+  double cost = 0;
+  uint64_t history = 0;  // the last kDecisionDelay codes, newest in the low nibble
+};
+
 class Search {
  public:
   Search(std::span<const float> targets, const SoundEncoderSettings& settings)

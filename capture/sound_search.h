@@ -49,12 +49,6 @@ inline std::vector<State> transitions() {
   return next;
 }
 
-struct Path {
-  State state = 0;
-  double cost = 0;
-  uint64_t history = 0;  // the last kDecisionDelay codes, newest in the low nibble
-};
-
 // The error of an output t (-128..127) for target x: of the level the cut leaves, and a small
 // share of the sample's own distance from where it should sit.
 inline double output_cost(int t, double x) {

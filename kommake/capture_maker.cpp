@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
-
-#include <sys/stat.h>
 
 #include "capture/grey_coder.h"
 #include "capture/exact_timing.h"
@@ -234,8 +233,8 @@ bool make_capture(const std::string& path, const MakeSettings& settings, std::FI
                   const Progress& progress, MakeReport& report, std::string& error) {
   report = {};
   CaptureMaker maker(settings, out, progress, report);
-  struct stat file{};
-  const bool regular = path != "-" && ::stat(path.c_str(), &file) == 0 && S_ISREG(file.st_mode);
+  std::error_code failed;
+  const bool regular = path != "-" && std::filesystem::is_regular_file(path, failed);
   const SourceOpener open = [&](media::MediaReader& r, media::DecodeSpeed speed, std::string& e) {
     return r.open(path, e, speed);
   };
