@@ -87,12 +87,7 @@ bool CaptureMaker::run(const SourceOpener& open, bool opens_again, std::string& 
   SourceSpan span;
   if (!source_span(settings_, info, span, error)) return false;
   start_ = report_.start = span.start;
-  const capture::MediaSoundSettings& sound = settings_.sound;
-  if (sound.for_clip ? !capture::plan_exact_capture(sound.route, sound.clip_rate, settings_.fps,
-                                                    info.frame_rate, span.seconds, report_.plan, error)
-                     : !capture::plan_capture(settings_.sample_rate, settings_.fps, info.frame_rate,
-                                              span.seconds, report_.plan, error))
-    return false;
+  if (!plan_for(settings_, info.frame_rate, span.seconds, report_.plan, error)) return false;
   report_.has_sound = info.has_audio;
 
   const capture::CapturePlan& p = report_.plan;
@@ -219,6 +214,14 @@ bool CaptureMaker::on_sound(std::span<const int16_t> samples, double time) {
 }
 
 }  // namespace
+
+bool plan_for(const MakeSettings& settings, double source_fps, double seconds, capture::CapturePlan& plan,
+              std::string& error) {
+  const capture::MediaSoundSettings& sound = settings.sound;
+  return sound.for_clip
+             ? capture::plan_exact_capture(sound.route, sound.clip_rate, settings.fps, source_fps, seconds, plan, error)
+             : capture::plan_capture(settings.sample_rate, settings.fps, source_fps, seconds, plan, error);
+}
 
 bool route_between(int sample_rate, int clip_rate, bool thin, capture::SoundRoute& route) {
   if (sample_rate == clip_rate && !thin) {

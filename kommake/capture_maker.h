@@ -45,6 +45,11 @@ struct MakeSettings {
   media::DecodeSpeed speed;
 };
 
+// The plan of a capture of seconds of a source at source_fps (0: unknown): made exact for the
+// clip the sound settings name, else the plain one. False with the reason in error.
+bool plan_for(const MakeSettings& settings, double source_fps, double seconds, zaf::capture::CapturePlan& plan,
+              std::string& error);
+
 // The route from the capture's rate to the clip's: kept where they agree, thinned (thin) or
 // rate-changed from 15600 to 10400 Hz. False for rates no route joins.
 bool route_between(int sample_rate, int clip_rate, bool thin, zaf::capture::SoundRoute& route);

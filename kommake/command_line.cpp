@@ -218,9 +218,7 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
     return false;
   }
   zaf::capture::CapturePlan plan;
-  if (o.make.fps > 0 &&
-      !(sound.for_clip ? zaf::capture::plan_exact_capture(sound.route, sound.clip_rate, o.make.fps, 0, 1, plan, error)
-                       : zaf::capture::plan_capture(o.make.sample_rate, o.make.fps, 0, 1, plan, error))) {
+  if (o.make.fps > 0 && !plan_for(o.make, 0, 1, plan, error)) {
     error = "--fps: " + error;
     return false;
   }

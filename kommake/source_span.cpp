@@ -23,10 +23,9 @@ long first_frame_at(const zaf::cli::Position& p, double frame_seconds) {
 
 bool piece_span(const MakeSettings& s, const media::MediaInfo& info, SourceSpan& span,
                 std::string& error) {
+  // The grid of the capture of the whole source, planned as the piece's own capture is.
   capture::CapturePlan whole;
-  if (!capture::plan_capture(s.sample_rate, s.fps, info.frame_rate, std::max(info.duration, 1.0),
-                             whole, error))
-    return false;
+  if (!plan_for(s, info.frame_rate, std::max(info.duration, 1.0), whole, error)) return false;
   const double frame_seconds = whole.frame_seconds;
   // Frames of the whole source; without a known length, only an end given bounds it.
   const long frames = info.duration > 0 ? std::max(1L, std::lround(info.duration / frame_seconds)) : LONG_MAX;

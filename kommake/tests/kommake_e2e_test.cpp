@@ -175,13 +175,17 @@ TEST_F(Kommake, StartAndDurationTakeAPart) {
 // A piece named by frames of the capture's grid (or by times on it) is seeked to: only
 // about its own pictures are decoded, and it holds exactly those frames of the whole capture.
 TEST_F(Kommake, APieceOfALongFileIsSeekedToAndDecodedAlone) {
-  synthetic::MediaSettings s;
-  s.width = 64;
-  s.height = 48;
-  s.frame_rate = {10, 1};
-  s.seconds = 60;
-  s.sample_rate = 8000;
-  make("long.mp4", s);
+  // Small pictures with sound, at fps for seconds.
+  const auto small = [](int fps, double seconds) {
+    synthetic::MediaSettings s;
+    s.width = 64;
+    s.height = 48;
+    s.frame_rate = {fps, 1};
+    s.seconds = seconds;
+    s.sample_rate = 8000;
+    return s;
+  };
+  make("long.mp4", small(10, 60));
   const zaftest::RunResult whole = run("kommake", {"-v", "--fps=10", source("long.mp4"), "whole.kom"});
   ASSERT_EQ(whole.status, 0) << whole.err;
   EXPECT_NE(whole.out.find(": 600 source pictures decoded; the capture starts 0.000 s in\n"),
@@ -208,6 +212,17 @@ TEST_F(Kommake, APieceOfALongFileIsSeekedToAndDecodedAlone) {
       EXPECT_EQ(piece[i], all[300 + i]) << i;
     }
   }
+
+  // Made for a clip, the grid is the capture's exact timing (23 frames a second for a 24 fps
+  // source and a 10400 Hz clip), not the plain plan's 24.
+  make("film.mp4", small(24, 10));
+  ASSERT_EQ(run("kommake", {"--clip-rate=10400", source("film.mp4"), "whole.kom"}).status, 0);
+  const zaftest::RunResult clip_piece = run(
+      "kommake", {"--clip-rate=10400", "--first-frame=150", "--last-frame=169", source("film.mp4"), "piece.kom"});
+  ASSERT_EQ(clip_piece.status, 0) << clip_piece.err;
+  const std::vector<Bytes> clip_all = grey_frames("whole.kom"), clip_frames = grey_frames("piece.kom");
+  ASSERT_EQ(clip_frames.size(), 20u);
+  for (size_t i = 0; i < clip_frames.size(); ++i) EXPECT_EQ(clip_frames[i], clip_all[150 + i]) << i;
 
   const zaftest::RunResult past = run("kommake", {"--first-frame=600", source("long.mp4"), "x.kom"});
   EXPECT_EQ(past.status, 1);
