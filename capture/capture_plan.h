@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/kom.h"
+
 namespace zaf::capture {
 
-// The sound extractor holds one block in a buffer of this many bytes.
-constexpr int kMinBlockSize = 1, kMaxBlockSize = 15610;
+// The block sizes written are formats/kom.h's kMinBlockSize .. kMaxBlockSize.
 constexpr int kDefaultSampleRate = 15600;
 constexpr int kFallbackFrameRate = 15;  // for a source that gives no frame rate
 

@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "palette_picture.h"
 #include "sound_route.h"
 
 namespace zaf::capture {
@@ -21,9 +22,9 @@ namespace zaf::capture {
 // a unit for the floor of whole samples.
 constexpr double kCutOffset = 7.5;
 
-// The pixel byte the extractor's copy starts with (sound_route.h): the capture's last pixel
-// takes colour 0x80, whose two codes leave the decoder as it starts.
-constexpr uint8_t kLeadByte = 0x80;
+// The pixel byte the extractor's copy starts with (sound_route.h): the capture's last pixel's
+// colour, whose two codes leave the decoder as it starts.
+constexpr uint8_t kLeadByte = kLastPixelColour;
 
 struct SoundEncoderSettings {
   SoundRoute route = SoundRoute::kept;

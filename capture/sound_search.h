@@ -49,17 +49,17 @@ inline std::vector<State> transitions() {
   return next;
 }
 
-// The error of an output t (-128..127) for target x: of the level the cut leaves, and a small
-// share of the sample's own distance from where it should sit.
-inline double output_cost(int t, double x) {
-  const int level = ((t + zaf::kPcmCentre) & ~(kLevelStep - 1)) - zaf::kPcmCentre;
-  const double cut = level - x, fine = t - (x + kCutOffset);
-  return cut * cut + kFineWeight * fine * fine;
-}
-
+// A small share of the error of an output t (-128..127) from where target x should sit.
 inline double fine_cost(int t, double x) {
   const double fine = t - (x + kCutOffset);
   return kFineWeight * fine * fine;
+}
+
+// The error of an output t for target x: of the level the cut leaves, and the fine share.
+inline double output_cost(int t, double x) {
+  const int level = ((t + zaf::kPcmCentre) & ~(kLevelStep - 1)) - zaf::kPcmCentre;
+  const double cut = level - x;
+  return cut * cut + fine_cost(t, x);
 }
 
 // The state the decoder is in after the lead byte's two codes.

@@ -6,11 +6,6 @@
 
 namespace zaf::chain {
 
-int clip_frame_rate(int block_size, int sample_rate) {
-  if (block_size > kMaxRatedBlockSize) return 0;  // read unsigned here, signed by kom2zaf
-  return derive_frame_rate(int16_t(sample_rate), int16_t(block_size));
-}
-
 bool check_capture(std::FILE* in, CaptureInfo& info, std::string& reason) {
   KomHeader header;
   switch (read_kom_header(in, header)) {
@@ -26,7 +21,8 @@ bool check_capture(std::FILE* in, CaptureInfo& info, std::string& reason) {
   info.block_size = uint16_t(header.block_size);
   info.rate_code = header.rate_code;
   info.sample_rate = kom_sample_rate(header.rate_code);
-  info.frame_rate = clip_frame_rate(info.block_size, info.sample_rate);
+  // As kom2zaf works it out, from the signed field: 0 where it cannot double the block size.
+  info.frame_rate = derive_frame_rate(int16_t(info.sample_rate), header.block_size);
   if (info.sample_rate == 0) {
     reason = "rate code " + std::to_string(info.rate_code) +
              " gives no sample rate (2, 3 and 4 are 7800, 10400 and 15600 Hz)";

@@ -25,8 +25,4 @@ bool check_capture(std::FILE* in, CaptureInfo& info, std::string& reason);
 // stream that cannot seek. False with the reason; in is left where it was.
 bool check_sound_area(std::FILE* in, const CaptureInfo& info, std::string& reason);
 
-// The clip frame rate kom2zaf writes: half the samples of a frame added before dividing,
-// so halves round up; 0 for block sizes its 16-bit arithmetic cannot double.
-int clip_frame_rate(int block_size, int sample_rate);
-
 }  // namespace zaf::chain

@@ -14,7 +14,6 @@ using Position = zaf::cli::Position;
 struct FrameRange {
   int first = 0, last = 0;  // both kept
   int count() const { return last - first + 1; }
-  bool whole(const CaptureInfo& info) const { return first == 0 && last == info.frames - 1; }
 };
 
 // The frames start and end pick. A time counts in the capture's own frame time (2 x

@@ -13,7 +13,7 @@
 namespace komgen {
 
 using zaf::kMinFrames, zaf::kMaxFrames;
-using zaf::capture::kMinBlockSize, zaf::capture::kMaxBlockSize;
+using zaf::kMinBlockSize, zaf::kMaxBlockSize;
 constexpr int kDefaultFrames = 60;
 constexpr int kDefaultBlockSize = 520;
 constexpr int kDefaultRateCode = 4;  // 15600 Hz: 520-byte blocks make 15 frames a second

@@ -1,7 +1,6 @@
 #include "capture_maker.h"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -224,11 +223,9 @@ bool plan_for(const MakeSettings& settings, double source_fps, double seconds, c
 }
 
 bool route_between(int sample_rate, int clip_rate, bool thin, capture::SoundRoute& route) {
-  if (sample_rate == clip_rate && !thin) {
-    route = capture::SoundRoute::kept;
-    return capture::capture_rate_for(route, clip_rate) == sample_rate;
-  }
-  route = thin ? capture::SoundRoute::thinned : capture::SoundRoute::rate_change;
+  route = thin                      ? capture::SoundRoute::thinned
+          : sample_rate == clip_rate ? capture::SoundRoute::kept
+                                     : capture::SoundRoute::rate_change;
   return capture::capture_rate_for(route, clip_rate) == sample_rate;
 }
 

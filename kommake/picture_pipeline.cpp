@@ -1,6 +1,5 @@
 #include "picture_pipeline.h"
 
-#include <array>
 #include <utility>
 
 #include "capture/status.h"

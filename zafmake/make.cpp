@@ -18,7 +18,6 @@
 
 #include "chain/capture_info.h"
 #include "chain/plan.h"
-#include "capture/sound_route.h"
 #include "chain/trimmed_capture.h"
 #include "chain_options.h"
 #include "cli/output_file.h"

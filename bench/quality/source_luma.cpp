@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "capture/source_timing.h"
 #include "media/media_reader.h"
 #include "media/picture_scaler.h"
 
@@ -9,7 +10,8 @@ namespace quality {
 
 namespace {
 
-constexpr double kTimeTolerance = 1e-3;  // as kommake allows for rounded timestamps
+// As kommake picks them: rounded timestamps count as due.
+using zaf::capture::kTimeTolerance;
 
 }  // namespace
 
