@@ -8,11 +8,11 @@ namespace zaf::capture {
 
 namespace {
 
-// The muxer's share of sound per frame: the clip rate over the frame rate, its even part.
-int muxer_samples(int clip_rate, int frame_rate) { return clip_rate / frame_rate / 2 * 2; }
 bool muxer_reads_more(int clip_rate, int frame_rate) { return clip_rate / frame_rate % 2 != 0; }
 
 }  // namespace
+
+int muxer_samples(int clip_rate, int frame_rate) { return clip_rate / frame_rate / 2 * 2; }
 
 bool timing_for_block(SoundRoute route, int clip_rate, int block_size, ClipTiming& t) {
   t = {};

@@ -13,6 +13,9 @@
 
 namespace zaf::capture {
 
+// The muxer's share of sound per frame: the clip rate over the frame rate, its even part.
+int muxer_samples(int clip_rate, int frame_rate);
+
 // How far the nearest exact rate may lie from the source's before the nearest lower one is
 // taken instead (whose pictures are picked by time, none shown twice in a row).
 constexpr double kMaxRateMiss = 0.10;

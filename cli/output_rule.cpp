@@ -8,11 +8,12 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <cstring>
+
+#include "lower_case.h"
 
 namespace zaf::cli {
 
@@ -38,11 +39,6 @@ Split split(const std::string& name) {
   const std::size_t slash = trimmed.rfind('/');
   if (slash == std::string::npos) return {".", trimmed};
   return {slash == 0 ? "/" : trimmed.substr(0, slash), trimmed.substr(slash + 1)};
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
 }
 
 bool is_regular_or_new(const std::string& name) {
@@ -85,7 +81,7 @@ bool file_key(const std::string& name, FileKey& key, std::string& reason, CaseRu
   }
   const bool blind = rule == CaseRule::ignores_case || folder_ignores_case(folder);
   close(folder);
-  key = {st.st_dev, st.st_ino, blind ? lower(parts.last) : parts.last};
+  key = {st.st_dev, st.st_ino, blind ? lower_case(parts.last) : parts.last};
   return true;
 }
 

@@ -23,8 +23,11 @@ zaf::chain::Stage stage_of(Stage stage) {
 zaf::chain::Options chain_options(const Settings& s, bool from_media) {
   zaf::chain::Options o;
   o.stage = stage_of(s.stage);
-  o.start = s.start;
-  o.end = s.end;
+  // A media file's piece is kommake's to cut (it seeks to it and decodes that alone).
+  if (!from_media) {
+    o.start = s.start;
+    o.end = s.end;
+  }
   // Settings hold -1 (0 for the level) for what is left to the programs.
   // A media file's levels and weights are kommake's, but for its 256-colour capture.
   if (!from_media || s.colour) {

@@ -12,7 +12,7 @@ namespace zafmake {
 
 // The chain's options for a capture, or for the capture kommake made from a media file: its
 // four-grey pictures need kom2zaf's defaults; its 256-colour ones (--colour) take the levels,
-// 0 and 0 unless given, and the weights.
+// 0 and 0 unless given, and the weights; its piece is cut by kommake, not trimmed after.
 zaf::chain::Options chain_options(const Settings& settings, bool from_media = false);
 
 // Whether the settings suit a media file: the four greys' luma levels, 0 and 0 unless given,

@@ -1,10 +1,10 @@
 #include "inputs.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
+#include "cli/lower_case.h"
 #include "cli/output_file.h"
 #include "media_inputs.h"
 
@@ -54,9 +54,7 @@ bool ends_with_slash(const std::string& s) { return !s.empty() && s.back() == '/
 }  // namespace
 
 bool is_capture_name(const std::string& path) {
-  std::string ext = fs::path(path).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext == ".kom";
+  return zaf::cli::lower_case(fs::path(path).extension().string()) == ".kom";
 }
 
 std::string stem_of(const std::string& path) { return fs::path(path).stem().string(); }

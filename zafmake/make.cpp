@@ -20,6 +20,7 @@
 #include "chain/plan.h"
 #include "chain/trimmed_capture.h"
 #include "chain_options.h"
+#include "cli/lower_case.h"
 #include "cli/output_file.h"
 #include "cli/output_rule.h"
 #include "convcli/files.h"
@@ -66,15 +67,10 @@ bool same_file(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
-std::string lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // A media file keeps a plain extension in the scratch folder, for the libraries that guess
 // the container from it.
 std::string media_name(const std::string& input) {
-  std::string ext = lower(fs::path(input).extension().string());
+  std::string ext = zaf::cli::lower_case(fs::path(input).extension().string());
   if (ext.size() < 2 || ext.size() > 8) return "media";
   for (size_t i = 1; i < ext.size(); ++i)
     if (!std::isalnum(static_cast<unsigned char>(ext[i]))) return "media";
@@ -299,11 +295,9 @@ class Maker {
     return true;
   }
 
-  // The chain's options once the input's kind is known: a media file's piece is kommake's to
-  // cut (it seeks to it and decodes that alone).
+  // The chain's options once the input's kind is known.
   void choose_options() {
     options_ = chain_options(s_, !media_.empty());
-    if (!media_.empty()) options_.start = options_.end = {};
     trim_ = options_.trims();
   }
 

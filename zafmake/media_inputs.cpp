@@ -1,16 +1,16 @@
 #include "media_inputs.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
+
+#include "cli/lower_case.h"
 
 namespace zafmake {
 
 bool is_media_name(const std::string& path) {
-  std::string ext = std::filesystem::path(path).extension().string();
+  std::string ext = zaf::cli::lower_case(std::filesystem::path(path).extension().string());
   if (ext.empty()) return false;
   ext.erase(0, 1);  // the dot
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   return std::find(kMediaExtensions.begin(), kMediaExtensions.end(), ext) != kMediaExtensions.end();
 }
 

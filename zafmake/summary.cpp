@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "capture/exact_timing.h"
 #include "cli/json_text.h"
 
 namespace zafmake {
@@ -12,12 +13,12 @@ using zaf::cli::json_string;
 
 namespace {
 
-// A finished clip's frame lasts its share of sound: the sound rate over the frame rate, of
-// which the muxer keeps the even part. Before the sound, a frame lasts 1 / frame rate.
+// A finished clip's frame lasts the muxer's share of sound. Before the sound, a frame lasts
+// 1 / frame rate.
 double frame_seconds(const Outcome& o) {
   if (o.frame_rate <= 0) return 0;
   if (o.sound_rate == 0) return 1.0 / o.frame_rate;
-  return double(o.sound_rate / o.frame_rate / 2 * 2) / o.sound_rate;
+  return double(zaf::capture::muxer_samples(o.sound_rate, o.frame_rate)) / o.sound_rate;
 }
 
 double duration_of(const Outcome& o) { return o.frames * frame_seconds(o); }
