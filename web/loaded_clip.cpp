@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "zafplay/clip_sound.h"
 #include "zafplay/export.h"
 #include "zafplay/kom_sound.h"
 
@@ -36,14 +37,6 @@ size_t frame_size(zafplay::ClipKind kind) {
   return kind == zafplay::ClipKind::kom ? zaf::kKomFrameBytes : zaf::kGreyFrameBytes;
 }
 
-// Each 4-bit sample n of a ZAF5 block, earlier one in the high nibble, as the 8-bit n << 4.
-void append_zaf5_sound(std::span<const uint8_t> block, std::vector<uint8_t>& samples) {
-  for (const uint8_t b : block) {
-    samples.push_back(uint8_t(b & 0xF0));
-    samples.push_back(uint8_t(b << 4));
-  }
-}
-
 // The second pass over a clip that passed the check: every frame, then the sound.
 void decode_clip(std::FILE* in, LoadedClip& clip) {
   zafplay::open_clip(in, reader);
@@ -51,19 +44,19 @@ void decode_clip(std::FILE* in, LoadedClip& clip) {
   const bool kom = h.kind == zafplay::ClipKind::kom;
   const size_t block = h.block_length;
   clip.frames.reserve(frame_size(h.kind) * h.frame_count);
-  if (zafplay::has_sound(h)) clip.samples.reserve(2 * block * h.frame_count);
+  if (zafplay::has_sound(h)) clip.samples.resize(2 * block * h.frame_count);
   for (int f = 0; f < h.frame_count; ++f) {
     zafplay::read_frame(reader);
     const std::span<const uint8_t> frame =
         kom ? std::span<const uint8_t>(reader.kom_frame) : std::span<const uint8_t>(reader.frame);
     clip.frames.insert(clip.frames.end(), frame.begin(), frame.end());
     if (h.kind == zafplay::ClipKind::zaf5 && zafplay::has_sound(h))
-      append_zaf5_sound(std::span(reader.sound).first(block), clip.samples);
+      zafplay::unpack_sound(std::span(reader.sound).first(block),
+                            std::span(clip.samples).subspan(2 * block * size_t(f), 2 * block));
   }
   if (!kom || !zafplay::has_sound(h)) return;
   // A capture's sound follows all of its frames, one ADPCM stream.
   zaf::SampleState state;
-  clip.samples.resize(2 * block * h.frame_count);
   for (int f = 0; f < h.frame_count; ++f) {
     zafplay::read_sound_block(reader);
     zafplay::decode_kom_sound(state, std::span(reader.sound).first(block),

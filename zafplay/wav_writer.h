@@ -11,10 +11,10 @@
 #include <span>
 #include <string>
 
+#include "clip_sound.h"
+
 namespace zafplay {
 
-// 8-bit unsigned value of every sample in block, in order: 2 x block.size() values.
-void unpack_sound(std::span<const uint8_t> block, std::span<uint8_t> samples);
 
 // A plain WAV counts its bytes in 32 bits; a longer sound goes into RF64, the same file
 // with 64-bit sizes, which readers of long recordings take.
