@@ -1,4 +1,4 @@
-#include "block_writer.h"
+#include "adpdec/block_writer.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
-#include "command_line.h"
+#include "adpdec/command_line.h"
 
 #include <cmath>
 
-#include "block_writer.h"
-#include "convcli/options.h"
+#include "adpdec/block_writer.h"
+#include "console/options.h"
 #include "formats/bytes.h"
 
 namespace adpdec {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "condition.h"
-#include "convcli/sound_args.h"
+#include "adpdec/condition.h"
+#include "console/sound_args.h"
 #include "formats/kom.h"
 
 namespace adpdec {

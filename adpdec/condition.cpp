@@ -1,4 +1,4 @@
-#include "condition.h"
+#include "adpdec/condition.h"
 
 #include "formats/pcm.h"
 

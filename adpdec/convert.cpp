@@ -1,12 +1,12 @@
 // convert_stream: the input read in chunks of whole blocks, decoded with a state table
 // built for the run's conditioning, and each block written through the rate change.
-#include "convert.h"
+#include "adpdec/convert.h"
 
 #include <algorithm>
 #include <array>
 #include <span>
 
-#include "block_writer.h"
+#include "adpdec/block_writer.h"
 #include "formats/adpcm_stream.h"
 #include "formats/pcm.h"
 

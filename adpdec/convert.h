@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "condition.h"
+#include "adpdec/condition.h"
 #include "formats/adpcm_table.h"
 
 namespace adpdec {

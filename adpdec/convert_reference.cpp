@@ -1,10 +1,10 @@
 // convert_stream_reference: the plain decode loop, one byte read and one written at a time.
-#include "convert.h"
+#include "adpdec/convert.h"
 
 #include <array>
 #include <span>
 
-#include "block_writer.h"
+#include "adpdec/block_writer.h"
 
 namespace adpdec {
 

@@ -4,10 +4,10 @@
 // Every text goes to standard output.
 #include <cstdio>
 
-#include "command_line.h"
-#include "convcli/fatal.h"
-#include "convert.h"
-#include "messages.h"
+#include "adpdec/command_line.h"
+#include "console/fatal.h"
+#include "adpdec/convert.h"
+#include "adpdec/messages.h"
 
 int main(int argc, char** argv) {
   adpdec::Settings settings;

@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "adpthin/command_line.h"
 
 namespace adpthin {
 

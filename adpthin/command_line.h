@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "convcli/sound_args.h"
+#include "console/sound_args.h"
 
 namespace adpthin {
 

@@ -1,4 +1,4 @@
-#include "decode.h"
+#include "adpthin/decode.h"
 
 #include "formats/pcm.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "command_line.h"
+#include "adpthin/command_line.h"
 #include "formats/adpcm.h"
 #include "formats/adpcm_table.h"
 #include "formats/pcm.h"

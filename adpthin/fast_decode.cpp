@@ -3,7 +3,7 @@
 #include <array>
 #include <span>
 
-#include "decode.h"
+#include "adpthin/decode.h"
 #include "formats/adpcm_stream.h"
 #include "formats/pcm.h"
 

@@ -4,10 +4,10 @@
 // (15.6 kHz sound to 10.4 kHz), 0 writes every sample. Every text goes to standard output.
 #include <cstdio>
 
-#include "command_line.h"
-#include "convcli/fatal.h"
-#include "decode.h"
-#include "messages.h"
+#include "adpthin/command_line.h"
+#include "console/fatal.h"
+#include "adpthin/decode.h"
+#include "adpthin/messages.h"
 
 #ifndef ADPTHIN_THINNING
 #error "ADPTHIN_THINNING must be set by the build"

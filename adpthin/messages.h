@@ -1,7 +1,7 @@
 // Every text adpthin shows, all on standard output, in Shift_JIS where Japanese.
 #pragma once
 
-#include "convcli/messages.h"
+#include "console/messages.h"
 
 namespace adpthin {
 

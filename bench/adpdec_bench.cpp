@@ -11,7 +11,7 @@
 #include "adpdec/command_line.h"
 #include "adpdec/condition.h"
 #include "adpdec/convert.h"
-#include "sample_data.h"
+#include "bench/sample_data.h"
 
 namespace {
 

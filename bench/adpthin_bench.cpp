@@ -6,7 +6,7 @@
 #include <string>
 
 #include "adpthin/decode.h"
-#include "sample_data.h"
+#include "bench/sample_data.h"
 
 namespace {
 

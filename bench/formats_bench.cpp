@@ -9,7 +9,7 @@
 #include "formats/adpcm.h"
 #include "formats/adpcm_table.h"
 #include "formats/payload.h"
-#include "sample_data.h"
+#include "bench/sample_data.h"
 #include "tests/support/tune_stream.h"
 #include "zafcv/framecode.h"
 

@@ -7,7 +7,7 @@
 #include "kom2zaf/fast_frame.h"
 #include "kom2zaf/frame_pack.h"
 #include "kom2zaf/grey_scale.h"
-#include "sample_data.h"
+#include "bench/sample_data.h"
 
 namespace {
 

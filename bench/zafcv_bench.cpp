@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "sample_data.h"
+#include "bench/sample_data.h"
 #include "zafcv/filters.h"
 #include "zafcv/filters_fast.h"
 #include "zafcv/framecode.h"

@@ -1,7 +1,7 @@
 // Speed of zafpls's per-frame sound packing: one frame's share of 8-bit samples to 4 bits.
 #include <benchmark/benchmark.h>
 
-#include "sample_data.h"
+#include "bench/sample_data.h"
 #include "zafpls/mux.h"
 #include "zafpls/pack_fast.h"
 

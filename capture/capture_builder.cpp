@@ -1,4 +1,4 @@
-#include "capture_builder.h"
+#include "capture/capture_builder.h"
 
 #include <utility>
 

@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "capture_plan.h"
-#include "kom_writer.h"
-#include "media_sound.h"
-#include "palette_picture.h"
-#include "picture_placement.h"
-#include "sound_blocks.h"
-#include "status.h"
+#include "capture/capture_plan.h"
+#include "capture/kom_writer.h"
+#include "capture/media_sound.h"
+#include "capture/palette_picture.h"
+#include "capture/picture_placement.h"
+#include "capture/sound_blocks.h"
+#include "capture/status.h"
 
 namespace zaf::capture {
 

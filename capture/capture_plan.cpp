@@ -1,4 +1,4 @@
-#include "capture_plan.h"
+#include "capture/capture_plan.h"
 
 #include <algorithm>
 #include <cmath>

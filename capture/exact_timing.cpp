@@ -1,4 +1,4 @@
-#include "exact_timing.h"
+#include "capture/exact_timing.h"
 
 #include <cmath>
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "capture_plan.h"
-#include "sound_route.h"
+#include "capture/capture_plan.h"
+#include "capture/sound_route.h"
 
 namespace zaf::capture {
 

@@ -1,4 +1,4 @@
-#include "grey_coder.h"
+#include "capture/grey_coder.h"
 
 namespace zaf::capture {
 

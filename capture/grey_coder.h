@@ -6,9 +6,9 @@
 #include <array>
 #include <span>
 
-#include "grey_dither.h"
-#include "grey_picture.h"
-#include "palette_picture.h"
+#include "capture/grey_dither.h"
+#include "capture/grey_picture.h"
+#include "capture/palette_picture.h"
 
 namespace zaf::capture {
 

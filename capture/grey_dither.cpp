@@ -1,4 +1,4 @@
-#include "grey_dither.h"
+#include "capture/grey_dither.h"
 
 #include <cstdlib>
 

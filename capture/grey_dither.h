@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "grey_picture.h"
+#include "capture/grey_picture.h"
 
 namespace zaf::capture {
 

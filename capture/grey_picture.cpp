@@ -1,4 +1,4 @@
-#include "grey_picture.h"
+#include "capture/grey_picture.h"
 
 #include <algorithm>
 

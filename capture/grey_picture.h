@@ -11,8 +11,8 @@
 #include <span>
 
 #include "formats/kom.h"
-#include "palette_picture.h"
-#include "picture_placement.h"
+#include "capture/palette_picture.h"
+#include "capture/picture_placement.h"
 
 namespace zaf::capture {
 

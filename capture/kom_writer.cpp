@@ -1,4 +1,4 @@
-#include "kom_writer.h"
+#include "capture/kom_writer.h"
 
 #include <vector>
 

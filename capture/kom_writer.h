@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "formats/kom.h"
-#include "status.h"
+#include "capture/status.h"
 
 namespace zaf::capture {
 

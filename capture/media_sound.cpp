@@ -1,10 +1,10 @@
-#include "media_sound.h"
+#include "capture/media_sound.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "formats/adpcm_encoder.h"
-#include "sound_blocks.h"
+#include "capture/sound_blocks.h"
 
 namespace zaf::capture {
 

@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "capture_plan.h"
-#include "loudness.h"
-#include "sound_encoder.h"
+#include "capture/capture_plan.h"
+#include "capture/loudness.h"
+#include "capture/sound_encoder.h"
 
 namespace zaf::capture {
 

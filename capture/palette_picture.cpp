@@ -1,4 +1,4 @@
-#include "palette_picture.h"
+#include "capture/palette_picture.h"
 
 #include <utility>
 

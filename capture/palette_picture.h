@@ -9,7 +9,7 @@
 #include <span>
 
 #include "formats/kom.h"
-#include "picture_placement.h"
+#include "capture/picture_placement.h"
 
 namespace zaf::capture {
 

@@ -1,4 +1,4 @@
-#include "palette_quantizer.h"
+#include "capture/palette_quantizer.h"
 
 #include <libimagequant.h>
 #ifdef ZAF_CAPTURE_OPENMP

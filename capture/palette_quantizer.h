@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "palette_picture.h"
-#include "picture_placement.h"
+#include "capture/palette_picture.h"
+#include "capture/picture_placement.h"
 
 struct liq_attr;
 

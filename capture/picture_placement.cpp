@@ -1,4 +1,4 @@
-#include "picture_placement.h"
+#include "capture/picture_placement.h"
 
 #include <algorithm>
 #include <cmath>

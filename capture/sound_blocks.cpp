@@ -1,4 +1,4 @@
-#include "sound_blocks.h"
+#include "capture/sound_blocks.h"
 
 #include <algorithm>
 

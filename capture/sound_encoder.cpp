@@ -1,4 +1,4 @@
-#include "sound_encoder.h"
+#include "capture/sound_encoder.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "sound_encoder_plain.h"
-#include "sound_search.h"
+#include "capture/sound_encoder_plain.h"
+#include "capture/sound_search.h"
 
 namespace zaf::capture {
 

@@ -13,8 +13,8 @@
 #include <span>
 #include <vector>
 
-#include "palette_picture.h"
-#include "sound_route.h"
+#include "capture/palette_picture.h"
+#include "capture/sound_route.h"
 
 namespace zaf::capture {
 

@@ -1,11 +1,11 @@
 // The search of sound_encoder.h in its plainest form, which the fast one is held to: every
 // path's every code a candidate, the same state kept once, the cheapest paths sorted.
-#include "sound_encoder_plain.h"
+#include "capture/sound_encoder_plain.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "sound_search.h"
+#include "capture/sound_search.h"
 
 namespace zaf::capture {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "sound_encoder.h"
+#include "capture/sound_encoder.h"
 
 namespace zaf::capture {
 

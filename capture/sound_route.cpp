@@ -1,4 +1,4 @@
-#include "sound_route.h"
+#include "capture/sound_route.h"
 
 #include <array>
 #include <cstddef>

@@ -9,7 +9,7 @@
 #include "formats/adpcm.h"
 #include "formats/adpcm_encoder.h"
 #include "formats/pcm.h"
-#include "sound_encoder.h"
+#include "capture/sound_encoder.h"
 
 namespace zaf::capture::sound_search {
 

@@ -1,4 +1,4 @@
-#include "source_timing.h"
+#include "capture/source_timing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "capture_plan.h"
+#include "capture/capture_plan.h"
 
 namespace zaf::capture {
 

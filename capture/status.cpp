@@ -1,4 +1,4 @@
-#include "status.h"
+#include "capture/status.h"
 
 namespace zaf::capture {
 

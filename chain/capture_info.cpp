@@ -1,4 +1,4 @@
-#include "capture_info.h"
+#include "chain/capture_info.h"
 
 #include <cstdint>
 

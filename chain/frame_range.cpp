@@ -1,4 +1,4 @@
-#include "frame_range.h"
+#include "chain/frame_range.h"
 
 #include <algorithm>
 #include <cmath>

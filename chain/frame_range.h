@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "capture_info.h"
+#include "chain/capture_info.h"
 #include "cli/position_text.h"
 
 namespace zaf::chain {

@@ -1,4 +1,4 @@
-#include "memory_runner.h"
+#include "chain/memory_runner.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +11,7 @@
 #include "formats/kom.h"
 #include "kom2zaf/convert.h"
 #include "pcmlift/lift.h"
-#include "trimmed_capture.h"
+#include "chain/trimmed_capture.h"
 #include "zafcv/command_line.h"
 #include "zafcv/convert.h"
 #include "zafpls/mux.h"

@@ -11,8 +11,8 @@
 #include <span>
 #include <string>
 
-#include "memory_stream.h"
-#include "plan.h"
+#include "chain/memory_stream.h"
+#include "chain/plan.h"
 
 namespace zaf::chain {
 

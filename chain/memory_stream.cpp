@@ -1,4 +1,4 @@
-#include "memory_stream.h"
+#include "chain/memory_stream.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "plan.h"
+#include "chain/plan.h"
 
 namespace zaf::chain {
 

@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "capture_info.h"
-#include "frame_range.h"
+#include "chain/capture_info.h"
+#include "chain/frame_range.h"
 
 namespace zaf::chain {
 

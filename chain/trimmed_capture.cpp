@@ -1,4 +1,4 @@
-#include "trimmed_capture.h"
+#include "chain/trimmed_capture.h"
 
 #include <algorithm>
 #include <array>

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "capture_info.h"
-#include "frame_range.h"
+#include "chain/capture_info.h"
+#include "chain/frame_range.h"
 
 namespace zaf::chain {
 

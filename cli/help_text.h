@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "option_reader.h"
+#include "cli/option_reader.h"
 
 namespace zaf::cli {
 

@@ -1,9 +1,9 @@
-#include "json_text.h"
+#include "cli/json_text.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "convcli/console_text.h"
+#include "console/console_text.h"
 
 namespace zaf::cli {
 

@@ -1,4 +1,4 @@
-#include "option_reader.h"
+#include "cli/option_reader.h"
 
 #include <cerrno>
 #include <cstdlib>

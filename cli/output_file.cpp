@@ -1,4 +1,4 @@
-#include "output_file.h"
+#include "cli/output_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "cleanup.h"
+#include "cli/cleanup.h"
 
 namespace zaf::cli {
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "output_rule.h"
+#include "cli/output_rule.h"
 
 namespace zaf::cli {
 

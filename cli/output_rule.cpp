@@ -1,4 +1,4 @@
-#include "output_rule.h"
+#include "cli/output_rule.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -13,7 +13,7 @@
 #include <system_error>
 #include <cstring>
 
-#include "lower_case.h"
+#include "cli/lower_case.h"
 
 namespace zaf::cli {
 

@@ -1,4 +1,4 @@
-#include "position_text.h"
+#include "cli/position_text.h"
 
 #include <cstdlib>
 #include <string>

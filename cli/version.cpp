@@ -1,4 +1,4 @@
-#include "version.h"
+#include "cli/version.h"
 
 #ifndef ZAF_VERSION
 #error "ZAF_VERSION comes from the build (project VERSION)"

@@ -1,4 +1,4 @@
-#include "adpcm.h"
+#include "formats/adpcm.h"
 
 namespace zaf {
 

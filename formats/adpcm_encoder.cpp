@@ -1,9 +1,9 @@
-#include "adpcm_encoder.h"
+#include "formats/adpcm_encoder.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "pcm.h"
+#include "formats/pcm.h"
 
 namespace zaf {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "adpcm.h"
+#include "formats/adpcm.h"
 
 namespace zaf {
 

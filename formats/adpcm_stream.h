@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <span>
 
-#include "adpcm_table.h"
-#include "block_io.h"
+#include "formats/adpcm_table.h"
+#include "formats/block_io.h"
 
 namespace zaf {
 

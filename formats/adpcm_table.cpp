@@ -1,4 +1,4 @@
-#include "adpcm_table.h"
+#include "formats/adpcm_table.h"
 
 #include <array>
 

@@ -20,8 +20,8 @@
 #include <optional>
 #include <span>
 
-#include "adpcm.h"
-#include "pcm.h"
+#include "formats/adpcm.h"
+#include "formats/pcm.h"
 
 namespace zaf {
 

@@ -1,4 +1,4 @@
-#include "block_io.h"
+#include "formats/block_io.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "kom.h"
+#include "formats/kom.h"
 
-#include "bytes.h"
+#include "formats/bytes.h"
 
 namespace zaf {
 

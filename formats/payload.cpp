@@ -1,4 +1,4 @@
-#include "payload.h"
+#include "formats/payload.h"
 
 namespace zaf {
 

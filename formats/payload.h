@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "zaf.h"
+#include "formats/zaf.h"
 
 namespace zaf {
 

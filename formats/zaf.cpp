@@ -1,6 +1,6 @@
-#include "zaf.h"
+#include "formats/zaf.h"
 
-#include "bytes.h"
+#include "formats/bytes.h"
 
 namespace zaf {
 

@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "kom.h"
+#include "formats/kom.h"
 
 namespace zaf {
 

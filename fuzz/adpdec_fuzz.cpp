@@ -5,7 +5,7 @@
 
 #include "adpdec/command_line.h"
 #include "adpdec/convert.h"
-#include "fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const zaf::fuzz::DecoderCommand command = zaf::fuzz::decoder_command({data, size});

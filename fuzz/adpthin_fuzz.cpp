@@ -5,7 +5,7 @@
 
 #include "adpthin/command_line.h"
 #include "adpthin/decode.h"
-#include "fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const zaf::fuzz::DecoderCommand command = zaf::fuzz::decoder_command({data, size});

@@ -12,7 +12,7 @@
 #include "chain/frame_range.h"
 #include "chain/trimmed_capture.h"
 #include "formats/kom.h"
-#include "fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 

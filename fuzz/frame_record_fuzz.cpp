@@ -2,7 +2,7 @@
 #include <array>
 
 #include "formats/zaf.h"
-#include "fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::array<uint8_t, zaf::kMaxPayloadBytes> payload;

@@ -1,5 +1,5 @@
 // kom2zaf's command line and conversion: options, then the capture.
-#include "fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 #include "kom2zaf/command_line.h"
 #include "kom2zaf/console_progress.h"
 #include "kom2zaf/convert.h"

@@ -1,6 +1,6 @@
 // The KOM header reader and the sample rate of whatever rate code it finds.
 #include "formats/kom.h"
-#include "fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const zaf::fuzz::MemoryInput in({data, size});

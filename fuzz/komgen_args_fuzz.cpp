@@ -1,7 +1,7 @@
 // komgen's command line, and the header of the capture it would write.
 #include <string>
 
-#include "fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 #include "komgen/capture.h"
 #include "komgen/command_line.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "formats/kom.h"
-#include "fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 #include "kommake/capture_maker.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "formats/payload.h"
-#include "fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::array<uint8_t, zaf::kGreyFrameBytes> previous{}, frame{};

@@ -1,5 +1,5 @@
 // pcmlift's sound copy out of a capture.
-#include "fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 #include "pcmlift/lift.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,6 +1,6 @@
 // zafcv's command line and conversion in every filter mode and level: options, then the
 // ZAF3 clip.
-#include "fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 #include "zafcv/command_line.h"
 #include "zafcv/console_progress.h"
 #include "zafcv/convert.h"

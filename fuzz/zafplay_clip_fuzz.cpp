@@ -1,6 +1,6 @@
 // zafplay's clip check: the header and every frame of a ZAF3, ZAF4 or ZAF5 clip, read and
 // decoded, then the summary and the description of a fault.
-#include "fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 #include "zafplay/check.h"
 #include "zafplay/clip_reader.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 #include "zafplay/check.h"
 #include "zafplay/clip_reader.h"
 #include "zafplay/export.h"

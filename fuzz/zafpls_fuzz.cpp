@@ -1,6 +1,6 @@
 // zafpls's muxer at the build's sample rate (ZAFPLS_SAMPLE_RATE): the ZAF4 clip and the
 // 8-bit sound as a stream pair.
-#include "fuzz_input.h"
+#include "fuzz/fuzz_input.h"
 #include "zafpls/console_progress.h"
 #include "zafpls/mux.h"
 

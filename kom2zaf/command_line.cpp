@@ -1,11 +1,11 @@
-#include "command_line.h"
+#include "kom2zaf/command_line.h"
 
 #include <cctype>
 
-#include "convcli/arguments.h"
-#include "convcli/options.h"
+#include "console/arguments.h"
+#include "console/options.h"
 #include "formats/bytes.h"
-#include "messages.h"
+#include "kom2zaf/messages.h"
 
 namespace kom2zaf {
 

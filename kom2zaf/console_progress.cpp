@@ -1,9 +1,9 @@
-#include "console_progress.h"
+#include "kom2zaf/console_progress.h"
 
 #include <utility>
 
-#include "convcli/progress_console.h"
-#include "messages.h"
+#include "console/progress_console.h"
+#include "kom2zaf/messages.h"
 
 namespace kom2zaf {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "convert.h"
+#include "kom2zaf/convert.h"
 
 namespace kom2zaf {
 

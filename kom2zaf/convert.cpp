@@ -1,16 +1,16 @@
-#include "convert.h"
+#include "kom2zaf/convert.h"
 
 #include <algorithm>
 #include <array>
 
-#include "convcli/progress_console.h"
-#include "fast_frame.h"
+#include "console/progress_console.h"
+#include "kom2zaf/fast_frame.h"
 #include "formats/block_io.h"
 #include "formats/kom.h"
 #include "formats/zaf.h"
-#include "frame_pack.h"
-#include "grey_scale.h"
-#include "preview.h"
+#include "kom2zaf/frame_pack.h"
+#include "kom2zaf/grey_scale.h"
+#include "kom2zaf/preview/preview.h"
 
 namespace kom2zaf {
 

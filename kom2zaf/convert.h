@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "command_line.h"
+#include "kom2zaf/command_line.h"
 
 namespace kom2zaf {
 

@@ -1,4 +1,4 @@
-#include "fast_frame.h"
+#include "kom2zaf/fast_frame.h"
 
 namespace kom2zaf {
 

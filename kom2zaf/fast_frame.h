@@ -13,7 +13,7 @@
 
 #include "formats/kom.h"
 #include "formats/zaf.h"
-#include "grey_scale.h"
+#include "kom2zaf/grey_scale.h"
 
 namespace kom2zaf {
 

@@ -1,4 +1,4 @@
-#include "frame_pack.h"
+#include "kom2zaf/frame_pack.h"
 
 namespace kom2zaf {
 

@@ -1,4 +1,4 @@
-#include "grey_scale.h"
+#include "kom2zaf/grey_scale.h"
 
 #include "formats/bytes.h"
 

@@ -5,17 +5,17 @@
 #include <string>
 #include <string_view>
 
-#include "command_line.h"
-#include "convcli/arguments.h"
-#include "convcli/fatal.h"
-#include "convcli/files.h"
-#include "convcli/names.h"
-#include "console_progress.h"
-#include "convert.h"
+#include "kom2zaf/command_line.h"
+#include "console/arguments.h"
+#include "console/fatal.h"
+#include "console/files.h"
+#include "console/names.h"
+#include "kom2zaf/console_progress.h"
+#include "kom2zaf/convert.h"
 #include "formats/block_io.h"
-#include "grey_scale.h"
-#include "messages.h"
-#include "preview.h"
+#include "kom2zaf/grey_scale.h"
+#include "kom2zaf/messages.h"
+#include "kom2zaf/preview/preview.h"
 
 namespace {
 

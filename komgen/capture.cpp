@@ -1,12 +1,12 @@
-#include "capture.h"
+#include "komgen/capture.h"
 
 #include <array>
 
 #include "capture/kom_writer.h"
 #include "formats/adpcm_encoder.h"
 #include "formats/kom.h"
-#include "picture.h"
-#include "tune.h"
+#include "komgen/picture.h"
+#include "komgen/tune.h"
 
 namespace komgen {
 

@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "komgen/command_line.h"
 
 #include <algorithm>
 #include <string>

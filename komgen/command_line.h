@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "capture.h"
+#include "komgen/capture.h"
 
 namespace komgen {
 

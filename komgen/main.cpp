@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <string>
 
-#include "capture.h"
+#include "komgen/capture.h"
 #include "cli/cleanup.h"
 #include "cli/output_file.h"
 #include "cli/report.h"
 #include "cli/version.h"
-#include "command_line.h"
-#include "convcli/arguments.h"
+#include "komgen/command_line.h"
+#include "console/arguments.h"
 #include "formats/kom.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "picture.h"
+#include "komgen/picture.h"
 
 #include <algorithm>
 #include <cmath>

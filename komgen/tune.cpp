@@ -1,4 +1,4 @@
-#include "tune.h"
+#include "komgen/tune.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "capture_maker.h"
+#include "kommake/capture_maker.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,10 +14,10 @@
 #include "media/held_picture.h"
 #include "media/media_reader.h"
 #include "media/time_text.h"
-#include "picture_pipeline.h"
-#include "sound_ahead.h"
-#include "sound_lead.h"
-#include "source_span.h"
+#include "kommake/picture_pipeline.h"
+#include "kommake/sound_ahead.h"
+#include "kommake/sound_lead.h"
+#include "kommake/source_span.h"
 
 namespace kommake {
 

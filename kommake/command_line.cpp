@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "kommake/command_line.h"
 
 #include <cstdio>
 #include <string>
@@ -8,7 +8,7 @@
 #include "cli/help_text.h"
 #include "cli/option_reader.h"
 #include "cli/position_text.h"
-#include "convcli/names.h"
+#include "console/names.h"
 #include "capture/exact_timing.h"
 #include "formats/kom.h"
 #include "media/time_text.h"

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "capture_maker.h"
+#include "kommake/capture_maker.h"
 
 namespace kommake {
 

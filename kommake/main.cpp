@@ -6,16 +6,16 @@
 #include <memory>
 #include <string>
 
-#include "capture_maker.h"
+#include "kommake/capture_maker.h"
 #include "cli/cleanup.h"
 #include "cli/output_file.h"
 #include "cli/output_rule.h"
 #include "cli/report.h"
 #include "cli/version.h"
-#include "command_line.h"
+#include "kommake/command_line.h"
 #include "formats/kom.h"
-#include "convcli/arguments.h"
-#include "convcli/files.h"
+#include "console/arguments.h"
+#include "console/files.h"
 #include "media/progress.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "picture_pipeline.h"
+#include "kommake/picture_pipeline.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
-#include "sound_ahead.h"
+#include "kommake/sound_ahead.h"
 
 #include <utility>
 
-#include "sound_lead.h"
+#include "kommake/sound_lead.h"
 
 namespace kommake {
 

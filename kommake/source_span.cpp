@@ -1,4 +1,4 @@
-#include "source_span.h"
+#include "kommake/source_span.h"
 
 #include <algorithm>
 #include <climits>

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "capture_maker.h"
+#include "kommake/capture_maker.h"
 #include "media/media_reader.h"
 
 namespace kommake {

@@ -1,4 +1,4 @@
-#include "av_handles.h"
+#include "media/av_handles.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "held_picture.h"
+#include "media/held_picture.h"
 
 namespace media {
 

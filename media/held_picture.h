@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "av_handles.h"
+#include "media/av_handles.h"
 
 namespace media {
 

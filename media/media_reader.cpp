@@ -1,11 +1,11 @@
-#include "media_reader.h"
+#include "media/media_reader.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <vector>
 
-#include "memory_input.h"
+#include "media/memory_input.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "av_handles.h"
-#include "memory_input.h"
-#include "stream_end.h"
+#include "media/av_handles.h"
+#include "media/memory_input.h"
+#include "media/stream_end.h"
 
 namespace media {
 

@@ -1,4 +1,4 @@
-#include "media_writer.h"
+#include "media/media_writer.h"
 
 #include <algorithm>
 #include <cctype>

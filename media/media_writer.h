@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "av_handles.h"
+#include "media/av_handles.h"
 
 namespace media {
 

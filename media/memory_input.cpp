@@ -1,4 +1,4 @@
-#include "memory_input.h"
+#include "media/memory_input.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "av_handles.h"
+#include "media/av_handles.h"
 
 namespace media {
 

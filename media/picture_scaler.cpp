@@ -1,4 +1,4 @@
-#include "picture_scaler.h"
+#include "media/picture_scaler.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "av_handles.h"
+#include "media/av_handles.h"
 #include "capture/picture_placement.h"
 
 namespace media {

@@ -1,4 +1,4 @@
-#include "progress.h"
+#include "media/progress.h"
 
 #include <unistd.h>
 

@@ -1,9 +1,9 @@
-#include "stream_end.h"
+#include "media/stream_end.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "time_text.h"
+#include "media/time_text.h"
 
 namespace media {
 

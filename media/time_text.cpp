@@ -1,4 +1,4 @@
-#include "time_text.h"
+#include "media/time_text.h"
 
 #include <cstdint>
 #include <cstdio>

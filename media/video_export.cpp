@@ -1,4 +1,4 @@
-#include "video_export.h"
+#include "media/video_export.h"
 
 #include <array>
 #include <vector>
@@ -10,8 +10,8 @@ extern "C" {
 #include "capture/picture_placement.h"
 #include "cli/output_file.h"
 #include "formats/pcm.h"
-#include "media_writer.h"
-#include "progress.h"
+#include "media/media_writer.h"
+#include "media/progress.h"
 
 namespace media {
 

@@ -1,6 +1,6 @@
-#include "command_line.h"
+#include "pcmlift/command_line.h"
 
-#include "convcli/arguments.h"
+#include "console/arguments.h"
 
 namespace pcmlift {
 

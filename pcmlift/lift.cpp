@@ -1,4 +1,4 @@
-#include "lift.h"
+#include "pcmlift/lift.h"
 
 #include <sys/mman.h>
 #include <sys/stat.h>

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <string>
 
-#include "command_line.h"
-#include "convcli/arguments.h"
-#include "convcli/fatal.h"
-#include "convcli/files.h"
-#include "convcli/names.h"
-#include "lift.h"
-#include "messages.h"
+#include "pcmlift/command_line.h"
+#include "console/arguments.h"
+#include "console/fatal.h"
+#include "console/files.h"
+#include "console/names.h"
+#include "pcmlift/lift.h"
+#include "pcmlift/messages.h"
 
 int main(int argc, char** argv) {
   const auto names = pcmlift::parse_command_line(zaf::program_arguments(argc, argv));

@@ -2,7 +2,7 @@
 // the fatal message's own newline after them.
 #pragma once
 
-#include "convcli/messages.h"
+#include "console/messages.h"
 
 namespace pcmlift {
 

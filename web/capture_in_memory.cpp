@@ -1,4 +1,4 @@
-#include "capture_in_memory.h"
+#include "web/capture_in_memory.h"
 
 #include <algorithm>
 

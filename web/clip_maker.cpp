@@ -1,4 +1,4 @@
-#include "clip_maker.h"
+#include "web/clip_maker.h"
 
 #include "chain/capture_info.h"
 #include "chain/memory_stream.h"

@@ -1,4 +1,4 @@
-#include "loaded_clip.h"
+#include "web/loaded_clip.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "capture/picture_placement.h"
-#include "capture_in_memory.h"
-#include "clip_maker.h"
-#include "loaded_clip.h"
-#include "wav_bytes.h"
+#include "web/capture_in_memory.h"
+#include "web/clip_maker.h"
+#include "web/loaded_clip.h"
+#include "web/wav_bytes.h"
 
 // The maker's progress, handed to the functions the page sets on the module.
 EM_JS(void, report_step, (int index, int count, const char* name), {

@@ -1,4 +1,4 @@
-#include "wav_bytes.h"
+#include "web/wav_bytes.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "clip_reader.h"
+#include "zafcv/clip_reader.h"
 
 namespace zafcv {
 

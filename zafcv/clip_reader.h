@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "frame_ring.h"
+#include "zafcv/frame_ring.h"
 
 namespace zafcv {
 

@@ -1,8 +1,8 @@
-#include "command_line.h"
+#include "zafcv/command_line.h"
 
-#include "convcli/arguments.h"
-#include "convcli/names.h"
-#include "convcli/options.h"
+#include "console/arguments.h"
+#include "console/names.h"
+#include "console/options.h"
 
 namespace zafcv {
 

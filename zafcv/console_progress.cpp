@@ -1,10 +1,10 @@
-#include "console_progress.h"
+#include "zafcv/console_progress.h"
 
 #include <array>
 #include <charconv>
 
-#include "convcli/progress_console.h"
-#include "messages.h"
+#include "console/progress_console.h"
+#include "zafcv/messages.h"
 
 namespace zafcv {
 

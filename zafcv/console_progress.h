@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "convert.h"
+#include "zafcv/convert.h"
 
 namespace zafcv {
 

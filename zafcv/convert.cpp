@@ -1,16 +1,16 @@
-#include "convert.h"
+#include "zafcv/convert.h"
 
 #include <array>
 #include <span>
 
-#include "clip_reader.h"
-#include "convcli/progress_console.h"
-#include "filters.h"
-#include "filters_fast.h"
+#include "zafcv/clip_reader.h"
+#include "console/progress_console.h"
+#include "zafcv/filters.h"
+#include "zafcv/filters_fast.h"
 #include "formats/bytes.h"
 #include "formats/zaf.h"
-#include "framecode.h"
-#include "framecode_fast.h"
+#include "zafcv/framecode.h"
+#include "zafcv/framecode_fast.h"
 
 namespace zafcv {
 

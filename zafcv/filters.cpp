@@ -1,4 +1,4 @@
-#include "filters.h"
+#include "zafcv/filters.h"
 
 #include <array>
 

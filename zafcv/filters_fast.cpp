@@ -1,11 +1,11 @@
-#include "filters_fast.h"
+#include "zafcv/filters_fast.h"
 
 #include <array>
 #include <bit>
 #include <utility>
 
-#include "byte_words.h"
-#include "filters.h"
+#include "zafcv/byte_words.h"
+#include "zafcv/filters.h"
 
 namespace zafcv {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "frame_ring.h"
+#include "zafcv/frame_ring.h"
 
 namespace zafcv {
 

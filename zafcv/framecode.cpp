@@ -1,4 +1,4 @@
-#include "framecode.h"
+#include "zafcv/framecode.h"
 
 #include <array>
 

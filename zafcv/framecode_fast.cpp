@@ -1,11 +1,11 @@
-#include "framecode_fast.h"
+#include "zafcv/framecode_fast.h"
 
 #include <array>
 #include <bit>
 #include <cstring>
 
-#include "byte_words.h"
-#include "framecode.h"
+#include "zafcv/byte_words.h"
+#include "zafcv/framecode.h"
 
 namespace zafcv {
 

@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <string_view>
 
-#include "command_line.h"
-#include "convcli/arguments.h"
-#include "convcli/fatal.h"
-#include "convcli/files.h"
-#include "console_progress.h"
-#include "convert.h"
+#include "zafcv/command_line.h"
+#include "console/arguments.h"
+#include "console/fatal.h"
+#include "console/files.h"
+#include "zafcv/console_progress.h"
+#include "zafcv/convert.h"
 #include "formats/block_io.h"
-#include "messages.h"
+#include "zafcv/messages.h"
 
 int main(int argc, char** argv) {
   zafcv::Settings settings;

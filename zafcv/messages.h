@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "convcli/messages.h"
+#include "console/messages.h"
 
 namespace zafcv {
 

@@ -1,4 +1,4 @@
-#include "chain_options.h"
+#include "zafmake/chain_options.h"
 
 #include "capture/grey_picture.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "chain/plan.h"
-#include "command_line.h"
+#include "zafmake/command_line.h"
 
 namespace zafmake {
 

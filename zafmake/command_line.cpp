@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "zafmake/command_line.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include "cli/help_text.h"
 #include "cli/option_reader.h"
 #include "cli/position_text.h"
-#include "media_inputs.h"
+#include "zafmake/media_inputs.h"
 
 namespace zafmake {
 

@@ -1,4 +1,4 @@
-#include "inputs.h"
+#include "zafmake/inputs.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -6,7 +6,7 @@
 
 #include "cli/lower_case.h"
 #include "cli/output_file.h"
-#include "media_inputs.h"
+#include "zafmake/media_inputs.h"
 
 namespace zafmake {
 

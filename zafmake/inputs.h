@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/output_rule.h"
-#include "command_line.h"
+#include "zafmake/command_line.h"
 
 namespace zafmake {
 

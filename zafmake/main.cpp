@@ -15,13 +15,13 @@
 #include "cli/output_rule.h"
 #include "cli/report.h"
 #include "cli/version.h"
-#include "command_line.h"
-#include "convcli/arguments.h"
-#include "inputs.h"
-#include "make.h"
-#include "progress.h"
-#include "scratch.h"
-#include "summary.h"
+#include "zafmake/command_line.h"
+#include "console/arguments.h"
+#include "zafmake/inputs.h"
+#include "zafmake/make.h"
+#include "zafmake/progress.h"
+#include "zafmake/scratch.h"
+#include "zafmake/summary.h"
 
 namespace {
 

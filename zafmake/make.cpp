@@ -1,4 +1,4 @@
-#include "make.h"
+#include "zafmake/make.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,18 +19,18 @@
 #include "chain/capture_info.h"
 #include "chain/plan.h"
 #include "chain/trimmed_capture.h"
-#include "chain_options.h"
+#include "zafmake/chain_options.h"
 #include "cli/lower_case.h"
 #include "cli/output_file.h"
 #include "cli/output_rule.h"
-#include "convcli/files.h"
+#include "console/files.h"
 #include "formats/zaf.h"
-#include "media_step.h"
-#include "piped_input.h"
-#include "provenance.h"
-#include "runner.h"
-#include "scratch.h"
-#include "step_command.h"
+#include "zafmake/media_step.h"
+#include "zafmake/piped_input.h"
+#include "zafmake/provenance.h"
+#include "zafmake/runner.h"
+#include "zafmake/scratch.h"
+#include "zafmake/step_command.h"
 
 namespace zafmake {
 

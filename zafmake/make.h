@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cli/output_rule.h"
-#include "command_line.h"
-#include "inputs.h"
-#include "progress.h"
+#include "zafmake/command_line.h"
+#include "zafmake/inputs.h"
+#include "zafmake/progress.h"
 
 namespace zafmake {
 

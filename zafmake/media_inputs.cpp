@@ -1,4 +1,4 @@
-#include "media_inputs.h"
+#include "zafmake/media_inputs.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "media_step.h"
+#include "zafmake/media_step.h"
 
 #include "capture/sound_route.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "zafmake/command_line.h"
 
 namespace zafmake {
 

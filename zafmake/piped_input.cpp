@@ -1,4 +1,4 @@
-#include "piped_input.h"
+#include "zafmake/piped_input.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "provenance.h"
+#include "zafmake/provenance.h"
 
 #include <sys/stat.h>
 #include <sys/xattr.h>

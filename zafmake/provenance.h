@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "command_line.h"
+#include "zafmake/command_line.h"
 
 namespace zafmake {
 

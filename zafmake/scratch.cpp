@@ -1,4 +1,4 @@
-#include "scratch.h"
+#include "zafmake/scratch.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "step_command.h"
+#include "zafmake/step_command.h"
 
 namespace zafmake {
 

@@ -1,4 +1,4 @@
-#include "summary.h"
+#include "zafmake/summary.h"
 
 #include <cmath>
 #include <cstdio>

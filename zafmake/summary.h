@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "inputs.h"
-#include "make.h"
+#include "zafmake/command_line.h"
+#include "zafmake/inputs.h"
+#include "zafmake/make.h"
 
 namespace zafmake {
 

@@ -1,4 +1,4 @@
-#include "check.h"
+#include "zafplay/check.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "clip_reader.h"
+#include "zafplay/clip_reader.h"
 
 namespace zafplay {
 

@@ -1,4 +1,4 @@
-#include "clip_reader.h"
+#include "zafplay/clip_reader.h"
 
 #include <span>
 

@@ -1,4 +1,4 @@
-#include "clip_sound.h"
+#include "zafplay/clip_sound.h"
 
 namespace zafplay {
 

@@ -1,4 +1,4 @@
-#include "clip_source.h"
+#include "zafplay/clip_source.h"
 
 #include <sys/stat.h>
 
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "convcli/files.h"
+#include "console/files.h"
 
 namespace zafplay {
 

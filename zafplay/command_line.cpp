@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "zafplay/command_line.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "export.h"
+#include "zafplay/export.h"
 
 #include <filesystem>
 
 #include "cli/output_file.h"
-#include "export_writers.h"
-#include "convcli/files.h"
-#include "frame_picture.h"
-#include "wav_writer.h"
+#include "zafplay/export_writers.h"
+#include "console/files.h"
+#include "zafplay/frame_picture.h"
+#include "zafplay/wav_writer.h"
 
 namespace zafplay {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "clip_reader.h"
-#include "grey_image.h"
+#include "zafplay/clip_reader.h"
+#include "zafplay/grey_image.h"
 
 namespace zafplay {
 

@@ -2,8 +2,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "export_writers.h"
-#include "png_writer.h"
+#include "zafplay/export_writers.h"
+#include "zafplay/png_writer.h"
 
 namespace zafplay {
 

@@ -1,6 +1,6 @@
 // The contact sheet: the tiles drawn into one image as their frames go by, saved at the end.
-#include "export_writers.h"
-#include "png_writer.h"
+#include "zafplay/export_writers.h"
+#include "zafplay/png_writer.h"
 
 namespace zafplay {
 

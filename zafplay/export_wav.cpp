@@ -1,7 +1,7 @@
 // The WAV: a ZAF5 clip's 4-bit blocks unpacked as they come, a capture's ADPCM sound area
 // decoded after its frames (one stream, so state carries from block to block).
-#include "export_writers.h"
-#include "kom_sound.h"
+#include "zafplay/export_writers.h"
+#include "zafplay/kom_sound.h"
 
 namespace zafplay {
 

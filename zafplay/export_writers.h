@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "cli/output_file.h"
-#include "clip_reader.h"
-#include "export.h"
-#include "frame_picture.h"
-#include "wav_writer.h"
+#include "zafplay/clip_reader.h"
+#include "zafplay/export.h"
+#include "zafplay/frame_picture.h"
+#include "zafplay/wav_writer.h"
 
 namespace zafplay {
 

@@ -1,4 +1,4 @@
-#include "frame_picture.h"
+#include "zafplay/frame_picture.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
-#include "clip_reader.h"
-#include "grey_image.h"
+#include "zafplay/clip_reader.h"
+#include "zafplay/grey_image.h"
 
 namespace zafplay {
 

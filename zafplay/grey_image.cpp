@@ -1,4 +1,4 @@
-#include "grey_image.h"
+#include "zafplay/grey_image.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "json_summary.h"
+#include "zafplay/json_summary.h"
 
 #include "cli/json_text.h"
 

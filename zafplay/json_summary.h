@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "check.h"
+#include "zafplay/check.h"
 
 namespace zafplay {
 

@@ -1,4 +1,4 @@
-#include "kom_sound.h"
+#include "zafplay/kom_sound.h"
 
 #include "formats/adpcm_encoder.h"
 #include "formats/pcm.h"

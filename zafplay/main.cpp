@@ -5,19 +5,19 @@
 #include <cstdio>
 #include <string>
 
-#include "check.h"
+#include "zafplay/check.h"
 #include "cli/cleanup.h"
 #include "cli/report.h"
 #include "cli/version.h"
-#include "clip_source.h"
-#include "output_names.h"
-#include "command_line.h"
-#include "convcli/arguments.h"
-#include "convcli/files.h"
-#include "export.h"
-#include "json_summary.h"
-#include "player.h"
-#include "video_file.h"
+#include "zafplay/clip_source.h"
+#include "zafplay/output_names.h"
+#include "zafplay/command_line.h"
+#include "console/arguments.h"
+#include "console/files.h"
+#include "zafplay/export.h"
+#include "zafplay/json_summary.h"
+#include "zafplay/player.h"
+#include "zafplay/video_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "output_names.h"
+#include "zafplay/output_names.h"
 
 #include "cli/output_file.h"
 #include "cli/output_rule.h"

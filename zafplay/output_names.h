@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "export.h"
+#include "zafplay/export.h"
 
 namespace zafplay {
 

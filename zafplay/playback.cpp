@@ -1,7 +1,7 @@
-#include "playback.h"
+#include "zafplay/playback.h"
 
 #include "formats/block_io.h"
-#include "wav_writer.h"
+#include "zafplay/wav_writer.h"
 
 namespace zafplay {
 

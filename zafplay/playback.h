@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <span>
 
-#include "clip_reader.h"
-#include "clip_source.h"
-#include "frame_picture.h"
-#include "kom_sound.h"
+#include "zafplay/clip_reader.h"
+#include "zafplay/clip_source.h"
+#include "zafplay/frame_picture.h"
+#include "zafplay/kom_sound.h"
 
 namespace zafplay {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "clip_source.h"
-#include "grey_image.h"
+#include "zafplay/clip_source.h"
+#include "zafplay/grey_image.h"
 
 namespace zafplay {
 

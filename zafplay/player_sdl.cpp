@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "playback.h"
-#include "player.h"
-#include "sdl_window.h"
+#include "zafplay/playback.h"
+#include "zafplay/player.h"
+#include "zafplay/sdl_window.h"
 
 namespace zafplay {
 

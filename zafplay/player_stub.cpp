@@ -1,5 +1,5 @@
 // Stand-in player for builds without SDL2.
-#include "player.h"
+#include "zafplay/player.h"
 
 namespace zafplay {
 

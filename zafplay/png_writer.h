@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "grey_image.h"
+#include "zafplay/grey_image.h"
 
 namespace zafplay {
 

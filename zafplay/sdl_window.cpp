@@ -1,4 +1,4 @@
-#include "sdl_window.h"
+#include "zafplay/sdl_window.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "frame_picture.h"
-#include "player.h"
+#include "zafplay/frame_picture.h"
+#include "zafplay/player.h"
 
 namespace zafplay {
 

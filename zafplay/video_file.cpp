@@ -1,10 +1,10 @@
-#include "video_file.h"
+#include "zafplay/video_file.h"
 
-#include "clip_reader.h"
-#include "frame_picture.h"
+#include "zafplay/clip_reader.h"
+#include "zafplay/frame_picture.h"
 #include "media/media_writer.h"
 #include "media/video_export.h"
-#include "wav_writer.h"
+#include "zafplay/wav_writer.h"
 
 namespace zafplay {
 

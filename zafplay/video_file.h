@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "clip_reader.h"
+#include "zafplay/clip_reader.h"
 
 namespace zafplay {
 

@@ -1,4 +1,4 @@
-#include "wav_writer.h"
+#include "zafplay/wav_writer.h"
 
 #include <sndfile.h>
 

@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "clip_sound.h"
+#include "zafplay/clip_sound.h"
 
 namespace zafplay {
 

@@ -1,7 +1,7 @@
-#include "command_line.h"
+#include "zafpls/command_line.h"
 
-#include "convcli/arguments.h"
-#include "convcli/names.h"
+#include "console/arguments.h"
+#include "console/names.h"
 
 namespace zafpls {
 

@@ -1,6 +1,6 @@
-#include "console_progress.h"
+#include "zafpls/console_progress.h"
 
-#include "convcli/progress_console.h"
+#include "console/progress_console.h"
 
 namespace zafpls {
 

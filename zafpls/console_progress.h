@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "mux.h"
+#include "zafpls/mux.h"
 
 namespace zafpls {
 

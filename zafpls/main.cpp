@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "convcli/arguments.h"
-#include "convcli/fatal.h"
-#include "convcli/files.h"
+#include "console/arguments.h"
+#include "console/fatal.h"
+#include "console/files.h"
 #include "formats/block_io.h"
 #include "zafpls/command_line.h"
 #include "zafpls/console_progress.h"

@@ -1,4 +1,4 @@
-#include "messages.h"
+#include "zafpls/messages.h"
 
 namespace zafpls {
 

@@ -1,8 +1,8 @@
 // Everything the muxer says on standard error. Each text ends the run with status 1.
 #pragma once
 
-#include "convcli/messages.h"
-#include "mux.h"
+#include "console/messages.h"
+#include "zafpls/mux.h"
 
 namespace zafpls {
 

@@ -1,4 +1,4 @@
-#include "mux.h"
+#include "zafpls/mux.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 
 #include "formats/pcm.h"
 #include "formats/zaf.h"
-#include "pack_fast.h"
+#include "zafpls/pack_fast.h"
 
 namespace zafpls {
 

@@ -1,10 +1,10 @@
-#include "pack_fast.h"
+#include "zafpls/pack_fast.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "mux.h"
+#include "zafpls/mux.h"
 
 namespace zafpls {
 

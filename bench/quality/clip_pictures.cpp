@@ -1,4 +1,4 @@
-#include "clip_pictures.h"
+#include "bench/quality/clip_pictures.h"
 
 #include <array>
 #include <memory>

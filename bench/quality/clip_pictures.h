@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "measures.h"
+#include "bench/quality/measures.h"
 
 namespace quality {
 

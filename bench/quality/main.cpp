@@ -16,9 +16,9 @@
 
 #include "capture/grey_dither.h"
 #include "capture/grey_picture.h"
-#include "clip_pictures.h"
-#include "scenes.h"
-#include "source_luma.h"
+#include "bench/quality/clip_pictures.h"
+#include "bench/quality/scenes.h"
+#include "bench/quality/source_luma.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "measures.h"
+#include "bench/quality/measures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "scenes.h"
+#include "bench/quality/scenes.h"
 
 #include <algorithm>
 #include <cmath>

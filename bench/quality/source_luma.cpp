@@ -1,4 +1,4 @@
-#include "source_luma.h"
+#include "bench/quality/source_luma.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "measures.h"
+#include "bench/quality/measures.h"
 
 namespace quality {
 

@@ -1,4 +1,4 @@
-#include "chain_sound.h"
+#include "capture/tests/chain_sound.h"
 
 #include <array>
 #include <cstdio>

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "capture/sound_encoder.h"
-#include "chain_sound.h"
+#include "capture/tests/chain_sound.h"
 #include "formats/kom.h"
-#include "sound_measure.h"
-#include "test_signals.h"
+#include "capture/tests/sound_measure.h"
+#include "capture/tests/test_signals.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sound_measure.h"
-#include "test_signals.h"
+#include "capture/tests/sound_measure.h"
+#include "capture/tests/test_signals.h"
 
 namespace {
 

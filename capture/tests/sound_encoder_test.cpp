@@ -12,10 +12,10 @@
 
 #include "capture/exact_timing.h"
 #include "capture/loudness.h"
-#include "chain_sound.h"
+#include "capture/tests/chain_sound.h"
 #include "formats/adpcm_encoder.h"
-#include "sound_measure.h"
-#include "test_signals.h"
+#include "capture/tests/sound_measure.h"
+#include "capture/tests/test_signals.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "sound_measure.h"
+#include "capture/tests/sound_measure.h"
 
 #include <algorithm>
 #include <cmath>

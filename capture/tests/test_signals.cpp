@@ -1,4 +1,4 @@
-#include "test_signals.h"
+#include "capture/tests/test_signals.h"
 
 #include <algorithm>
 #include <array>

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
+#include "kom2zaf/preview/platform.h"
 
 namespace preview::fake {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <deque>
 
-#include "fake_platform.h"
+#include "kom2zaf/preview/fake_platform.h"
 
 namespace preview {
 namespace {

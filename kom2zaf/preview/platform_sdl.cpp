@@ -15,9 +15,9 @@
 #include <ctime>
 #include <string_view>
 
-#include "platform.h"
-#include "sdl_loader.h"
-#include "window_mapping.h"
+#include "kom2zaf/preview/platform.h"
+#include "kom2zaf/preview/sdl_loader.h"
+#include "kom2zaf/preview/window_mapping.h"
 
 namespace preview::platform {
 namespace {

@@ -2,14 +2,14 @@
 // pause, step and stop keys, and pacing by frame slots. The preview is on only once the
 // graphics mode has taken; until then (and for good when it does not) every operation
 // behaves like the stub, so the conversion runs at full speed.
-#include "preview.h"
+#include "kom2zaf/preview/preview.h"
 
 #include <array>
 
 #include "formats/kom.h"
-#include "frame_slot.h"
-#include "platform.h"
-#include "preview_state.h"
+#include "kom2zaf/preview/frame_slot.h"
+#include "kom2zaf/preview/platform.h"
+#include "kom2zaf/preview/preview_state.h"
 
 namespace preview {
 namespace {

@@ -1,5 +1,5 @@
 // Preview stand-in for builds and runs without a screen: converts at full speed.
-#include "preview.h"
+#include "kom2zaf/preview/preview.h"
 
 namespace preview {
 

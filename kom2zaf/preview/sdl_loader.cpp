@@ -1,4 +1,4 @@
-#include "sdl_loader.h"
+#include "kom2zaf/preview/sdl_loader.h"
 
 #include <dlfcn.h>
 

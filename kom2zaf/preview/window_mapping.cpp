@@ -1,8 +1,8 @@
-#include "window_mapping.h"
+#include "kom2zaf/preview/window_mapping.h"
 
 #include <array>
 
-#include "platform.h"
+#include "kom2zaf/preview/platform.h"
 
 namespace preview {
 namespace {

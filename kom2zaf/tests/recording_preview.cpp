@@ -1,6 +1,6 @@
 #include "kom2zaf/tests/recording_preview.h"
 
-#include "preview.h"
+#include "kom2zaf/preview/preview.h"
 
 namespace kom2zaftest {
 

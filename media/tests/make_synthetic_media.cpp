@@ -7,7 +7,7 @@
 
 #include "cli/option_reader.h"
 #include "cli/report.h"
-#include "synthetic_media.h"
+#include "media/tests/synthetic_media.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "synthetic_media.h"
+#include "media/tests/synthetic_media.h"
 
 #include <cmath>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "captures.h"
+#include "pcmlift/tests/captures.h"
 #include "pcmlift/lift.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "captures.h"
+#include "pcmlift/tests/captures.h"
 
 using pcmlift::LiftStatus;
 using pcmlift_test::Bytes;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "captures.h"
+#include "pcmlift/tests/captures.h"
 #include "tests/support/process.h"
 
 using pcmlift_test::Bytes;

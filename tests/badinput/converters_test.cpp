@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "matrix.h"
+#include "tests/badinput/matrix.h"
 #include "tests/support/sjis.h"
 
 namespace {

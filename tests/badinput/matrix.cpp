@@ -1,4 +1,4 @@
-#include "matrix.h"
+#include "tests/badinput/matrix.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "media_files.h"
+#include "tests/badinput/media_files.h"
 
 #include <gtest/gtest.h>
 

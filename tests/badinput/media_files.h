@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "matrix.h"
+#include "tests/badinput/matrix.h"
 
 namespace badinput {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "matrix.h"
+#include "tests/badinput/matrix.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/sjis.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "matrix.h"
-#include "media_files.h"
+#include "tests/badinput/matrix.h"
+#include "tests/badinput/media_files.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "files.h"
-#include "streams.h"
+#include "tests/support/files.h"
+#include "tests/support/streams.h"
 
 namespace zaftest {
 

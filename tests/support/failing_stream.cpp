@@ -1,4 +1,4 @@
-#include "failing_stream.h"
+#include "tests/support/failing_stream.h"
 
 #include <cerrno>
 #include <unistd.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
+#include "tests/support/files.h"
 
 namespace zaftest {
 

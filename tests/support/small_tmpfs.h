@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <string>
 
-#include "files.h"
-#include "process.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
 
 namespace zaftest {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "convcli/sound_args.h"
+#include "console/sound_args.h"
 #include "tests/support/files.h"
 
 namespace zaftest {

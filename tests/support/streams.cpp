@@ -1,4 +1,4 @@
-#include "streams.h"
+#include "tests/support/streams.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "files.h"
+#include "tests/support/files.h"
 
 namespace zaftest {
 

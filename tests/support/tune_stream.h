@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "files.h"
+#include "tests/support/files.h"
 #include "formats/adpcm_encoder.h"
 #include "komgen/tune.h"
 

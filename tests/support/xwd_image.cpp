@@ -1,4 +1,4 @@
-#include "xwd_image.h"
+#include "tests/support/xwd_image.h"
 
 namespace zaftest {
 namespace {

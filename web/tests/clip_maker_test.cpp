@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "clips.h"
+#include "web/tests/clips.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 

@@ -1,4 +1,4 @@
-#include "clips.h"
+#include "web/tests/clips.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "clip_helpers.h"
+#include "zafcv/tests/clip_helpers.h"
 
 #include <cstdio>
 

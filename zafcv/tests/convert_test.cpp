@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <random>
 
-#include "clip_helpers.h"
+#include "zafcv/tests/clip_helpers.h"
 #include "zafcv/console_progress.h"
 #include "tests/support/fixtures.h"
 #include "zafcv/filters.h"

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "clip_helpers.h"
+#include "zafcv/tests/clip_helpers.h"
 #include "zafcv/filters.h"
 #include "zafcv/filters_fast.h"
 #include "zafcv/framecode.h"

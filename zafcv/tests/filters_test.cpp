@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "clip_helpers.h"
+#include "zafcv/tests/clip_helpers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "clip_helpers.h"
+#include "zafcv/tests/clip_helpers.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <random>
 
-#include "clip_helpers.h"
+#include "zafcv/tests/clip_helpers.h"
 #include "formats/payload.h"
 #include "zafcv/framecode.h"
 

@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "clip_helpers.h"
+#include "zafcv/tests/clip_helpers.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/process.h"
 

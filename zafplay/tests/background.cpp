@@ -1,4 +1,4 @@
-#include "background.h"
+#include "zafplay/tests/background.h"
 
 namespace zafplay_test {
 

@@ -12,7 +12,7 @@
 #include "komgen/capture.h"
 #include "komgen/picture.h"
 #include "komgen/tune.h"
-#include "media.h"
+#include "zafplay/tests/media.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "zafplay/check.h"
-#include "clips.h"
+#include "zafplay/tests/clips.h"
 #include "tests/support/fixtures.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "clips.h"
+#include "zafplay/tests/clips.h"
 
 namespace zafplay_test {
 

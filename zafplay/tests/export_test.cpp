@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "clips.h"
+#include "zafplay/tests/clips.h"
 #include "zafplay/grey_image.h"
-#include "media.h"
+#include "zafplay/tests/media.h"
 #include "tests/support/fixtures.h"
 #include "zafplay/kom_sound.h"
 #include "zafplay/wav_writer.h"

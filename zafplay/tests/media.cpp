@@ -1,4 +1,4 @@
-#include "media.h"
+#include "zafplay/tests/media.h"
 
 #include <png.h>
 #include <sndfile.h>

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "clips.h"
-#include "background.h"
+#include "zafplay/tests/clips.h"
+#include "zafplay/tests/background.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/fixtures.h"

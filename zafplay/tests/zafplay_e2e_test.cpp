@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "clips.h"
+#include "zafplay/tests/clips.h"
 #include "zafplay/command_line.h"
-#include "media.h"
+#include "zafplay/tests/media.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/process.h"

@@ -1,4 +1,4 @@
-#include "clips.h"
+#include "zafpls/tests/clips.h"
 
 namespace zafpls_test {
 

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "clips.h"
+#include "zafpls/tests/clips.h"
 #include "tests/support/failing_stream.h"
 #include "zafpls/console_progress.h"
 

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "clips.h"
+#include "zafpls/tests/clips.h"
 #include "tests/support/process.h"
 
 using zafpls_test::Bytes;

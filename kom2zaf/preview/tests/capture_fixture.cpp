@@ -1,4 +1,4 @@
-#include "capture_fixture.h"
+#include "kom2zaf/preview/tests/capture_fixture.h"
 
 namespace previewtest {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fake_platform.h"
+#include "kom2zaf/preview/fake_platform.h"
 
 int kom2zaf_main(int argc, char** argv);
 

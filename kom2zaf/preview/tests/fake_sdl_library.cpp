@@ -1,4 +1,4 @@
-#include "fake_sdl_library.h"
+#include "kom2zaf/preview/tests/fake_sdl_library.h"
 
 #include <unistd.h>
 

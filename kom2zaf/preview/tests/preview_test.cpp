@@ -1,15 +1,15 @@
 // The preview over the scripted platform: modes and colours, picture placement, keys and
 // pacing by frame slots.
-#include "preview.h"
+#include "kom2zaf/preview/preview.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "fake_platform.h"
-#include "frame_slot.h"
-#include "preview_state.h"
+#include "kom2zaf/preview/fake_platform.h"
+#include "kom2zaf/preview/frame_slot.h"
+#include "kom2zaf/preview/preview_state.h"
 
 namespace {
 

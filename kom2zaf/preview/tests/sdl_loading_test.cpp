@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "capture_fixture.h"
+#include "kom2zaf/preview/tests/capture_fixture.h"
 #include "tests/support/child_process.h"
-#include "fake_sdl_library.h"
+#include "kom2zaf/preview/tests/fake_sdl_library.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 

@@ -1,5 +1,5 @@
 // The window back end's stand-ins for the console keys, the colour levels and the scale.
-#include "window_mapping.h"
+#include "kom2zaf/preview/window_mapping.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "capture_fixture.h"
+#include "kom2zaf/preview/tests/capture_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"

@@ -1,4 +1,4 @@
-#include "files.h"
+#include "console/files.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "progress_console.h"
+#include "console/progress_console.h"
 
 #include <unistd.h>
 

@@ -1,13 +1,13 @@
 // The sound decoders' shared command line: options handed over in order, the files opened
 // as their names are read, the statuses and their messages.
-#include "convcli/sound_args.h"
+#include "console/sound_args.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "convcli/messages.h"
+#include "console/messages.h"
 #include "tests/support/files.h"
 #include "tests/support/sound_args_fixture.h"
 

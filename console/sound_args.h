@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <span>
 
-#include "arguments.h"
+#include "console/arguments.h"
 
 namespace zaf {
 

@@ -1,5 +1,5 @@
 // The converters' messages: Shift_JIS bytes into files and pipes, UTF-8 on a UTF-8 terminal.
-#include "convcli/console_text.h"
+#include "console/console_text.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "convcli/messages.h"
+#include "console/messages.h"
 #include "tests/support/sjis.h"
 
 namespace {

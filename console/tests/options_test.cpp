@@ -1,5 +1,5 @@
 // The atoi-like option value reader.
-#include "convcli/options.h"
+#include "console/options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "sound_args.h"
+#include "console/sound_args.h"
 
-#include "files.h"
-#include "messages.h"
+#include "console/files.h"
+#include "console/messages.h"
 
 namespace zaf {
 

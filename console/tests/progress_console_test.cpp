@@ -1,6 +1,6 @@
 // The converters' progress counter reaches a terminal at once and waits in the buffer
 // elsewhere.
-#include "convcli/progress_console.h"
+#include "console/progress_console.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "fatal.h"
+#include "console/fatal.h"
 
 #include <cstdlib>
 
-#include "console_text.h"
+#include "console/console_text.h"
 
 namespace zaf {
 

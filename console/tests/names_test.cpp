@@ -1,5 +1,5 @@
 // Name rules: default extension, output name and the ".KOM" fallback.
-#include "convcli/names.h"
+#include "console/names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "names.h"
+#include "console/names.h"
 
-#include "files.h"
+#include "console/files.h"
 
 namespace zaf {
 
