@@ -1,18 +1,18 @@
 // zafplay's clip check: the header and every frame of a ZAF3, ZAF4 or ZAF5 clip, read and
 // decoded, then the summary and the description of a fault.
 #include "fuzz/fuzz_input.h"
-#include "zafplay/check.h"
-#include "zafplay/clip_reader.h"
+#include "clip/check.h"
+#include "clip/clip_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static zafplay::ClipReader reader;
-  reader = zafplay::ClipReader{};
+  static zafclip::ClipReader reader;
+  reader = zafclip::ClipReader{};
   const zaf::fuzz::MemoryInput in({data, size});
-  zafplay::ClipStats stats;
-  const zafplay::ClipStatus status = zafplay::check_clip(in.get(), reader, stats);
-  if (status == zafplay::ClipStatus::ok)
-    zafplay::print_summary(zaf::fuzz::console(), reader.header, stats);
+  zafclip::ClipStats stats;
+  const zafclip::ClipStatus status = zafclip::check_clip(in.get(), reader, stats);
+  if (status == zafclip::ClipStatus::ok)
+    zafclip::print_summary(zaf::fuzz::console(), reader.header, stats);
   else
-    (void)zafplay::describe(reader, status);
+    (void)zafclip::describe(reader, status);
   return 0;
 }

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "fuzz/fuzz_input.h"
-#include "zafplay/check.h"
-#include "zafplay/clip_reader.h"
+#include "clip/check.h"
+#include "clip/clip_reader.h"
 #include "zafplay/export.h"
 #include "zafplay/video_file.h"
 
@@ -38,7 +38,7 @@ zafplay::ExportSettings settings_of(const uint8_t* bytes) {
   if ((bits & frames_bit) != 0) s.frames_dir = (out_folder() / "frames").string();
   if ((bits & sheet_bit) != 0) s.sheet = (out_folder() / "sheet.png").string();
   if ((bits & wav_bit) != 0) s.wav = (out_folder() / "sound.wav").string();
-  s.aspect = (bits & screen_bit) != 0 ? zafplay::Aspect::screen : zafplay::Aspect::square;
+  s.aspect = (bits & screen_bit) != 0 ? zafclip::Aspect::screen : zafclip::Aspect::square;
   s.scale = 1 + (bits >> 6);
   s.columns = 1 + bytes[1] % zafplay::kMaxColumns;
   s.every = bytes[2];
@@ -61,7 +61,7 @@ void check_files(const zafplay::ExportSettings& s, bool exported, int frame_coun
 }
 
 // The video, for a short clip that checks: its file whole or not there at all.
-void export_video(std::FILE* in, const zafplay::ClipHeader& header, bool gif) {
+void export_video(std::FILE* in, const zafclip::ClipHeader& header, bool gif) {
   const std::string path = (out_folder() / (gif ? "clip.gif" : "clip.mp4")).string();
   std::string error;
   if (!zafplay::check_video_export(path, header, 0, error)) return;
@@ -82,12 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::FILE* in = std::fopen(zaf::fuzz::named_files().source.c_str(), "rb");
   if (in == nullptr) std::abort();
 
-  static zafplay::ClipReader reader;
-  reader = zafplay::ClipReader{};
-  zafplay::ClipStats stats;
-  const bool checks = zafplay::check_clip(in, reader, stats) == zafplay::ClipStatus::ok;
+  static zafclip::ClipReader reader;
+  reader = zafclip::ClipReader{};
+  zafclip::ClipStats stats;
+  const bool checks = zafclip::check_clip(in, reader, stats) == zafclip::ClipStatus::ok;
   std::rewind(in);
-  const zafplay::ClipHeader& header = reader.header;
+  const zafclip::ClipHeader& header = reader.header;
   if (header.frame_count > kMaxFramesExported) s.frames_dir.clear();
   std::string error;
   if (zafplay::wants_export(s) && zafplay::check_export(s, header, error)) {

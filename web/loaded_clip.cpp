@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "zafplay/clip_sound.h"
+#include "clip/clip_sound.h"
 #include "zafplay/export.h"
-#include "zafplay/kom_sound.h"
+#include "clip/kom_sound.h"
 
 namespace zafweb {
 
 namespace {
 
-zafplay::ClipReader reader;  // 80 KB of buffers, kept out of the stack
+zafclip::ClipReader reader;  // 80 KB of buffers, kept out of the stack
 
 // A stream over bytes, which are only read (fmemopen takes a pointer it may write through
 // only in a writing mode).
@@ -21,45 +21,45 @@ std::FILE* open_bytes(std::span<const uint8_t> bytes) {
 }
 
 // What the writer passed to print_summary left in memory.
-std::string summary_text(const zafplay::ClipHeader& header, const zafplay::ClipStats& stats) {
+std::string summary_text(const zafclip::ClipHeader& header, const zafclip::ClipStats& stats) {
   char* text = nullptr;
   size_t size = 0;
   std::FILE* out = open_memstream(&text, &size);
   if (out == nullptr) return {};
-  zafplay::print_summary(out, header, stats);
+  zafclip::print_summary(out, header, stats);
   std::fclose(out);
   std::string summary(text, size);
   std::free(text);
   return summary;
 }
 
-size_t frame_size(zafplay::ClipKind kind) {
-  return kind == zafplay::ClipKind::kom ? zaf::kKomFrameBytes : zaf::kGreyFrameBytes;
+size_t frame_size(zafclip::ClipKind kind) {
+  return kind == zafclip::ClipKind::kom ? zaf::kKomFrameBytes : zaf::kGreyFrameBytes;
 }
 
 // The second pass over a clip that passed the check: every frame, then the sound.
 void decode_clip(std::FILE* in, LoadedClip& clip) {
-  zafplay::open_clip(in, reader);
-  const zafplay::ClipHeader& h = reader.header;
-  const bool kom = h.kind == zafplay::ClipKind::kom;
+  zafclip::open_clip(in, reader);
+  const zafclip::ClipHeader& h = reader.header;
+  const bool kom = h.kind == zafclip::ClipKind::kom;
   const size_t block = h.block_length;
   clip.frames.reserve(frame_size(h.kind) * h.frame_count);
-  if (zafplay::has_sound(h)) clip.samples.resize(2 * block * h.frame_count);
+  if (zafclip::has_sound(h)) clip.samples.resize(2 * block * h.frame_count);
   for (int f = 0; f < h.frame_count; ++f) {
-    zafplay::read_frame(reader);
+    zafclip::read_frame(reader);
     const std::span<const uint8_t> frame =
         kom ? std::span<const uint8_t>(reader.kom_frame) : std::span<const uint8_t>(reader.frame);
     clip.frames.insert(clip.frames.end(), frame.begin(), frame.end());
-    if (h.kind == zafplay::ClipKind::zaf5 && zafplay::has_sound(h))
-      zafplay::unpack_sound(std::span(reader.sound).first(block),
+    if (h.kind == zafclip::ClipKind::zaf5 && zafclip::has_sound(h))
+      zafclip::unpack_sound(std::span(reader.sound).first(block),
                             std::span(clip.samples).subspan(2 * block * size_t(f), 2 * block));
   }
-  if (!kom || !zafplay::has_sound(h)) return;
+  if (!kom || !zafclip::has_sound(h)) return;
   // A capture's sound follows all of its frames, one ADPCM stream.
   zaf::SampleState state;
   for (int f = 0; f < h.frame_count; ++f) {
-    zafplay::read_sound_block(reader);
-    zafplay::decode_kom_sound(state, std::span(reader.sound).first(block),
+    zafclip::read_sound_block(reader);
+    zafclip::decode_kom_sound(state, std::span(reader.sound).first(block),
                               std::span(clip.samples).subspan(2 * block * size_t(f), 2 * block));
   }
 }
@@ -89,13 +89,13 @@ void load_clip(std::span<const uint8_t> bytes, LoadedClip& clip) {
     clip.problem = "cannot read the clip";
     return;
   }
-  const zafplay::ClipStatus status = zafplay::check_clip(in, reader, clip.stats);
+  const zafclip::ClipStatus status = zafclip::check_clip(in, reader, clip.stats);
   std::fclose(in);
   clip.header_read =
-      status != zafplay::ClipStatus::bad_magic && status != zafplay::ClipStatus::short_header;
+      status != zafclip::ClipStatus::bad_magic && status != zafclip::ClipStatus::short_header;
   clip.header = reader.header;
-  if (status != zafplay::ClipStatus::ok) {
-    clip.problem = zafplay::describe(reader, status);
+  if (status != zafclip::ClipStatus::ok) {
+    clip.problem = zafclip::describe(reader, status);
     return;
   }
   clip.summary = summary_text(clip.header, clip.stats);
@@ -112,43 +112,43 @@ void load_clip(std::span<const uint8_t> bytes, LoadedClip& clip) {
   std::fclose(in);
 }
 
-void picture_at(const LoadedClip& clip, int frame, zafplay::FramePicture& picture) {
+void picture_at(const LoadedClip& clip, int frame, zafclip::FramePicture& picture) {
   const size_t size = frame_size(clip.header.kind);
   const auto bytes = std::span(clip.frames).subspan(size * size_t(frame), size);
-  if (clip.header.kind == zafplay::ClipKind::kom)
-    zafplay::picture_of_kom(bytes.first<zaf::kKomFrameBytes>(), picture);
+  if (clip.header.kind == zafclip::ClipKind::kom)
+    zafclip::picture_of_kom(bytes.first<zaf::kKomFrameBytes>(), picture);
   else
-    zafplay::picture_of_grey(bytes.first<zaf::kGreyFrameBytes>(), picture);
+    zafclip::picture_of_grey(bytes.first<zaf::kGreyFrameBytes>(), picture);
 }
 
-void draw_frame(const LoadedClip& clip, int frame, int scale, zafplay::Aspect aspect,
+void draw_frame(const LoadedClip& clip, int frame, int scale, zafclip::Aspect aspect,
                 RgbaImage& image) {
-  static zafplay::FramePicture picture;
-  const int width = zafplay::frame_width(scale, aspect), height = zaf::kFrameHeight * scale;
+  static zafclip::FramePicture picture;
+  const int width = zafclip::frame_width(scale, aspect), height = zaf::kFrameHeight * scale;
   std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
-  zafplay::GreyImage target{rgb, width, height, 3};
+  zafclip::GreyImage target{rgb, width, height, 3};
   picture_at(clip, frame, picture);
-  zafplay::draw_picture(picture, scale, aspect, target, 0, 0);
+  zafclip::draw_picture(picture, scale, aspect, target, 0, 0);
   to_rgba(rgb, width, height, image);
 }
 
-bool draw_sheet(const LoadedClip& clip, int scale, zafplay::Aspect aspect, RgbaImage& image) {
+bool draw_sheet(const LoadedClip& clip, int scale, zafclip::Aspect aspect, RgbaImage& image) {
   image = RgbaImage{};
   const int count = clip.header.frame_count;
   if (!clip.playable() || count == 0) return false;
-  static zafplay::FramePicture picture;
+  static zafclip::FramePicture picture;
   const int step = default_sheet_step(count);
-  const zafplay::SheetLayout layout =
-      zafplay::sheet_layout((count + step - 1) / step, zafplay::kDefaultColumns, scale, aspect);
+  const zafclip::SheetLayout layout =
+      zafclip::sheet_layout((count + step - 1) / step, zafplay::kDefaultColumns, scale, aspect);
   if (long(layout.width) * layout.height > zafplay::kMaxSheetPixels) return false;
   std::vector<uint8_t> rgb(size_t(layout.width) * size_t(layout.height) * 3,
-                           zafplay::kSheetBackground);
-  zafplay::GreyImage sheet{rgb, layout.width, layout.height, 3};
+                           zafclip::kSheetBackground);
+  zafclip::GreyImage sheet{rgb, layout.width, layout.height, 3};
   for (int tile = 0; tile < layout.tiles; ++tile) {
     int left = 0, top = 0;
-    zafplay::tile_origin(layout, tile, left, top);
+    zafclip::tile_origin(layout, tile, left, top);
     picture_at(clip, tile * step, picture);
-    zafplay::draw_picture(picture, scale, aspect, sheet, left, top);
+    zafclip::draw_picture(picture, scale, aspect, sheet, left, top);
   }
   to_rgba(rgb, layout.width, layout.height, image);
   return true;

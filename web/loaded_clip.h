@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "zafplay/check.h"
-#include "zafplay/frame_picture.h"
+#include "clip/check.h"
+#include "clip/frame_picture.h"
 
 namespace zafweb {
 
 struct LoadedClip {
-  zafplay::ClipHeader header;
-  zafplay::ClipStats stats;
+  zafclip::ClipHeader header;
+  zafclip::ClipStats stats;
   bool header_read = false;      // the header is known even when a frame is broken
   std::string summary;           // zafplay's summary lines, for a clip that passed
   std::string problem;           // the first fault found; empty for a clip that passed
@@ -30,7 +30,7 @@ struct LoadedClip {
 void load_clip(std::span<const uint8_t> bytes, LoadedClip& clip);
 
 // The picture of frame number frame (0 <= frame < frame count) of a clip that passed.
-void picture_at(const LoadedClip& clip, int frame, zafplay::FramePicture& picture);
+void picture_at(const LoadedClip& clip, int frame, zafclip::FramePicture& picture);
 
 // An image to put on a canvas: 8-bit RGBA, rows top to bottom, opaque.
 struct RgbaImage {
@@ -40,11 +40,11 @@ struct RgbaImage {
 };
 
 // Frame number frame as zafplay's --frames-dir draws it at scale and aspect.
-void draw_frame(const LoadedClip& clip, int frame, int scale, zafplay::Aspect aspect,
+void draw_frame(const LoadedClip& clip, int frame, int scale, zafclip::Aspect aspect,
                 RgbaImage& image);
 
 // The contact sheet zafplay's --sheet draws at scale and aspect with its default columns and
 // frame step. False, leaving image empty, for a clip without frames or a sheet too large.
-bool draw_sheet(const LoadedClip& clip, int scale, zafplay::Aspect aspect, RgbaImage& image);
+bool draw_sheet(const LoadedClip& clip, int scale, zafclip::Aspect aspect, RgbaImage& image);
 
 }  // namespace zafweb

@@ -55,8 +55,8 @@ zaf::chain::Position position_of(int kind, double value) {
   return p;
 }
 
-zafplay::Aspect aspect_of(int square) {
-  return square != 0 ? zafplay::Aspect::square : zafplay::Aspect::screen;
+zafclip::Aspect aspect_of(int square) {
+  return square != 0 ? zafclip::Aspect::square : zafclip::Aspect::screen;
 }
 
 }  // namespace
@@ -79,10 +79,10 @@ int zaf_load() {
 const char* zaf_summary() { return clip.summary.c_str(); }
 const char* zaf_problem() { return clip.problem.c_str(); }
 const char* zaf_warning() { return clip.warning.c_str(); }
-const char* zaf_kind_name() { return clip.header_read ? zafplay::kind_name(clip.header.kind) : ""; }
+const char* zaf_kind_name() { return clip.header_read ? zafclip::kind_name(clip.header.kind) : ""; }
 
 int zaf_frame_count() { return clip.playable() ? clip.header.frame_count : 0; }
-double zaf_frame_rate() { return zafplay::clip_frame_rate(clip.header); }
+double zaf_frame_rate() { return zafclip::clip_frame_rate(clip.header); }
 int zaf_sample_rate() { return clip.samples.empty() ? 0 : clip.header.sample_rate; }
 // Samples of sound a frame lasts, which paces the picture by the sound.
 int zaf_samples_per_frame() { return 2 * clip.header.block_length; }

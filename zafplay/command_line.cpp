@@ -74,7 +74,7 @@ constexpr const char* kNotes =
 
 bool read_aspect(const std::string& name, const std::string& text, Options& o, std::string& error) {
   if (text == "screen" || text == "square") {
-    o.window_aspect = o.exports.aspect = text == "screen" ? Aspect::screen : Aspect::square;
+    o.window_aspect = o.exports.aspect = text == "screen" ? zafclip::Aspect::screen : zafclip::Aspect::square;
     return true;
   }
   error = name + ": '" + text + "' is not screen or square";

@@ -19,7 +19,7 @@ struct Options {
   bool mute = false;      // play without sound
   bool json = false;      // the summaries as JSON, one object a line
   int window_scale = 0;   // 0: the player's default
-  Aspect window_aspect = Aspect::screen;
+  zafclip::Aspect window_aspect = zafclip::Aspect::screen;
   double frame_rate = 0;  // --fps; 0: the clip's own
   bool help = false;
   bool version = false;

@@ -5,15 +5,15 @@
 #include "cli/output_file.h"
 #include "zafplay/export_writers.h"
 #include "console/files.h"
-#include "zafplay/frame_picture.h"
+#include "clip/frame_picture.h"
 #include "zafplay/wav_writer.h"
 
 namespace zafplay {
 
 namespace {
 
-ClipReader export_reader;  // 80 KB of buffers, kept out of the stack
-FramePicture export_picture;
+zafclip::ClipReader export_reader;  // 80 KB of buffers, kept out of the stack
+zafclip::FramePicture export_picture;
 
 bool is_stdout_name(const std::string& name) { return name == "-"; }
 
@@ -34,13 +34,13 @@ int sheet_step(const ExportSettings& s, int frame_count) {
   return std::max(1, (frame_count + kDefaultSheetTiles - 1) / kDefaultSheetTiles);
 }
 
-bool check_export(const ExportSettings& s, const ClipHeader& h, std::string& error) {
+bool check_export(const ExportSettings& s, const zafclip::ClipHeader& h, std::string& error) {
   if (!s.wav.empty()) {
-    if (h.kind != ClipKind::zaf5 && h.kind != ClipKind::kom) {
-      error = std::string("a ") + kind_name(h.kind) + " clip has no sound; no WAV written";
+    if (h.kind != zafclip::ClipKind::zaf5 && h.kind != zafclip::ClipKind::kom) {
+      error = std::string("a ") + zafclip::kind_name(h.kind) + " clip has no sound; no WAV written";
       return false;
     }
-    if (h.kind == ClipKind::kom && h.sample_rate == 0) {
+    if (h.kind == zafclip::ClipKind::kom && h.sample_rate == 0) {
       error = "the capture's rate code " + std::to_string(h.rate_code) +
               " gives no sample rate; no WAV written";
       return false;
@@ -50,8 +50,8 @@ bool check_export(const ExportSettings& s, const ClipHeader& h, std::string& err
       return false;
     }
     // An RF64 file is made in memory for a pipe, which at that size would not fit.
-    if (is_stdout_name(s.wav) && wav_kind_for(sound_samples(h)) == WavKind::rf64) {
-      error = "a sound of " + std::to_string(sound_samples(h)) +
+    if (is_stdout_name(s.wav) && wav_kind_for(zafclip::sound_samples(h)) == WavKind::rf64) {
+      error = "a sound of " + std::to_string(zafclip::sound_samples(h)) +
               " samples needs an RF64 file, which cannot go to standard output; name a file";
       return false;
     }
@@ -70,7 +70,7 @@ bool check_export(const ExportSettings& s, const ClipHeader& h, std::string& err
       return false;
     }
     const int tiles = sheet_tiles(h.frame_count, sheet_step(s, h.frame_count));
-    const SheetLayout l = sheet_layout(tiles, s.columns, s.scale, s.aspect);
+    const zafclip::SheetLayout l = zafclip::sheet_layout(tiles, s.columns, s.scale, s.aspect);
     if (tiles > kMaxSheetTiles || long(l.width) * l.height > kMaxSheetPixels) {
       error = "a contact sheet of " + std::to_string(tiles) + " frames at scale " +
               std::to_string(s.scale) + " is too large (at most " +
@@ -106,8 +106,8 @@ std::string frame_png_path(const std::string& dir, int frame, int frame_count) {
 }
 
 bool export_clip(std::FILE* in, const ExportSettings& s, std::FILE* report, std::string& error) {
-  ClipReader& r = export_reader;
-  if (open_clip(in, r) != ClipStatus::ok || !check_export(s, r.header, error)) {
+  zafclip::ClipReader& r = export_reader;
+  if (zafclip::open_clip(in, r) != zafclip::ClipStatus::ok || !check_export(s, r.header, error)) {
     if (error.empty()) error = "the clip changed while it was read";
     return false;
   }
@@ -123,13 +123,13 @@ bool export_clip(std::FILE* in, const ExportSettings& s, std::FILE* report, std:
   if (!s.wav.empty() && !wav.open(s, r.header, error)) return false;
 
   for (int f = 0; f < count; ++f) {
-    const ClipStatus status = read_frame(r);
-    if (status != ClipStatus::ok) {
-      error = describe(r, status);
+    const zafclip::ClipStatus status = zafclip::read_frame(r);
+    if (status != zafclip::ClipStatus::ok) {
+      error = zafclip::describe(r, status);
       return false;
     }
     const bool tile = sheet_wanted && sheet.wants(f);
-    if (frames_wanted || tile) picture_of(r, export_picture);
+    if (frames_wanted || tile) zafclip::picture_of(r, export_picture);
     if (frames_wanted && !frames.add(f, export_picture, error)) return false;
     if (tile) sheet.add(f, export_picture);
     if (!s.wav.empty() && !wav.add_frame(r, error)) return false;

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "zafplay/clip_reader.h"
-#include "zafplay/grey_image.h"
+#include "clip/clip_reader.h"
+#include "clip/grey_image.h"
 
 namespace zafplay {
 
@@ -23,7 +23,7 @@ struct ExportSettings {
   int columns = kDefaultColumns;
   int every = 0;           // sheet tiles every this many frames; 0: chosen from the count
   int scale = 1;
-  Aspect aspect = Aspect::square;  // pixel-exact unless the screen's shape is asked for
+  zafclip::Aspect aspect = zafclip::Aspect::square;  // pixel-exact unless the screen's shape is asked for
 };
 
 bool wants_export(const ExportSettings& settings);
@@ -39,7 +39,7 @@ int sheet_tiles(int frame_count, int step);
 
 // Checks what can be known from the header alone (a sound to export, a sheet that fits),
 // before anything is written. Returns false with a reason in error.
-bool check_export(const ExportSettings& settings, const ClipHeader& header, std::string& error);
+bool check_export(const ExportSettings& settings, const zafclip::ClipHeader& header, std::string& error);
 
 // Refuses, before anything is created, every output that is the clip in (its sheet, WAV or
 // any frame PNG naming the same file, by device and inode: links included). False with the

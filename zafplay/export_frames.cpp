@@ -7,7 +7,7 @@
 
 namespace zafplay {
 
-bool FramesExport::open(const ExportSettings& s, const ClipHeader& header, std::string& error) {
+bool FramesExport::open(const ExportSettings& s, const zafclip::ClipHeader& header, std::string& error) {
   settings_ = &s;
   frame_count_ = header.frame_count;
   std::error_code ec;
@@ -16,15 +16,15 @@ bool FramesExport::open(const ExportSettings& s, const ClipHeader& header, std::
     error = s.frames_dir + ": cannot make the folder" + (ec ? " (" + ec.message() + ")" : "");
     return false;
   }
-  const int channels = image_channels(header.kind);
-  const int width = frame_width(s.scale, s.aspect), height = zaf::kFrameHeight * s.scale;
+  const int channels = zafclip::image_channels(header.kind);
+  const int width = zafclip::frame_width(s.scale, s.aspect), height = zaf::kFrameHeight * s.scale;
   pixels_.resize(size_t(width) * size_t(height) * size_t(channels));
   image_ = {pixels_, width, height, channels};
   return true;
 }
 
-bool FramesExport::add(int frame, const FramePicture& picture, std::string& error) {
-  draw_picture(picture, settings_->scale, settings_->aspect, image_, 0, 0);
+bool FramesExport::add(int frame, const zafclip::FramePicture& picture, std::string& error) {
+  zafclip::draw_picture(picture, settings_->scale, settings_->aspect, image_, 0, 0);
   return save_png(frame_png_path(settings_->frames_dir, frame, frame_count_), image_, error);
 }
 

@@ -4,21 +4,21 @@
 
 namespace zafplay {
 
-void SheetExport::open(const ExportSettings& s, const ClipHeader& header) {
+void SheetExport::open(const ExportSettings& s, const zafclip::ClipHeader& header) {
   settings_ = &s;
   const int count = header.frame_count;
-  const int channels = image_channels(header.kind);
+  const int channels = zafclip::image_channels(header.kind);
   step_ = sheet_step(s, count);
-  layout_ = sheet_layout(sheet_tiles(count, step_), s.columns, s.scale, s.aspect);
+  layout_ = zafclip::sheet_layout(sheet_tiles(count, step_), s.columns, s.scale, s.aspect);
   pixels_.assign(size_t(layout_.width) * size_t(layout_.height) * size_t(channels),
-                 kSheetBackground);
+                 zafclip::kSheetBackground);
   image_ = {pixels_, layout_.width, layout_.height, channels};
 }
 
-void SheetExport::add(int frame, const FramePicture& picture) {
+void SheetExport::add(int frame, const zafclip::FramePicture& picture) {
   int left = 0, top = 0;
-  tile_origin(layout_, frame / step_, left, top);
-  draw_picture(picture, settings_->scale, settings_->aspect, image_, left, top);
+  zafclip::tile_origin(layout_, frame / step_, left, top);
+  zafclip::draw_picture(picture, settings_->scale, settings_->aspect, image_, left, top);
 }
 
 bool SheetExport::finish(std::FILE* report, std::string& error) const {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "cli/output_file.h"
-#include "zafplay/clip_reader.h"
+#include "clip/clip_reader.h"
 #include "zafplay/export.h"
-#include "zafplay/frame_picture.h"
+#include "clip/frame_picture.h"
 #include "zafplay/wav_writer.h"
 
 namespace zafplay {
@@ -20,31 +20,31 @@ namespace zafplay {
 class FramesExport {
  public:
   // Makes the folder (and the folders above it). False with the reason in error.
-  bool open(const ExportSettings& settings, const ClipHeader& header, std::string& error);
-  bool add(int frame, const FramePicture& picture, std::string& error);
+  bool open(const ExportSettings& settings, const zafclip::ClipHeader& header, std::string& error);
+  bool add(int frame, const zafclip::FramePicture& picture, std::string& error);
   void finish(std::FILE* report) const;
 
  private:
   const ExportSettings* settings_ = nullptr;
   int frame_count_ = 0;
   std::vector<uint8_t> pixels_;  // one frame's image, for the whole run
-  GreyImage image_;
+  zafclip::GreyImage image_;
 };
 
 // Every step-th frame tiled on one PNG, written when all are drawn.
 class SheetExport {
  public:
-  void open(const ExportSettings& settings, const ClipHeader& header);
+  void open(const ExportSettings& settings, const zafclip::ClipHeader& header);
   bool wants(int frame) const { return frame % step_ == 0; }
-  void add(int frame, const FramePicture& picture);
+  void add(int frame, const zafclip::FramePicture& picture);
   bool finish(std::FILE* report, std::string& error) const;
 
  private:
   const ExportSettings* settings_ = nullptr;
   int step_ = 1;
-  SheetLayout layout_;
+  zafclip::SheetLayout layout_;
   std::vector<uint8_t> pixels_;
-  GreyImage image_;
+  zafclip::GreyImage image_;
 };
 
 // The sound as an 8-bit WAV: a ZAF5 clip's block with each frame, a capture's sound area
@@ -56,11 +56,11 @@ class WavExport {
   WavExport(const WavExport&) = delete;
   WavExport& operator=(const WavExport&) = delete;
 
-  bool open(const ExportSettings& settings, const ClipHeader& header, std::string& error);
+  bool open(const ExportSettings& settings, const zafclip::ClipHeader& header, std::string& error);
   // A ZAF5 clip's sound block of the frame just read; nothing for other clips.
-  bool add_frame(const ClipReader& reader, std::string& error);
+  bool add_frame(const zafclip::ClipReader& reader, std::string& error);
   // A capture's sound area, read block by block once every frame is read; nothing else.
-  bool add_capture_sound(ClipReader& reader, std::string& error);
+  bool add_capture_sound(zafclip::ClipReader& reader, std::string& error);
   bool finish(std::FILE* report, std::string& error);
 
  private:

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "zafplay/check.h"
+#include "clip/check.h"
 
 namespace zafplay {
 
@@ -13,8 +13,8 @@ namespace zafplay {
 struct ClipReport {
   std::string name;
   bool header_read = false;
-  ClipHeader header;
-  ClipStats stats;
+  zafclip::ClipHeader header;
+  zafclip::ClipStats stats;
   std::string problem;
 };
 

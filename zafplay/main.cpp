@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "zafplay/check.h"
+#include "clip/check.h"
 #include "cli/cleanup.h"
 #include "cli/report.h"
 #include "cli/version.h"
@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char* kTool = "zafplay";
 
-zafplay::ClipReader check_reader;  // buffers for the checking pass
+zafclip::ClipReader check_reader;  // buffers for the checking pass
 
 [[noreturn]] void fail(const std::string& text) { zaf::cli::fail(kTool, text); }
 
@@ -51,11 +51,11 @@ std::FILE* check_pass(Clip& clip, bool opened, const std::string& why) {
     report.problem = "cannot open the clip";
     return nullptr;
   }
-  const zafplay::ClipStatus status = zafplay::check_clip(in, check_reader, report.stats);
+  const zafclip::ClipStatus status = zafclip::check_clip(in, check_reader, report.stats);
   report.header_read =
-      status != zafplay::ClipStatus::bad_magic && status != zafplay::ClipStatus::short_header;
+      status != zafclip::ClipStatus::bad_magic && status != zafclip::ClipStatus::short_header;
   report.header = check_reader.header;
-  if (status != zafplay::ClipStatus::ok) report.problem = zafplay::describe(check_reader, status);
+  if (status != zafclip::ClipStatus::ok) report.problem = zafclip::describe(check_reader, status);
   return in;
 }
 
@@ -63,7 +63,7 @@ std::FILE* check_pass(Clip& clip, bool opened, const std::string& why) {
 // anything is written or shown. in is the clip as checked.
 void refuse_early(const zafplay::Options& options, const Clip& clip, std::FILE* in) {
   const std::string& name = clip.name;
-  const zafplay::ClipHeader& header = clip.report.header;
+  const zafclip::ClipHeader& header = clip.report.header;
   // Standard input redirected from a file is that file, though it was read into memory.
   std::FILE* clip_file = name == "-" ? stdin : in;
   std::string error;
@@ -73,7 +73,7 @@ void refuse_early(const zafplay::Options& options, const Clip& clip, std::FILE* 
       fail(error);
   }
   if (!options.video.empty()) {
-    if (header.kind == zafplay::ClipKind::kom)
+    if (header.kind == zafclip::ClipKind::kom)
       fail(name + ": --video takes a ZAF3, ZAF4 or ZAF5 clip; convert the capture first");
     if (zaf::is_same_file(clip_file, options.video.c_str()))
       fail(options.video + ": this output is the clip itself; nothing written");
@@ -96,7 +96,7 @@ void check(const zafplay::Options& options, Clip& clip) {
   clip.report.name = clip.name;
   std::FILE* in = check_pass(clip, opened, why);
   clip.frame_rate =
-      options.frame_rate > 0 ? options.frame_rate : zafplay::clip_frame_rate(clip.report.header);
+      options.frame_rate > 0 ? options.frame_rate : zafclip::clip_frame_rate(clip.report.header);
   if (clip.good()) refuse_early(options, clip, in);
   if (in != nullptr) std::fclose(in);
 }
@@ -108,7 +108,7 @@ void print_report(const zafplay::Options& options, const Clip& clip, std::FILE* 
     zafplay::print_json(stdout, report);
   } else if (clip.good()) {
     if (options.clips.size() > 1) std::fprintf(summary_stream, "clip: %s\n", clip.name.c_str());
-    zafplay::print_summary(summary_stream, report.header, report.stats);
+    zafclip::print_summary(summary_stream, report.header, report.stats);
   }
   if (!clip.good()) {
     if (!options.json) zaf::cli::error(kTool, clip.name + ": " + report.problem);

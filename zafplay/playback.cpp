@@ -14,9 +14,9 @@ void Playback::close() {
 bool Playback::restart() {
   close();
   frames = open_pass(*source);
-  if (frames == nullptr || open_clip(frames, reader) != ClipStatus::ok) return false;
-  const ClipHeader& h = reader.header;
-  if (with_sound && h.kind == ClipKind::kom) {
+  if (frames == nullptr || zafclip::open_clip(frames, reader) != zafclip::ClipStatus::ok) return false;
+  const zafclip::ClipHeader& h = reader.header;
+  if (with_sound && h.kind == zafclip::ClipKind::kom) {
     sound = open_pass(*source);
     if (sound == nullptr) return false;
     zaf::skip_forward(sound, h.frame_area_offset + long(h.frame_count) * zaf::kKomFrameBytes);
@@ -26,17 +26,17 @@ bool Playback::restart() {
 }
 
 bool Playback::advance() {
-  if (read_frame(reader) != ClipStatus::ok) return false;
-  const ClipHeader& h = reader.header;
+  if (zafclip::read_frame(reader) != zafclip::ClipStatus::ok) return false;
+  const zafclip::ClipHeader& h = reader.header;
   const auto out = std::span(samples).first(2 * size_t(h.block_length));
-  if (with_sound && h.kind == ClipKind::zaf5)
-    unpack_sound(std::span(reader.sound).first(h.block_length), out);
-  if (with_sound && h.kind == ClipKind::kom) {
+  if (with_sound && h.kind == zafclip::ClipKind::zaf5)
+    zafclip::unpack_sound(std::span(reader.sound).first(h.block_length), out);
+  if (with_sound && h.kind == zafclip::ClipKind::kom) {
     const auto block = std::span(kom_block).first(h.block_length);
     if (std::fread(block.data(), 1, block.size(), sound) != block.size()) return false;
-    decode_kom_sound(kom_state, block, out);
+    zafclip::decode_kom_sound(kom_state, block, out);
   }
-  picture_of(reader, picture);
+  zafclip::picture_of(reader, picture);
   return true;
 }
 

@@ -8,22 +8,22 @@
 #include <cstdio>
 #include <span>
 
-#include "zafplay/clip_reader.h"
+#include "clip/clip_reader.h"
 #include "zafplay/clip_source.h"
-#include "zafplay/frame_picture.h"
-#include "zafplay/kom_sound.h"
+#include "clip/frame_picture.h"
+#include "clip/kom_sound.h"
 
 namespace zafplay {
 
 struct Playback {
   const ClipSource* source = nullptr;
-  ClipReader reader;
+  zafclip::ClipReader reader;
   std::FILE* frames = nullptr;
   std::FILE* sound = nullptr;  // a capture's sound area, read beside its frames
   zaf::SampleState kom_state;
-  std::array<uint8_t, kMaxSoundBlockBytes> kom_block{};
-  std::array<uint8_t, 2 * kMaxSoundBlockBytes> samples{};  // of the frame read last
-  FramePicture picture{};                                  // of the frame read last
+  std::array<uint8_t, zafclip::kMaxSoundBlockBytes> kom_block{};
+  std::array<uint8_t, 2 * zafclip::kMaxSoundBlockBytes> samples{};  // of the frame read last
+  zafclip::FramePicture picture{};                                  // of the frame read last
   bool with_sound = false;
 
   void close();

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "zafplay/clip_source.h"
-#include "zafplay/grey_image.h"
+#include "clip/grey_image.h"
 
 namespace zafplay {
 
@@ -17,7 +17,7 @@ constexpr int kDefaultWindowScale = 4;
 struct PlaySettings {
   std::string name;            // the clip's name, shown in the window's title bar
   int scale = kDefaultWindowScale;
-  Aspect aspect = Aspect::screen;
+  zafclip::Aspect aspect = zafclip::Aspect::screen;
   double frame_rate = 0;       // frames per second, > 0
   bool mute = false;           // no sound, and no sound device opened
 };

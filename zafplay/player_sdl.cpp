@@ -23,7 +23,7 @@ constexpr uint32_t kEventWaitMs = 5;  // how often the clock is looked at while 
 constexpr const char* kClipChanged = "the clip changed while it was read";
 
 Playback playback;  // the reader's buffers, kept out of the stack
-FramePicture shown_picture;
+zafclip::FramePicture shown_picture;
 
 // One run of the window over a clip, from its first frame until its end or a stop.
 class Player {
@@ -173,12 +173,12 @@ bool play_clip(const ClipSource& source, const PlaySettings& s, std::FILE* repor
   p.source = &source;
   p.with_sound = false;
   if (!p.restart()) return changed(error);
-  const ClipHeader header = p.reader.header;
+  const zafclip::ClipHeader header = p.reader.header;
 
   if (!start_sdl(error)) return false;
   Sdl sdl;
   if (!open_window(sdl, s, header.frame_count, error)) return false;
-  const bool sound = !s.mute && has_sound(header) && open_sound(sdl, header.sample_rate, report);
+  const bool sound = !s.mute && zafclip::has_sound(header) && open_sound(sdl, header.sample_rate, report);
   p.with_sound = sound;
   if (sound && !p.restart()) return changed(error);
   return Player(sdl, p, s, header.frame_count, sound).run() || changed(error);

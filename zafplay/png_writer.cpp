@@ -27,7 +27,7 @@ struct PngJob {
   png_infop info = nullptr;
 };
 
-bool encode(PngJob& job, const GreyImage& image) {
+bool encode(PngJob& job, const zafclip::GreyImage& image) {
   if (setjmp(png_jmpbuf(job.png))) return false;
   png_init_io(job.png, job.file);
   png_set_IHDR(job.png, job.info, png_uint_32(image.width), png_uint_32(image.height), 8,
@@ -43,7 +43,7 @@ bool encode(PngJob& job, const GreyImage& image) {
 
 }  // namespace
 
-bool write_png(std::FILE* file, const GreyImage& image, std::string& error) {
+bool write_png(std::FILE* file, const zafclip::GreyImage& image, std::string& error) {
   PngJob job;
   job.file = file;
   job.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, on_png_error, on_png_warning);
@@ -54,7 +54,7 @@ bool write_png(std::FILE* file, const GreyImage& image, std::string& error) {
   return ok;
 }
 
-bool save_png(const std::string& name, const GreyImage& image, std::string& error) {
+bool save_png(const std::string& name, const zafclip::GreyImage& image, std::string& error) {
   zaf::cli::OutputFile out;
   std::string why;
   if (!out.open(name, why) || !write_png(out.stream(), image, why) || !out.commit(why)) {

@@ -63,7 +63,7 @@ bool open_window(Sdl& sdl, const PlaySettings& s, int frame_count, std::string& 
             SDL_GetCurrentVideoDriver() + "')";
     return false;
   }
-  const int logical_width = frame_width(1, s.aspect);
+  const int logical_width = zafclip::frame_width(1, s.aspect);
   sdl.window = SDL_CreateWindow(window_title(s.name, 0, frame_count, false).c_str(),
                                 SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 logical_width * s.scale, zaf::kFrameHeight * s.scale,
@@ -100,7 +100,7 @@ std::string window_title(const std::string& name, int shown, int count, bool pau
   return title;
 }
 
-void present(Sdl& sdl, const FramePicture& picture) {
+void present(Sdl& sdl, const zafclip::FramePicture& picture) {
   SDL_UpdateTexture(sdl.texture, nullptr, picture.data(), zaf::kFrameWidth * 3);
   SDL_RenderClear(sdl.renderer);
   SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "zafplay/frame_picture.h"
+#include "clip/frame_picture.h"
 #include "zafplay/player.h"
 
 namespace zafplay {
@@ -45,7 +45,7 @@ bool open_sound(Sdl& sdl, int sample_rate, std::FILE* report);
 // "zafplay - NAME - frame i / N", with " (paused)" while paused.
 std::string window_title(const std::string& name, int shown, int count, bool paused);
 
-void present(Sdl& sdl, const FramePicture& picture);
+void present(Sdl& sdl, const zafclip::FramePicture& picture);
 
 // What the user asked for since the last look.
 struct Controls {

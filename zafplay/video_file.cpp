@@ -1,7 +1,7 @@
 #include "zafplay/video_file.h"
 
-#include "zafplay/clip_reader.h"
-#include "zafplay/frame_picture.h"
+#include "clip/clip_reader.h"
+#include "clip/frame_picture.h"
 #include "media/media_writer.h"
 #include "media/video_export.h"
 #include "zafplay/wav_writer.h"
@@ -10,20 +10,20 @@ namespace zafplay {
 
 namespace {
 
-ClipReader video_reader;  // 80 KB of buffers, kept out of the stack
-FramePicture video_picture;
-std::array<uint8_t, 2 * kMaxSoundBlockBytes> video_samples;  // one frame's sound, unpacked
+zafclip::ClipReader video_reader;  // 80 KB of buffers, kept out of the stack
+zafclip::FramePicture video_picture;
+std::array<uint8_t, 2 * zafclip::kMaxSoundBlockBytes> video_samples;  // one frame's sound, unpacked
 
 constexpr int kFrameRateDenominator = 1000;  // for a --fps that is not whole
 
 // The video's frame rate: frame_rate (--fps) when given, else the clip's own; 0/1 for none.
-AVRational video_frame_rate(const ClipHeader& h, double frame_rate) {
+AVRational video_frame_rate(const zafclip::ClipHeader& h, double frame_rate) {
   AVRational rate = {0, 1};
   if (frame_rate > 0)
     rate = {int(frame_rate * kFrameRateDenominator + 0.5), kFrameRateDenominator};
-  else if (h.kind == ClipKind::zaf5 && h.block_length > 0)
+  else if (h.kind == zafclip::ClipKind::zaf5 && h.block_length > 0)
     rate = {h.sample_rate, 2 * h.block_length};  // as clip_frame_rate works it out
-  else if (h.kind != ClipKind::zaf5)
+  else if (h.kind != zafclip::ClipKind::zaf5)
     rate = {h.frame_rate, 1};
   if (rate.num <= 0) return {0, 1};
   av_reduce(&rate.num, &rate.den, rate.num, rate.den, INT32_MAX);
@@ -32,14 +32,14 @@ AVRational video_frame_rate(const ClipHeader& h, double frame_rate) {
 
 }  // namespace
 
-bool check_video_export(const std::string& path, const ClipHeader& header, double frame_rate,
+bool check_video_export(const std::string& path, const zafclip::ClipHeader& header, double frame_rate,
                         std::string& error) {
   if (path == "-") {  // the summary goes there
     error = "a video cannot go to standard output here; name a file";
     return false;
   }
   if (!media::container_known(path, error)) return false;
-  if (!media::container_holds_pictures(path) && !has_sound(header)) {
+  if (!media::container_holds_pictures(path) && !zafclip::has_sound(header)) {
     error = "this format holds sound only, and the clip has none; no video written";
     return false;
   }
@@ -56,32 +56,32 @@ bool check_video_export(const std::string& path, const ClipHeader& header, doubl
 
 bool export_video_file(std::FILE* in, const std::string& path, int scale, double frame_rate,
                        std::FILE* report, std::string& error) {
-  ClipReader& r = video_reader;
-  if (open_clip(in, r) != ClipStatus::ok) {
+  zafclip::ClipReader& r = video_reader;
+  if (zafclip::open_clip(in, r) != zafclip::ClipStatus::ok) {
     error = "the clip changed while it was read";
     return false;
   }
-  const ClipHeader& h = r.header;
+  const zafclip::ClipHeader& h = r.header;
   if (!check_video_export(path, h, frame_rate, error)) return false;
   media::VideoExportSettings s;
   s.scale = scale > 0 ? scale : media::kDefaultVideoScale;
   s.frame_rate = video_frame_rate(h, frame_rate);
-  if (h.kind == ClipKind::zaf5) s.sample_rate = h.sample_rate;
+  if (h.kind == zafclip::ClipKind::zaf5) s.sample_rate = h.sample_rate;
 
   const auto next = [&](std::span<uint8_t, media::kGreyImageBytes> grey, std::span<const uint8_t>& sound,
                         std::string& why) {
-    const ClipStatus status = read_frame(r);
-    if (status != ClipStatus::ok) {
-      why = describe(r, status);
+    const zafclip::ClipStatus status = zafclip::read_frame(r);
+    if (status != zafclip::ClipStatus::ok) {
+      why = zafclip::describe(r, status);
       return false;
     }
-    picture_of(r, video_picture);
-    GreyImage image{grey, zaf::kFrameWidth, zaf::kFrameHeight};
-    draw_picture(video_picture, 1, Aspect::square, image, 0, 0);
+    zafclip::picture_of(r, video_picture);
+    zafclip::GreyImage image{grey, zaf::kFrameWidth, zaf::kFrameHeight};
+    zafclip::draw_picture(video_picture, 1, zafclip::Aspect::square, image, 0, 0);
     // The samples as in the WAV: nibble n is the 8-bit sample n x 16.
-    const size_t block = h.kind == ClipKind::zaf5 ? h.block_length : 0;
+    const size_t block = h.kind == zafclip::ClipKind::zaf5 ? h.block_length : 0;
     sound = std::span(video_samples).first(2 * block);
-    unpack_sound(std::span(r.sound).first(block), std::span(video_samples).first(2 * block));
+    zafclip::unpack_sound(std::span(r.sound).first(block), std::span(video_samples).first(2 * block));
     return true;
   };
   media::VideoExportResult result;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "zafplay/clip_reader.h"
+#include "clip/clip_reader.h"
 
 namespace zafplay {
 
@@ -13,7 +13,7 @@ namespace zafplay {
 // or names no known format, a clip without frames, and a clip without a frame rate when
 // frame_rate (--fps) is 0.
 // False with a reason in error (path not included).
-bool check_video_export(const std::string& path, const ClipHeader& header, double frame_rate,
+bool check_video_export(const std::string& path, const zafclip::ClipHeader& header, double frame_rate,
                         std::string& error);
 
 // Reads the checked clip from in (at its start) and writes it to path, scaled by scale

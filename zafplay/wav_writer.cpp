@@ -109,7 +109,7 @@ bool append_sound(WavFile* wav, std::span<const uint8_t> block, std::string& err
   for (size_t at = 0; at < block.size(); at += kPieceBytes) {
     const auto piece = block.subspan(at, std::min(kPieceBytes, block.size() - at));
     const auto samples = std::span(wav->samples).first(2 * piece.size());
-    unpack_sound(piece, samples);
+    zafclip::unpack_sound(piece, samples);
     if (!append_samples(wav, samples, error)) return false;
   }
   return true;

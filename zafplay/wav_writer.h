@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "zafplay/clip_sound.h"
+#include "clip/clip_sound.h"
 
 namespace zafplay {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "formats/zaf.h"
-#include "zafplay/clip_reader.h"
+#include "clip/clip_reader.h"
 
 namespace quality {
 
@@ -24,25 +24,25 @@ bool read_clip(const std::string& path, const FrameSink& sink, ClipFacts& facts,
     error = "cannot open " + path;
     return false;
   }
-  auto reader = std::make_unique<zafplay::ClipReader>();
-  zafplay::ClipStatus status = zafplay::open_clip(in.get(), *reader);
-  if (status == zafplay::ClipStatus::ok && reader->header.kind == zafplay::ClipKind::kom)
-    status = zafplay::ClipStatus::bad_magic;
-  if (status != zafplay::ClipStatus::ok) {
-    error = path + ": " + zafplay::describe(*reader, status);
+  auto reader = std::make_unique<zafclip::ClipReader>();
+  zafclip::ClipStatus status = zafclip::open_clip(in.get(), *reader);
+  if (status == zafclip::ClipStatus::ok && reader->header.kind == zafclip::ClipKind::kom)
+    status = zafclip::ClipStatus::bad_magic;
+  if (status != zafclip::ClipStatus::ok) {
+    error = path + ": " + zafclip::describe(*reader, status);
     return false;
   }
   facts = {};
   facts.frames = reader->header.frame_count;
-  facts.frame_rate = zafplay::clip_frame_rate(reader->header);
+  facts.frame_rate = zafclip::clip_frame_rate(reader->header);
   double bytes = 0;
   LumaFrame shown;
   for (int f = 0; f < facts.frames; ++f) {
-    if ((status = zafplay::read_frame(*reader)) != zafplay::ClipStatus::ok) {
-      error = path + ": " + zafplay::describe(*reader, status);
+    if ((status = zafclip::read_frame(*reader)) != zafclip::ClipStatus::ok) {
+      error = path + ": " + zafclip::describe(*reader, status);
       return false;
     }
-    bytes += reader->header.kind == zafplay::ClipKind::zaf3 ? zaf::kGreyFrameBytes : reader->payload_length;
+    bytes += reader->header.kind == zafclip::ClipKind::zaf3 ? zaf::kGreyFrameBytes : reader->payload_length;
     for (size_t i = 0; i < shown.size(); ++i) {
       const int shift = (zaf::kGreyPixelsPerByte - 1 - int(i % zaf::kGreyPixelsPerByte)) * zaf::kGreyPixelBits;
       shown[i] = uint8_t(((reader->frame[i / zaf::kGreyPixelsPerByte] >> shift) & kGreyMask) * kGreyLuma);

@@ -37,7 +37,7 @@ TEST(CaptureInMemory, PicturesInTheFourGreys) {
     zafweb::load_clip(kom, loaded);
     ASSERT_TRUE(loaded.playable()) << loaded.problem;
     for (int f = 0; f < loaded.header.frame_count; ++f) {
-      zafplay::FramePicture picture;
+      zafclip::FramePicture picture;
       zafweb::picture_at(loaded, f, picture);
       for (size_t i = 0; i < picture.size(); ++i)
         ASSERT_TRUE(picture[i] == 0 || picture[i] == 6 * 17 || picture[i] == 9 * 17 ||
@@ -78,7 +78,7 @@ TEST(CaptureInMemory, AWholeCaptureTheChainMakesIntoAClip) {
     ASSERT_TRUE(zafweb::make_clip(kom, options, {}, clip, error)) << error;
     zafweb::load_clip(clip, loaded);
     ASSERT_TRUE(loaded.playable()) << loaded.problem;
-    EXPECT_EQ(loaded.header.kind, zafplay::ClipKind::zaf5);
+    EXPECT_EQ(loaded.header.kind, zafclip::ClipKind::zaf5);
     EXPECT_EQ(loaded.header.frame_count, frames);
     EXPECT_EQ(loaded.header.sample_rate, 10400);
   }

@@ -32,9 +32,9 @@ TEST(LoadedClip, EveryCutIsRefusedTheWholeClipDecoded) {
     }
     zafweb::load_clip(whole, clip);
     ASSERT_TRUE(clip.playable()) << clip.problem;
-    const bool kom = clip.header.kind == zafplay::ClipKind::kom;
+    const bool kom = clip.header.kind == zafclip::ClipKind::kom;
     EXPECT_EQ(clip.frames.size(), 3u * (kom ? zaf::kKomFrameBytes : zaf::kGreyFrameBytes));
-    const bool sound = zafplay::has_sound(clip.header);
+    const bool sound = zafclip::has_sound(clip.header);
     EXPECT_EQ(clip.samples.size(), sound ? 3u * 2 * clip.header.block_length : 0u);
   }
 }

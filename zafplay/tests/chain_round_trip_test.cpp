@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "zafplay/check.h"
-#include "zafplay/clip_reader.h"
+#include "clip/check.h"
+#include "clip/clip_reader.h"
 #include "komgen/capture.h"
 #include "komgen/picture.h"
 #include "komgen/tune.h"
@@ -41,12 +41,12 @@ void run(const TempDir& dir, const std::string& program, const std::vector<std::
 
 // The frames of a clip as its reader decodes them.
 std::vector<Bytes> decoded_frames(const std::string& path) {
-  auto reader = std::make_unique<zafplay::ClipReader>();
+  auto reader = std::make_unique<zafclip::ClipReader>();
   std::vector<Bytes> frames;
   std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr || zafplay::open_clip(in, *reader) != zafplay::ClipStatus::ok) return frames;
+  if (in == nullptr || zafclip::open_clip(in, *reader) != zafclip::ClipStatus::ok) return frames;
   for (int f = 0; f < reader->header.frame_count; ++f) {
-    if (zafplay::read_frame(*reader) != zafplay::ClipStatus::ok) break;
+    if (zafclip::read_frame(*reader) != zafclip::ClipStatus::ok) break;
     frames.emplace_back(reader->frame.begin(), reader->frame.end());
   }
   std::fclose(in);

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "zafplay/tests/clips.h"
-#include "zafplay/grey_image.h"
+#include "clip/grey_image.h"
 #include "zafplay/tests/media.h"
 #include "tests/support/fixtures.h"
-#include "zafplay/kom_sound.h"
+#include "clip/kom_sound.h"
 #include "zafplay/wav_writer.h"
 
 namespace {
@@ -24,7 +24,7 @@ using namespace zafplay_test;
 // Grey value of pixel (x, y) of a packed frame, as the exports should show it.
 uint8_t expected_grey(const Bytes& frame, int x, int y) {
   const uint8_t b = frame[size_t(y * 24 + x / 4)];
-  return zafplay::kGreyValues[(b >> (6 - 2 * (x % 4))) & 3];
+  return zafclip::kGreyValues[(b >> (6 - 2 * (x % 4))) & 3];
 }
 
 // Runs export_clip on clip bytes written to a file in dir.
@@ -89,8 +89,8 @@ TEST(Export, ContactSheetTilesEveryNthFrame) {
       for (int x = 0; x < 96; ++x)
         ASSERT_EQ(png.at(lefts[t] + x, 4 + y), expected_grey(sample.frames[frames[t]], x, y));
   // The gaps around and between the tiles.
-  for (int x : {0, 3, 100, 103, 203}) EXPECT_EQ(png.at(x, 50), zafplay::kSheetBackground);
-  for (int y : {0, 3, 96, 99}) EXPECT_EQ(png.at(50, y), zafplay::kSheetBackground);
+  for (int x : {0, 3, 100, 103, 203}) EXPECT_EQ(png.at(x, 50), zafclip::kSheetBackground);
+  for (int y : {0, 3, 96, 99}) EXPECT_EQ(png.at(50, y), zafclip::kSheetBackground);
 }
 
 TEST(Export, SheetLayout) {
@@ -104,7 +104,7 @@ TEST(Export, SheetLayout) {
       {60, 10, 2, 6, 4 + 10 * 196, 4 + 6 * 188},
   };
   for (const Case& c : cases) {
-    const zafplay::SheetLayout l = zafplay::sheet_layout(c.tiles, c.columns, c.scale);
+    const zafclip::SheetLayout l = zafclip::sheet_layout(c.tiles, c.columns, c.scale);
     EXPECT_EQ(l.rows, c.rows) << c.tiles;
     EXPECT_EQ(l.width, c.width) << c.tiles;
     EXPECT_EQ(l.height, c.height) << c.tiles;
@@ -141,35 +141,35 @@ TEST(Export, SoundAsEightBitWav) {
 // blocks) is past 2^33 samples; past a plain WAV's 32-bit sizes the file is RF64.
 TEST(Export, LongSoundsAreCountedInSixtyFourBitsAndWrittenAsRf64) {
   struct Case {
-    zafplay::ClipKind kind;
+    zafclip::ClipKind kind;
     uint16_t frames, block;
     int64_t samples;
     zafplay::WavKind wav;
   };
-  using zafplay::ClipKind, zafplay::WavKind;
+  using zafclip::ClipKind, zafplay::WavKind;
   const Case cases[] = {
-      {ClipKind::zaf5, 65535, 65535, 8589672450, WavKind::rf64},
-      {ClipKind::zaf5, 32769, 65535, 4295032830, WavKind::rf64},
-      {ClipKind::zaf5, 32768, 65535, 4294901760, WavKind::wav},
-      {ClipKind::zaf5, 16384, 65535, 2147450880, WavKind::wav},  // past 2^31
-      {ClipKind::kom, 32767, 65535, 4294770690, WavKind::wav},   // the longest capture fits
-      {ClipKind::zaf4, 65535, 65535, 0, WavKind::wav},
+      {zafclip::ClipKind::zaf5, 65535, 65535, 8589672450, WavKind::rf64},
+      {zafclip::ClipKind::zaf5, 32769, 65535, 4295032830, WavKind::rf64},
+      {zafclip::ClipKind::zaf5, 32768, 65535, 4294901760, WavKind::wav},
+      {zafclip::ClipKind::zaf5, 16384, 65535, 2147450880, WavKind::wav},  // past 2^31
+      {zafclip::ClipKind::kom, 32767, 65535, 4294770690, WavKind::wav},   // the longest capture fits
+      {zafclip::ClipKind::zaf4, 65535, 65535, 0, WavKind::wav},
   };
   for (const Case& c : cases) {
-    zafplay::ClipHeader h;
+    zafclip::ClipHeader h;
     h.kind = c.kind;
     h.frame_count = c.frames;
     h.block_length = c.block;
     h.sample_rate = 10400;
-    EXPECT_EQ(zafplay::sound_samples(h), c.samples) << c.frames;
-    EXPECT_EQ(zafplay::wav_kind_for(zafplay::sound_samples(h)), c.wav) << c.frames;
+    EXPECT_EQ(zafclip::sound_samples(h), c.samples) << c.frames;
+    EXPECT_EQ(zafplay::wav_kind_for(zafclip::sound_samples(h)), c.wav) << c.frames;
   }
   EXPECT_EQ(zafplay::wav_kind_for(zafplay::kMaxWavDataBytes), WavKind::wav);
   EXPECT_EQ(zafplay::wav_kind_for(zafplay::kMaxWavDataBytes + 1), WavKind::rf64);
 
   // Such a sound cannot be made in memory for standard output: refused before writing.
-  zafplay::ClipHeader longest;
-  longest.kind = ClipKind::zaf5;
+  zafclip::ClipHeader longest;
+  longest.kind = zafclip::ClipKind::zaf5;
   longest.frame_count = longest.block_length = 65535;
   longest.sample_rate = 10400;
   zafplay::ExportSettings to_stdout;
@@ -206,7 +206,7 @@ TEST(Export, Rf64HoldsTheSameSamples) {
 TEST(Export, NibblesBecomeTheTopOfEightBitSamples) {
   const Bytes block = {0x8F, 0x07, 0xA5};
   Bytes samples(6);
-  zafplay::unpack_sound(block, samples);
+  zafclip::unpack_sound(block, samples);
   EXPECT_EQ(samples, (Bytes{0x80, 0xF0, 0x00, 0x70, 0xA0, 0x50}));
 }
 
@@ -218,8 +218,8 @@ TEST(Export, FramePngNames) {
 }
 
 TEST(Export, RefusedBeforeAnythingIsWritten) {
-  const auto header = [](zafplay::ClipKind kind, uint16_t frames, uint16_t rate) {
-    zafplay::ClipHeader h;
+  const auto header = [](zafclip::ClipKind kind, uint16_t frames, uint16_t rate) {
+    zafclip::ClipHeader h;
     h.kind = kind;
     h.frame_count = frames;
     h.sample_rate = rate;
@@ -236,31 +236,31 @@ TEST(Export, RefusedBeforeAnythingIsWritten) {
   both_to_stdout.sheet = both_to_stdout.wav = "-";
   zafplay::ExportSettings frames_to_stdout;
   frames_to_stdout.frames_dir = "-";
-  zafplay::ClipHeader no_rate = header(zafplay::ClipKind::kom, 3, 0);
+  zafclip::ClipHeader no_rate = header(zafclip::ClipKind::kom, 3, 0);
   no_rate.rate_code = 1;
   struct Case {
     zafplay::ExportSettings settings;
-    zafplay::ClipHeader header;
+    zafclip::ClipHeader header;
     std::string error;  // empty: accepted
   };
   const Case cases[] = {
-      {wav, header(zafplay::ClipKind::zaf4, 3, 0), "a ZAF4 clip has no sound; no WAV written"},
-      {wav, header(zafplay::ClipKind::zaf3, 3, 0), "a ZAF3 clip has no sound; no WAV written"},
-      {wav, header(zafplay::ClipKind::zaf5, 3, 0),
+      {wav, header(zafclip::ClipKind::zaf4, 3, 0), "a ZAF4 clip has no sound; no WAV written"},
+      {wav, header(zafclip::ClipKind::zaf3, 3, 0), "a ZAF3 clip has no sound; no WAV written"},
+      {wav, header(zafclip::ClipKind::zaf5, 3, 0),
        "the sound has a sample rate of 0; no WAV written"},
-      {wav, header(zafplay::ClipKind::zaf5, 0, 10400), ""},
-      {sheet, header(zafplay::ClipKind::zaf4, 0, 0),
+      {wav, header(zafclip::ClipKind::zaf5, 0, 10400), ""},
+      {sheet, header(zafclip::ClipKind::zaf4, 0, 0),
        "the clip has no frames; no contact sheet written"},
-      {sheet, header(zafplay::ClipKind::zaf4, 65535, 0), ""},  // every 1093rd frame
-      {huge, header(zafplay::ClipKind::zaf4, 1025, 0),
+      {sheet, header(zafclip::ClipKind::zaf4, 65535, 0), ""},  // every 1093rd frame
+      {huge, header(zafclip::ClipKind::zaf4, 1025, 0),
        "a contact sheet of 1025 frames at scale 1 is too large (at most 1024 frames and 64 M "
        "pixels); use --every"},
-      {huge, header(zafplay::ClipKind::zaf4, 1024, 0), ""},
-      {wav, header(zafplay::ClipKind::kom, 3, 15600), ""},
+      {huge, header(zafclip::ClipKind::zaf4, 1024, 0), ""},
+      {wav, header(zafclip::ClipKind::kom, 3, 15600), ""},
       {wav, no_rate, "the capture's rate code 1 gives no sample rate; no WAV written"},
-      {both_to_stdout, header(zafplay::ClipKind::zaf5, 3, 10400),
+      {both_to_stdout, header(zafclip::ClipKind::zaf5, 3, 10400),
        "the contact sheet and the WAV cannot both go to standard output"},
-      {frames_to_stdout, header(zafplay::ClipKind::zaf5, 3, 10400),
+      {frames_to_stdout, header(zafclip::ClipKind::zaf5, 3, 10400),
        "frame PNGs go into a folder, not to standard output; give --frames-dir a folder"},
   };
   for (const Case& c : cases) {
@@ -289,7 +289,7 @@ TEST(Export, CaptureFramesInColourAndAtTheScreensAspect) {
   zafplay::ExportSettings s;
   s.frames_dir = dir.file("frames");
   s.sheet = dir.file("sheet.png");
-  s.aspect = zafplay::Aspect::screen;
+  s.aspect = zafclip::Aspect::screen;
   std::string report, error;
   ASSERT_TRUE(run_export(dir, zaftest::make_kom(c), s, report, error)) << error;
   for (int i = 0; i < 2; ++i) {
@@ -316,7 +316,7 @@ TEST(Export, CaptureFramesInColourAndAtTheScreensAspect) {
   EXPECT_EQ(sheet.channels, 3);
   EXPECT_EQ(sheet.width, 4 + 2 * (120 + 4));
   EXPECT_EQ(sheet.at(4 + 124, 4, 1), 14 * 17);  // the second tile, frame 1's green
-  EXPECT_EQ(sheet.at(0, 0, 2), zafplay::kSheetBackground);
+  EXPECT_EQ(sheet.at(0, 0, 2), zafclip::kSheetBackground);
 }
 
 // The sound of a capture is the ADPCM of its sound area decoded as adpdec does by default.
@@ -326,7 +326,7 @@ TEST(Export, CaptureSoundDecoded) {
   const Bytes block = {0x77, 0x77, 0x08};
   Bytes samples(6);
   zaf::SampleState state;
-  zafplay::decode_kom_sound(state, block, samples);
+  zafclip::decode_kom_sound(state, block, samples);
   EXPECT_EQ(samples, (Bytes{128 + 15, 128 + 48, 128 + 120, 128 + 127, 128 + 84, 128 + 121}));
 }
 

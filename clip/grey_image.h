@@ -8,7 +8,7 @@
 
 #include "formats/zaf.h"
 
-namespace zafplay {
+namespace zafclip {
 
 // Grey levels 0 (black) .. 3 (white) as 8-bit values.
 constexpr std::array<uint8_t, 4> kGreyValues = {0, 85, 170, 255};
@@ -56,4 +56,4 @@ SheetLayout sheet_layout(int tiles, int columns, int scale, Aspect aspect = Aspe
 // Top left corner of tile number tile (row by row).
 void tile_origin(const SheetLayout& layout, int tile, int& left, int& top);
 
-}  // namespace zafplay
+}  // namespace zafclip

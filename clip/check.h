@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "zafplay/clip_reader.h"
+#include "clip/clip_reader.h"
 
-namespace zafplay {
+namespace zafclip {
 
 // Sizes of the frames in the file, gathered while checking.
 struct ClipStats {
@@ -26,4 +26,4 @@ double clip_duration(const ClipHeader& header);
 // The summary lines: kind, frames, frame rate, sound, duration, bytes per frame.
 void print_summary(std::FILE* out, const ClipHeader& header, const ClipStats& stats);
 
-}  // namespace zafplay
+}  // namespace zafclip

@@ -20,7 +20,7 @@
 #include "formats/payload.h"
 #include "formats/zaf.h"
 
-namespace zafplay {
+namespace zafclip {
 
 enum class ClipKind { zaf3, zaf4, zaf5, kom };
 
@@ -105,4 +105,4 @@ bool has_sound(const ClipHeader& header);
 // to 65535 x 65535 x 2, past 32 bits.
 int64_t sound_samples(const ClipHeader& header);
 
-}  // namespace zafplay
+}  // namespace zafclip

@@ -1,20 +1,20 @@
 // Reading clips back: the three kinds, the header's free text, every fault the reader
 // reports with its text, and a clip cut at every length.
-#include "zafplay/clip_reader.h"
+#include "clip/clip_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
 
-#include "zafplay/check.h"
+#include "clip/check.h"
 #include "zafplay/tests/clips.h"
 #include "tests/support/fixtures.h"
 
 namespace {
 
 using namespace zafplay_test;
-using zafplay::ClipStatus;
+using zafclip::ClipStatus;
 
 // An in-memory stream over bytes (which must outlive it).
 struct MemoryFile {
@@ -30,18 +30,18 @@ struct MemoryFile {
 };
 
 struct Checked {
-  ClipStatus status;
+  zafclip::ClipStatus status;
   std::string text;
-  zafplay::ClipStats stats;
+  zafclip::ClipStats stats;
   int frame_count;  // as the header says
 };
 
 Checked check(const Bytes& clip) {
-  static auto reader = std::make_unique<zafplay::ClipReader>();
+  static auto reader = std::make_unique<zafclip::ClipReader>();
   MemoryFile f(clip);
   Checked c;
-  c.status = zafplay::check_clip(f.file, *reader, c.stats);
-  c.text = zafplay::describe(*reader, c.status);
+  c.status = zafclip::check_clip(f.file, *reader, c.stats);
+  c.text = zafclip::describe(*reader, c.status);
   c.frame_count = reader->header.frame_count;
   return c;
 }
@@ -62,17 +62,17 @@ TEST(ClipReader, ReadsEachKindFrameByFrame) {
       {"ZAF4", make_zaf4(12, payloads)},
       {"ZAF5", sample.bytes},
   };
-  auto reader = std::make_unique<zafplay::ClipReader>();
+  auto reader = std::make_unique<zafclip::ClipReader>();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MemoryFile f(c.clip);
-    ASSERT_EQ(zafplay::open_clip(f.file, *reader), ClipStatus::ok);
-    EXPECT_STREQ(zafplay::kind_name(reader->header.kind), c.name);
+    ASSERT_EQ(zafclip::open_clip(f.file, *reader), zafclip::ClipStatus::ok);
+    EXPECT_STREQ(zafclip::kind_name(reader->header.kind), c.name);
     ASSERT_EQ(reader->header.frame_count, 3);
     for (size_t i = 0; i < frames.size(); ++i) {
-      ASSERT_EQ(zafplay::read_frame(*reader), ClipStatus::ok) << "frame " << i;
+      ASSERT_EQ(zafclip::read_frame(*reader), zafclip::ClipStatus::ok) << "frame " << i;
       EXPECT_EQ(bytes_of(reader->frame), frames[i]) << "frame " << i;
-      if (reader->header.kind == zafplay::ClipKind::zaf5) {
+      if (reader->header.kind == zafclip::ClipKind::zaf5) {
         EXPECT_EQ(bytes_of(std::span(reader->sound).first(6)), sample.sounds[i]);
       }
     }
@@ -80,28 +80,28 @@ TEST(ClipReader, ReadsEachKindFrameByFrame) {
 }
 
 TEST(ClipReader, HeaderFields) {
-  auto reader = std::make_unique<zafplay::ClipReader>();
+  auto reader = std::make_unique<zafclip::ClipReader>();
   {
     const Bytes clip = make_zaf4(15, {copy_payload()});
     MemoryFile f(clip);
-    ASSERT_EQ(zafplay::open_clip(f.file, *reader), ClipStatus::ok);
+    ASSERT_EQ(zafclip::open_clip(f.file, *reader), zafclip::ClipStatus::ok);
     EXPECT_EQ(reader->header.frame_rate, 15);
-    EXPECT_DOUBLE_EQ(zafplay::clip_frame_rate(reader->header), 15.0);
+    EXPECT_DOUBLE_EQ(zafclip::clip_frame_rate(reader->header), 15.0);
   }
   {
     const Bytes clip = zaf5_header(300, 10400, 346);
     MemoryFile f(clip);
-    ASSERT_EQ(zafplay::open_clip(f.file, *reader), ClipStatus::ok);
+    ASSERT_EQ(zafclip::open_clip(f.file, *reader), zafclip::ClipStatus::ok);
     EXPECT_EQ(reader->header.frame_count, 300);
     EXPECT_EQ(reader->header.sample_rate, 10400);
     EXPECT_EQ(reader->header.block_length, 346);
-    EXPECT_DOUBLE_EQ(zafplay::clip_frame_rate(reader->header), 10400.0 / 692);
+    EXPECT_DOUBLE_EQ(zafclip::clip_frame_rate(reader->header), 10400.0 / 692);
   }
   {
     const Bytes clip = zaf5_header(1, 10400, 0);  // no sound: no rate either
     MemoryFile f(clip);
-    ASSERT_EQ(zafplay::open_clip(f.file, *reader), ClipStatus::ok);
-    EXPECT_EQ(zafplay::clip_frame_rate(reader->header), 0.0);
+    ASSERT_EQ(zafclip::open_clip(f.file, *reader), zafclip::ClipStatus::ok);
+    EXPECT_EQ(zafclip::clip_frame_rate(reader->header), 0.0);
   }
 }
 
@@ -110,7 +110,7 @@ TEST(ClipReader, SkipsTextBeforeTheEndOfTextMark) {
   const Bytes clip = Bytes{'Z', 'A', 'F', '4', 'h', 'e', 'l', 'l', 'o', 0x1A, 1, 0, 10, 0} +
                      record_of(literal_payload(frame));
   const Checked c = check(clip);
-  EXPECT_EQ(c.status, ClipStatus::ok) << c.text;
+  EXPECT_EQ(c.status, zafclip::ClipStatus::ok) << c.text;
   EXPECT_EQ(c.stats.frames, 1);
 }
 
@@ -123,51 +123,51 @@ TEST(ClipReader, ReportsEveryFault) {
   struct Case {
     const char* name;
     Bytes clip;
-    ClipStatus status;
+    zafclip::ClipStatus status;
     std::string text;
   };
   const Case cases[] = {
-      {"empty file", {}, ClipStatus::bad_magic, "not a KOM capture or a ZAF3, ZAF4 or ZAF5 clip"},
-      {"three bytes", {'Z', 'A', 'F'}, ClipStatus::bad_magic, "not a KOM capture or a ZAF3, ZAF4 or ZAF5 clip"},
-      {"lower case magic", zaf_header("zaf4", 0, 15), ClipStatus::bad_magic,
+      {"empty file", {}, zafclip::ClipStatus::bad_magic, "not a KOM capture or a ZAF3, ZAF4 or ZAF5 clip"},
+      {"three bytes", {'Z', 'A', 'F'}, zafclip::ClipStatus::bad_magic, "not a KOM capture or a ZAF3, ZAF4 or ZAF5 clip"},
+      {"lower case magic", zaf_header("zaf4", 0, 15), zafclip::ClipStatus::bad_magic,
        "not a KOM capture or a ZAF3, ZAF4 or ZAF5 clip"},
-      {"ZAF6", zaf_header("ZAF6", 0, 15), ClipStatus::bad_magic, "not a KOM capture or a ZAF3, ZAF4 or ZAF5 clip"},
-      {"no end-of-text mark", {'Z', 'A', 'F', '4', 'x', 'y'}, ClipStatus::short_header,
+      {"ZAF6", zaf_header("ZAF6", 0, 15), zafclip::ClipStatus::bad_magic, "not a KOM capture or a ZAF3, ZAF4 or ZAF5 clip"},
+      {"no end-of-text mark", {'Z', 'A', 'F', '4', 'x', 'y'}, zafclip::ClipStatus::short_header,
        "the header is cut short"},
-      {"ZAF4 header cut in the count", {'Z', 'A', 'F', '4', 0x1A, 1}, ClipStatus::short_header,
+      {"ZAF4 header cut in the count", {'Z', 'A', 'F', '4', 0x1A, 1}, zafclip::ClipStatus::short_header,
        "the header is cut short"},
       {"ZAF5 header without its last byte",
        drop_last(zaf5_header(0, 10400, 6), 1),
-       ClipStatus::short_header, "the header is cut short"},
+       zafclip::ClipStatus::short_header, "the header is cut short"},
       {"ZAF5 of another size", [] {
          Bytes h = zaf5_header(0, 10400, 6);
          h[7] = 100;
          return h;
        }(),
-       ClipStatus::bad_geometry,
+       zafclip::ClipStatus::bad_geometry,
        "frames of 100 x 92 pixels at 2 bits are not supported (only 96 x 92 at 2 bits)"},
       {"ZAF3 frame cut short", zaf_header("ZAF3", 2, 15) + frame + times(100, 0),
-       ClipStatus::frame_cut_short,
+       zafclip::ClipStatus::frame_cut_short,
        "the clip ends inside frame 1; the header says 2 frames"},
       {"ZAF4 with fewer records than its count", zaf_header("ZAF4", 3, 15) + good_record,
-       ClipStatus::record_cut_short,
+       zafclip::ClipStatus::record_cut_short,
        "the clip ends inside the record of frame 1; the header says 3 frames"},
       {"record running past the end of the file",
        zaf_header("ZAF4", 1, 15) + Bytes{0xC5, 0x08} + literal_payload(frame),
-       ClipStatus::record_cut_short,
+       zafclip::ClipStatus::record_cut_short,
        "the clip ends inside the record of frame 0; the header says 1 frame"},
       {"record length over the buffer", zaf_header("ZAF4", 1, 15) + Bytes{0x41, 0x11},
-       ClipStatus::payload_too_long, "frame 0: payload length 4417 is over 4416"},
+       zafclip::ClipStatus::payload_too_long, "frame 0: payload length 4417 is over 4416"},
       {"payload that ends early", zaf_header("ZAF4", 1, 15) + record_of(short_payload),
-       ClipStatus::bad_payload, "frame 0: payload ends before the frame is complete"},
+       zafclip::ClipStatus::bad_payload, "frame 0: payload ends before the frame is complete"},
       {"payload that overruns the frame", zaf_header("ZAF4", 2, 15) + good_record +
                                                record_of(overrun),
-       ClipStatus::bad_payload, "frame 1: payload runs past the end of the frame"},
+       zafclip::ClipStatus::bad_payload, "frame 1: payload runs past the end of the frame"},
       {"payload with bytes left over",
        zaf_header("ZAF4", 1, 15) + record_of(literal_payload(frame) + Bytes{0x7F}),
-       ClipStatus::bad_payload, "frame 0: payload has bytes left after the frame"},
+       zafclip::ClipStatus::bad_payload, "frame 0: payload has bytes left after the frame"},
       {"ZAF5 sound block cut short", zaf5_header(1, 10400, 6) + Bytes{1, 2, 3},
-       ClipStatus::sound_cut_short,
+       zafclip::ClipStatus::sound_cut_short,
        "the clip ends inside the sound block of frame 0; the header says 1 frame"},
   };
   for (const Case& c : cases) {
@@ -179,10 +179,10 @@ TEST(ClipReader, ReportsEveryFault) {
 }
 
 TEST(ClipReader, ZeroFramesAndTrailingBytes) {
-  EXPECT_EQ(check(zaf_header("ZAF4", 0, 15)).status, ClipStatus::ok);
-  EXPECT_EQ(check(zaf5_header(0, 15600, 520)).status, ClipStatus::ok);
+  EXPECT_EQ(check(zaf_header("ZAF4", 0, 15)).status, zafclip::ClipStatus::ok);
+  EXPECT_EQ(check(zaf5_header(0, 15600, 520)).status, zafclip::ClipStatus::ok);
   const Checked c = check(make_zaf4(15, {copy_payload()}) + Bytes{1, 2, 3});
-  EXPECT_EQ(c.status, ClipStatus::ok);
+  EXPECT_EQ(c.status, zafclip::ClipStatus::ok);
   EXPECT_EQ(c.stats.trailing_bytes, 3);
 }
 
@@ -194,9 +194,9 @@ TEST(ClipReader, EveryCutOfAValidClipIsRejected) {
     for (size_t n = 0; n < clip->size(); ++n) {
       const Bytes cut(clip->begin(), clip->begin() + long(n));
       const Checked c = check(cut);
-      ASSERT_NE(c.status, ClipStatus::ok) << "cut at " << n << " of " << clip->size();
+      ASSERT_NE(c.status, zafclip::ClipStatus::ok) << "cut at " << n << " of " << clip->size();
     }
-    EXPECT_EQ(check(*clip).status, ClipStatus::ok);
+    EXPECT_EQ(check(*clip).status, zafclip::ClipStatus::ok);
   }
 }
 
@@ -213,7 +213,7 @@ TEST(ClipReader, AnyByteChangedStaysInBounds) {
       Bytes changed = clip;
       changed[at] = v;
       const Checked c = check(changed);
-      if (c.status == ClipStatus::ok) {
+      if (c.status == zafclip::ClipStatus::ok) {
         ASSERT_EQ(c.stats.frames, c.frame_count) << at;
       }
     }
@@ -223,7 +223,7 @@ TEST(ClipReader, AnyByteChangedStaysInBounds) {
 TEST(ClipReader, StatsOfFrameSizes) {
   const SampleClip sample = sample_zaf5();
   const Checked c = check(sample.bytes);
-  ASSERT_EQ(c.status, ClipStatus::ok);
+  ASSERT_EQ(c.status, zafclip::ClipStatus::ok);
   // Sound block 6, length bytes 2, payloads of 2244, 36 and 2244 bytes.
   EXPECT_EQ(c.stats.frames, 3);
   EXPECT_EQ(c.stats.min_bytes, 6 + 2 + 36);
@@ -253,25 +253,25 @@ Bytes capture(uint16_t count, int frames, uint16_t block, uint8_t rate_code = 4,
 
 TEST(ClipReader, ReadsACaptureFrameByFrameThenItsSound) {
   const Bytes clip = capture(3, 3, 520);
-  auto reader = std::make_unique<zafplay::ClipReader>();
+  auto reader = std::make_unique<zafclip::ClipReader>();
   MemoryFile f(clip);
-  ASSERT_EQ(zafplay::open_clip(f.file, *reader), ClipStatus::ok);
-  const zafplay::ClipHeader& h = reader->header;
-  EXPECT_STREQ(zafplay::kind_name(h.kind), "KOM");
+  ASSERT_EQ(zafclip::open_clip(f.file, *reader), zafclip::ClipStatus::ok);
+  const zafclip::ClipHeader& h = reader->header;
+  EXPECT_STREQ(zafclip::kind_name(h.kind), "KOM");
   EXPECT_EQ(h.frame_count, 3);
   EXPECT_EQ(h.block_length, 520);
   EXPECT_EQ(h.sample_rate, 15600);
   EXPECT_EQ(h.kom_frame_rate, 15);
-  EXPECT_DOUBLE_EQ(zafplay::clip_frame_rate(h), 15.0);
+  EXPECT_DOUBLE_EQ(zafclip::clip_frame_rate(h), 15.0);
   EXPECT_EQ(h.frame_area_offset, long(4 + 4 + 7));
   for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(zafplay::read_frame(*reader), ClipStatus::ok);
+    ASSERT_EQ(zafclip::read_frame(*reader), zafclip::ClipStatus::ok);
     EXPECT_EQ(reader->kom_frame[0], i);
     EXPECT_EQ(reader->kom_frame[384 + 8831], i);
   }
   const Bytes sound = zaftest::varied_bytes(3 * 520);
   for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(zafplay::read_sound_block(*reader), ClipStatus::ok);
+    ASSERT_EQ(zafclip::read_sound_block(*reader), zafclip::ClipStatus::ok);
     EXPECT_EQ(bytes_of(std::span(reader->sound).first(520)),
               Bytes(sound.begin() + i * 520, sound.begin() + (i + 1) * 520));
   }
@@ -281,25 +281,25 @@ TEST(ClipReader, CaptureRatesAndFaults) {
   struct Case {
     const char* name;
     Bytes clip;
-    ClipStatus status;
+    zafclip::ClipStatus status;
     std::string text;
     int kom_frame_rate;
   };
   const Case cases[] = {
-      {"10400 Hz, 650-byte blocks", capture(2, 2, 650, 3), ClipStatus::ok, "no fault", 8},
-      {"rate code 1: no sound rate", capture(1, 1, 520, 1), ClipStatus::ok, "no fault", 0},
-      {"rate code 7: no sound rate", capture(1, 1, 520, 7), ClipStatus::ok, "no fault", 0},
-      {"block size 0", capture(1, 1, 0), ClipStatus::ok, "no fault", 0},
-      {"no frames", capture(0, 0, 520), ClipStatus::ok, "no fault", 15},
+      {"10400 Hz, 650-byte blocks", capture(2, 2, 650, 3), zafclip::ClipStatus::ok, "no fault", 8},
+      {"rate code 1: no sound rate", capture(1, 1, 520, 1), zafclip::ClipStatus::ok, "no fault", 0},
+      {"rate code 7: no sound rate", capture(1, 1, 520, 7), zafclip::ClipStatus::ok, "no fault", 0},
+      {"block size 0", capture(1, 1, 0), zafclip::ClipStatus::ok, "no fault", 0},
+      {"no frames", capture(0, 0, 520), zafclip::ClipStatus::ok, "no fault", 15},
       {"header cut in the block size", Bytes{'K', 'O', 'M', '3', 0x1A, 0, 1, 2},
-       ClipStatus::short_header, "the header is cut short", 0},
-      {"KOM4", Bytes{'K', 'O', 'M', '4', 0x1A, 0, 0, 0, 0, 4, 0}, ClipStatus::bad_magic,
+       zafclip::ClipStatus::short_header, "the header is cut short", 0},
+      {"KOM4", Bytes{'K', 'O', 'M', '4', 0x1A, 0, 0, 0, 0, 4, 0}, zafclip::ClipStatus::bad_magic,
        "not a KOM capture or a ZAF3, ZAF4 or ZAF5 clip", 0},
-      {"count 32768", capture(32768, 0, 520), ClipStatus::count_too_large,
+      {"count 32768", capture(32768, 0, 520), zafclip::ClipStatus::count_too_large,
        "the frame count 32768 is over 32767, the most the converters read", 15},
-      {"a frame missing", capture(3, 2, 520, 4, 0), ClipStatus::frame_cut_short,
+      {"a frame missing", capture(3, 2, 520, 4, 0), zafclip::ClipStatus::frame_cut_short,
        "the clip ends inside frame 2; the header says 3 frames", 15},
-      {"sound area cut short", capture(2, 2, 520, 4, 700), ClipStatus::sound_area_cut_short,
+      {"sound area cut short", capture(2, 2, 520, 4, 700), zafclip::ClipStatus::sound_area_cut_short,
        "the sound area ends inside the block of frame 1; the header says 2 frames of 520 bytes",
        15},
   };
@@ -308,9 +308,9 @@ TEST(ClipReader, CaptureRatesAndFaults) {
     const Checked got = check(c.clip);
     EXPECT_EQ(got.status, c.status);
     EXPECT_EQ(got.text, c.text);
-    auto reader = std::make_unique<zafplay::ClipReader>();
+    auto reader = std::make_unique<zafclip::ClipReader>();
     MemoryFile f(c.clip);
-    zafplay::open_clip(f.file, *reader);
+    zafclip::open_clip(f.file, *reader);
     EXPECT_EQ(reader->header.kom_frame_rate, c.kom_frame_rate);
   }
   const Checked cut = check(capture(1, 1, 520));

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <span>
 
-namespace zafplay {
+namespace zafclip {
 
 // 8-bit unsigned value of every sample in block, in order: 2 x block.size() values.
 void unpack_sound(std::span<const uint8_t> block, std::span<uint8_t> samples);
 
-}  // namespace zafplay
+}  // namespace zafclip

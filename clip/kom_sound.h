@@ -9,11 +9,11 @@
 
 #include "formats/adpcm.h"
 
-namespace zafplay {
+namespace zafclip {
 
 // Decodes block into samples, which holds 2 x block.size() samples; state (the decoder's and
 // the fed-back predictor) runs on from the block before.
 void decode_kom_sound(zaf::SampleState& state, std::span<const uint8_t> block,
                       std::span<uint8_t> samples);
 
-}  // namespace zafplay
+}  // namespace zafclip

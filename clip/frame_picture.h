@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <span>
 
-#include "zafplay/clip_reader.h"
-#include "zafplay/grey_image.h"
+#include "clip/clip_reader.h"
+#include "clip/grey_image.h"
 
-namespace zafplay {
+namespace zafclip {
 
 constexpr int kPictureBytes = zaf::kFrameWidth * zaf::kFrameHeight * 3;
 using FramePicture = std::array<uint8_t, kPictureBytes>;  // rows top to bottom, R G B
@@ -30,4 +30,4 @@ int image_channels(ClipKind kind);
 void draw_picture(const FramePicture& picture, int scale, Aspect aspect, GreyImage& image,
                   int left, int top);
 
-}  // namespace zafplay
+}  // namespace zafclip

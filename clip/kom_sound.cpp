@@ -1,9 +1,9 @@
-#include "zafplay/kom_sound.h"
+#include "clip/kom_sound.h"
 
 #include "formats/adpcm_encoder.h"
 #include "formats/pcm.h"
 
-namespace zafplay {
+namespace zafclip {
 
 namespace {
 
@@ -22,4 +22,4 @@ void decode_kom_sound(zaf::SampleState& s, std::span<const uint8_t> block,
   }
 }
 
-}  // namespace zafplay
+}  // namespace zafclip

@@ -1,8 +1,8 @@
-#include "zafplay/grey_image.h"
+#include "clip/grey_image.h"
 
 #include <algorithm>
 
-namespace zafplay {
+namespace zafclip {
 
 SheetLayout sheet_layout(int tiles, int columns, int scale, Aspect aspect) {
   SheetLayout l;
@@ -21,4 +21,4 @@ void tile_origin(const SheetLayout& l, int tile, int& left, int& top) {
   top = kSheetGap + (tile / l.columns) * (zaf::kFrameHeight * l.scale + kSheetGap);
 }
 
-}  // namespace zafplay
+}  // namespace zafclip

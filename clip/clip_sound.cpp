@@ -1,6 +1,6 @@
-#include "zafplay/clip_sound.h"
+#include "clip/clip_sound.h"
 
-namespace zafplay {
+namespace zafclip {
 
 void unpack_sound(std::span<const uint8_t> block, std::span<uint8_t> samples) {
   for (size_t i = 0; i < block.size(); ++i) {
@@ -9,4 +9,4 @@ void unpack_sound(std::span<const uint8_t> block, std::span<uint8_t> samples) {
   }
 }
 
-}  // namespace zafplay
+}  // namespace zafclip

@@ -1,10 +1,10 @@
-#include "zafplay/frame_picture.h"
+#include "clip/frame_picture.h"
 
 #include <algorithm>
 
 #include "formats/kom.h"
 
-namespace zafplay {
+namespace zafclip {
 
 namespace {
 
@@ -56,4 +56,4 @@ void draw_picture(const FramePicture& p, int scale, Aspect aspect, GreyImage& im
   }
 }
 
-}  // namespace zafplay
+}  // namespace zafclip

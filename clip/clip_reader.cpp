@@ -1,10 +1,10 @@
-#include "zafplay/clip_reader.h"
+#include "clip/clip_reader.h"
 
 #include <span>
 
 #include "formats/kom.h"
 
-namespace zafplay {
+namespace zafclip {
 
 namespace {
 
@@ -211,4 +211,4 @@ std::string describe(const ClipReader& r, ClipStatus status) {
   return "unknown fault";
 }
 
-}  // namespace zafplay
+}  // namespace zafclip

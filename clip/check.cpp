@@ -1,8 +1,8 @@
-#include "zafplay/check.h"
+#include "clip/check.h"
 
 #include <algorithm>
 
-namespace zafplay {
+namespace zafclip {
 
 namespace {
 
@@ -85,4 +85,4 @@ void print_summary(std::FILE* out, const ClipHeader& h, const ClipStats& s) {
                  double(s.total_bytes) / s.frames, s.min_bytes, s.max_bytes);
 }
 
-}  // namespace zafplay
+}  // namespace zafclip
