@@ -1,10 +1,13 @@
-// The README's examples run as written: every indented block that begins with a komgen
-// command (not its synopsis) runs as a shell script (with the built programs on PATH) in a
-// fresh folder, and must succeed line by line. The chain typed by hand gives what zafmake
-// makes.
+// The examples of README.md and docs/*.md run as written: every indented block that begins
+// with a komgen command (not its synopsis) runs as a shell script (with the built programs on
+// PATH) in a fresh folder, and must succeed line by line. The chain typed by hand gives what
+// zafmake makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/child_process.h"
@@ -36,14 +39,26 @@ std::vector<std::vector<std::string>> code_blocks(const std::string& text) {
   return blocks;
 }
 
-std::string readme() {
-  const zaftest::Bytes bytes = zaftest::read_file(std::string(ZAF_SOURCE_DIR) + "/README.md");
-  return std::string(bytes.begin(), bytes.end());
+// The code blocks of README.md, then of each docs/*.md in name order.
+std::vector<std::vector<std::string>> document_blocks() {
+  const std::filesystem::path source(ZAF_SOURCE_DIR);
+  std::vector<std::filesystem::path> documents;
+  for (const auto& entry : std::filesystem::directory_iterator(source / "docs"))
+    if (entry.path().extension() == ".md") documents.push_back(entry.path());
+  std::sort(documents.begin(), documents.end());
+  documents.insert(documents.begin(), source / "README.md");
+  std::vector<std::vector<std::string>> blocks;
+  for (const std::filesystem::path& document : documents) {
+    const zaftest::Bytes bytes = zaftest::read_file(document.string());
+    for (std::vector<std::string>& block : code_blocks(std::string(bytes.begin(), bytes.end())))
+      blocks.push_back(std::move(block));
+  }
+  return blocks;
 }
 
 TEST(Readme, ExamplesRunAsWritten) {
   int examples = 0;
-  for (const std::vector<std::string>& block : code_blocks(readme())) {
+  for (const std::vector<std::string>& block : document_blocks()) {
     // Command synopses ("komgen [options] ...") are not examples.
     if (block.front().rfind("komgen", 0) != 0 || block.front().find('[') != std::string::npos)
       continue;
