@@ -171,8 +171,7 @@ bool OutputFile::publish(std::string& error) {
     const bool may = replace_ == Replace::any ||
                      (replace_ == Replace::what_was_there && there == found_at_open_);
     if (!may) {
-      error = replace_ == Replace::never && there == found_at_open_ ? "exists; not replaced"
-                                                                    : kAppeared;
+      error = kAppeared;
       return false;
     }
     if (std::rename(temp_name_.c_str(), final_name_.c_str()) == 0) return true;

@@ -26,7 +26,8 @@ bool is_standard_output(const std::string& name);
 // What publishing may replace under the final name.
 enum class Replace {
   what_was_there,  // the file found there at open, if still the same; nothing that came since
-  never,           // nothing: the output is refused when any file is there
+  never,           // nothing: the caller found the name free when its work began, so a
+                   // file there now appeared meanwhile and is not replaced
   any,             // any file (--force), a protected one excepted
 };
 

@@ -223,6 +223,10 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
   }
   if (reader.failed()) return false;
   if (s.help || s.version) return true;
+  if (s.print_jobs && s.json) {  // the jobs are shell commands, never a JSON document
+    error = "--json does not go with --print-jobs, which prints shell commands";
+    return false;
+  }
 
   const int black_level = s.black < 0 ? 4 : s.black, white_level = s.white < 0 ? 4 : s.white;
   if (black_level + white_level == 16) {

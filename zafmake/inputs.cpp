@@ -20,18 +20,27 @@ struct Found {
   std::string error;
 };
 
+// A file of a folder left out, and why.
+using Skipped = std::pair<std::string, std::string>;
+
 // The captures and media files in a folder, sorted by path; with recursive, those in its
-// folders too. Other files go to skipped.
+// folders too. Other files, and names whose file cannot be reached (a link that leads
+// nowhere or round in a loop), go to skipped.
 std::vector<Found> inputs_in(const std::string& folder, bool recursive,
-                             std::vector<std::string>& skipped, std::string& error) {
+                             std::vector<Skipped>& skipped, std::string& error) {
   std::vector<Found> found;
   std::error_code ec;
   auto add = [&](const fs::directory_entry& e) {
     std::error_code type_ec;
-    if (!e.is_regular_file(type_ec)) return;
+    const bool regular = e.is_regular_file(type_ec);
     const std::string path = e.path().string();
+    if (type_ec) {
+      skipped.push_back({path, type_ec.message()});
+      return;
+    }
+    if (!regular) return;
     if (!is_capture_name(path) && !is_media_name(path)) {
-      skipped.push_back(path);
+      skipped.push_back({path, "neither a capture (.kom) nor a media file by its name"});
       return;
     }
     const fs::path below = e.path().lexically_relative(folder).parent_path();
@@ -118,11 +127,10 @@ bool list_jobs(const Settings& s, std::vector<Job>& jobs, std::string& error,
       found.push_back({operand, "", ec ? ec.message() : "No such file or directory"});
     } else if (fs::is_directory(st)) {
       std::string folder_error;
-      std::vector<std::string> skipped;
+      std::vector<Skipped> skipped;
       std::vector<Found> inside = inputs_in(operand, s.recursive, skipped, folder_error);
       if (notes != nullptr)
-        for (const std::string& path : skipped)
-          notes->push_back(path + ": skipped: neither a capture (.kom) nor a media file by its name");
+        for (const auto& [path, why] : skipped) notes->push_back(path + ": skipped: " + why);
       if (!folder_error.empty() || inside.empty())
         found.push_back({operand, "", folder_error.empty() ? "no captures or media files in this folder"
                                                            : folder_error});

@@ -30,9 +30,14 @@ constexpr const char* kTool = "zafmake";
 // Ctrl-C, a termination, or the reader of the messages gone (a closed pipe): the running
 // steps get the signal (a closed pipe ends them as a termination), no new step starts, and
 // every input ends through its own clean-up (scratch folder and temporary outputs
-// removed). A second Ctrl-C, termination or hang-up while that goes on removes them at
-// once and ends the run; every later write into the closed pipe raises SIGPIPE again.
+// removed); then zafmake ends by the first signal it got. A second Ctrl-C, termination or
+// hang-up while that goes on removes them at once and ends the run; every later write into
+// the closed pipe raises SIGPIPE again.
+std::atomic<int> first_signal{0};
+
 extern "C" void on_stop_signal(int signal_number) {
+  int none = 0;
+  first_signal.compare_exchange_strong(none, signal_number);
   if (signal_number == SIGPIPE) {
     if (!zafmake::stop_requested()) zafmake::request_stop(SIGTERM);
     return;
@@ -49,9 +54,7 @@ void catch_stop_signals() {
     sigaction(signal_number, &action, nullptr);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   zafmake::Settings settings;
   std::string error;
   if (!zafmake::parse_command_line(zaf::program_arguments(argc, argv), settings, error))
@@ -129,6 +132,20 @@ int main(int argc, char** argv) {
   const bool all_made = std::all_of(outcomes.begin(), outcomes.end(),
                                     [](const zafmake::Outcome& o) { return o.ok; });
   if (std::fflush(stdout) != 0) return 1;
-  if (zafmake::stop_requested()) return 130;  // as a shell reports a run stopped by Ctrl-C
+  // Stopped: by the signal it got, as any program it stops, so the caller sees 128 + its number.
+  if (first_signal != 0) zaf::cli::clean_up_and_die(first_signal);
   return all_made ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    zaf::cli::remove_registered_paths();
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", kTool, e.what());
+    return 1;
+  }
 }

@@ -52,13 +52,14 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-// Copies the whole of in to out; false on a read or write error.
-bool copy_stream(std::FILE* in, std::FILE* out) {
+// Copies the whole of in to out; 0, or the errno of a read or write error.
+int copy_stream(std::FILE* in, std::FILE* out) {
   std::array<char, 65536> buffer;
   size_t n = 0;
+  errno = 0;
   while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0)
-    if (std::fwrite(buffer.data(), 1, n, out) != n) return false;
-  return std::ferror(in) == 0;
+    if (std::fwrite(buffer.data(), 1, n, out) != n) return errno != 0 ? errno : EIO;
+  return std::ferror(in) == 0 ? 0 : (errno != 0 ? errno : EIO);
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -93,6 +94,16 @@ std::string with_input_name(std::string message, const std::string& program,
   return message;
 }
 
+// kommake asks for a length its own way where the source does not state one (a still
+// picture): zafmake's way is --end.
+std::string in_zafmake_terms(std::string message) {
+  for (const std::string asked : {"; give --duration", "; give --last-frame"})
+    if (message.size() >= asked.size() &&
+        message.compare(message.size() - asked.size(), asked.size(), asked) == 0)
+      return message.substr(0, message.size() - asked.size()) + "; give --end (such as --end 1s)";
+  return message;
+}
+
 // One input's run, step by step.
 class Maker {
  public:
@@ -107,7 +118,14 @@ class Maker {
 
   Outcome run() {
     const Clock::time_point started = Clock::now();
-    if (make()) {
+    bool made = false;
+    // Whatever goes wrong is this input's failure, with a message: no exception ends the run.
+    try {
+      made = make();
+    } catch (const std::exception& e) {
+      made = fail("zafmake", e.what());
+    }
+    if (made) {
       outcome_.ok = true;
       outcome_.seconds = seconds_since(started);
       std::error_code ec;
@@ -140,11 +158,13 @@ class Maker {
     // adpdec and adpthin give their messages on standard output, the others on standard error.
     const bool on_stdout = program == "adpdec" || program == "adpthin";
     std::string message = last_message(on_stdout ? r.out : r.err);
-    if (program == "kommake") message = with_input_name(message, program, media_, job_.shown);
+    if (program == "kommake")
+      message = in_zafmake_terms(with_input_name(message, program, media_, job_.shown));
     if (r.status != 0)
       return fail(program, message.empty() ? "exit status " + std::to_string(r.status) : message);
     // Usage texts end with status 0 in some programs: what counts is the file made.
-    if (!produced.empty() && !fs::exists(scratch_.file(produced)))
+    std::error_code ec;
+    if (!produced.empty() && !fs::exists(scratch_.file(produced), ec))
       return fail(program, "made no output" + (message.empty() ? "" : ": " + message));
     progress_.step_done(index_, joined(program, args), seconds_since(started));
     return true;
@@ -281,8 +301,10 @@ class Maker {
       if (!file->open(to, error)) return fail("zafmake", to + ": " + error);
       // From the scratch folder by copying: it may lie on another file system.
       File in(std::fopen(scratch_.file(from).c_str(), "rb"));
-      if (!in || !copy_stream(in.get(), file->stream()))
-        return fail("zafmake", to + ": write error");
+      if (!in) return fail("zafmake", "cannot open " + from + " in the scratch folder: " +
+                                          std::strerror(errno));
+      if (const int copy_errno = copy_stream(in.get(), file->stream()))
+        return fail("zafmake", to + ": write error: " + std::strerror(copy_errno));
       if (!file->is_stream()) record_provenance(fileno(file->stream()), made_from);
       files.push_back(std::move(file));
     }
@@ -379,7 +401,9 @@ class Maker {
     if (!run_step(command.program, command.args, frames, made)) return false;
     // kom2zaf stops with status 0 on its usage text or an early stop: the frames must all be there.
     if (std::holds_alternative<chain::Kom2zafStep>(step)) {
-      const auto size = fs::file_size(scratch_.file(made));
+      std::error_code ec;
+      const auto size = fs::file_size(scratch_.file(made), ec);
+      if (ec) return fail("kom2zaf", "cannot read what it made: " + ec.message());
       if (size != uintmax_t(zaf::kZafHeaderBytes) + uintmax_t(plan.frames()) * zaf::kGreyFrameBytes)
         return fail("kom2zaf", "made " + std::to_string(size) + " bytes, not a whole clip of " +
                                    std::to_string(plan.frames()) + " frames");

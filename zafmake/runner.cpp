@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +49,83 @@ bool is_stop_signal(int signal_number) {
   return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP;
 }
 
+// What the child does between fork and exec, with async-signal-safe calls only (another
+// thread may hold a lock the child would wait on for ever). Returns only on a failure, with
+// its errno.
+int become_program(const char* path, char* const* argv, const char* cwd, int out, int err,
+                   int& report, pid_t parent, const sigset_t& mask) {
+  // zafmake's handlers (which remove the scratch folders) are not the program's: each signal
+  // zafmake handles goes back to its default, as exec would do; an ignored one stays ignored.
+  for (int s = 1; s < NSIG; ++s) {
+    struct sigaction action {};
+    if (s == SIGKILL || s == SIGSTOP || sigaction(s, nullptr, &action) != 0) continue;
+    if (action.sa_handler != SIG_IGN && action.sa_handler != SIG_DFL) {
+      action = {};
+      action.sa_handler = SIG_DFL;
+      sigaction(s, &action, nullptr);
+    }
+  }
+  // The program dies with the thread that started it, which lives until the program ends:
+  // killed outright, zafmake leaves no program running on. A parent gone already before
+  // this took hold would never send the signal.
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) return errno;
+  if (getppid() != parent) return ESRCH;
+  const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (null < 0) return errno;
+  if (dup2(null, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) return errno;
+  // Nothing else reaches the program: not the files other inputs' workers have open at that
+  // moment (a temporary output, a capture being trimmed), nor what zafmake itself inherited.
+  // The report pipe, close-on-exec, goes to 3 and stays until the exec.
+  if (report != 3) {
+    if (dup3(report, 3, O_CLOEXEC) < 0) return errno;
+    report = 3;
+  }
+  closefrom(4);
+  if (chdir(cwd) != 0) return errno;
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+  execve(path, argv, environ);
+  return errno;
+}
+
+// Starts path as a child with standard output and error on out and err; 0, or the errno of
+// why it could not start. fork and exec rather than posix_spawn, for the parent-death signal.
+int start_child(const std::string& path, std::vector<char*>& argv, const std::string& cwd,
+                int out, int err, pid_t& pid) {
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return errno;
+  // No signal handler runs in the child before its own are back to the defaults.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  const pid_t parent = getpid();
+  pid = fork();
+  if (pid == 0) {
+    close(report[0]);
+    int to_parent = report[1];
+    const int failure =
+        become_program(path.c_str(), argv.data(), cwd.c_str(), out, err, to_parent, parent, before);
+    if (write(to_parent, &failure, sizeof failure) < 0) _exit(126);
+    _exit(127);
+  }
+  const int fork_errno = errno;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  close(report[1]);
+  if (pid < 0) {
+    close(report[0]);
+    return fork_errno;
+  }
+  // The pipe closes at the exec; an errno comes through it when the program did not start.
+  int failure = 0;
+  ssize_t n = 0;
+  while ((n = read(report[0], &failure, sizeof failure)) < 0 && errno == EINTR) {
+  }
+  close(report[0]);
+  if (n != ssize_t(sizeof failure)) return 0;
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  return failure != 0 ? failure : ECHILD;
+}
+
 struct Pipe {
   int read = -1, write = -1;
   bool open() {
@@ -84,23 +161,13 @@ ToolRun run_tool(const std::string& path, const std::vector<std::string>& args,
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out.write, 1);
-  posix_spawn_file_actions_adddup2(&actions, err.write, 2);
-  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  // Nothing else reaches the program: not the files other inputs' workers have open at that
-  // moment (a temporary output, a capture being trimmed), nor what zafmake itself inherited.
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const int start_errno = start_child(path, argv, cwd, out.write, err.write, pid);
   close(out.write);
   close(err.write);
   out.write = err.write = -1;
-  if (spawned != 0) {
-    run.start_error = std::strerror(spawned);
+  if (start_errno != 0) {
+    run.start_error = std::strerror(start_errno);
     out.close_all();
     err.close_all();
     return run;

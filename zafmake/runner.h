@@ -1,7 +1,9 @@
 // Runs one program of the toolkit the way the chain needs it: no shell, in a given folder,
 // standard input from /dev/null (never a terminal, so kom2zaf opens no window), standard
 // output and error captured, and no other file of zafmake's open in it. Frame counters
-// ("N\r") on standard output are reported as they come, for the progress line.
+// ("N\r") on standard output are reported as they come, for the progress line. The program
+// gets SIGKILL should the thread that started it end first (zafmake killed outright), and
+// run_tool returns only once the program has ended, so no program outlives zafmake.
 #pragma once
 
 #include <functional>

@@ -172,8 +172,7 @@ TEST(OutputFile, PublishingReplacesOnlyWhatTheRuleAllows) {
       {"... and with any", Replace::any, false, true, false, ""},
       {"the one there at open", Replace::what_was_there, true, false, false, ""},
       {"another in its place since", Replace::what_was_there, true, true, false, appeared},
-      {"the one there at open, with never", Replace::never, true, false, false,
-       "exists; not replaced"},
+      {"the one there at open, with never", Replace::never, true, false, false, appeared},
       {"an input, with any", Replace::any, true, false, true,
        "is an input of the run; not replaced"},
   };

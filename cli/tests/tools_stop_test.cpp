@@ -2,7 +2,11 @@
 // hidden temporary file, and the tool ends by that signal.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <string>
@@ -33,6 +37,27 @@ bool wait_for_hidden_file(const std::string& folder, zaftest::Child& child) {
   return false;
 }
 
+// Writes bytes into a FIFO once its reader, the child, has it open; false when the child
+// ends first.
+bool feed_fifo(const std::string& fifo, const zaftest::Bytes& bytes, zaftest::Child& child) {
+  int fd = -1;
+  for (int waited = 0; fd < 0 && waited < kBoundMs; waited += 1) {
+    fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && (errno != ENXIO || !zaftest::child_running(child))) return false;
+    if (fd < 0) zaftest::sleep_ms(1);
+  }
+  if (fd < 0) return false;
+  fcntl(fd, F_SETFL, 0);  // the rest as the reader takes it
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  close(fd);
+  return done == bytes.size();
+}
+
 zaftest::Child start(const std::string& program, const std::vector<std::string>& args,
                      const zaftest::TempDir& dir, const std::string& logs) {
   zaftest::ChildSetup setup;
@@ -59,6 +84,38 @@ TEST(ToolsStop, KommakeLeavesNoPartialCapture) {
     for (const auto& e : fs::directory_iterator(dir.path()))
       names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"movie.mp4"});
+  }
+}
+
+// A stop signal kommake was started with ignored (nohup's SIGHUP, SIGINT for a command a
+// script puts in the background) stays ignored: the capture is finished. The signal comes
+// while kommake waits on its media FIFO, the movie is written into it after.
+TEST(ToolsStop, KommakeKeepsAnIgnoredStopSignalIgnored) {
+  const std::string maker = zaftest::bin_dir() + "/../tests/make_synthetic_media";
+  if (!zaftest::file_exists(zaftest::bin_dir() + "/kommake") || !zaftest::file_exists(maker))
+    GTEST_SKIP() << "kommake (or the test movie maker) is not built";
+  zaftest::TempDir movies;
+  int status = -1;
+  zaftest::shell_output("'" + maker + "' --seconds=1 '" + movies.file("movie.mkv") + "'", &status);
+  ASSERT_EQ(status, 0);
+  const zaftest::Bytes movie = zaftest::read_file(movies.file("movie.mkv"));
+  for (const auto& [signal_number, name] : {std::pair{SIGINT, "INT"}, std::pair{SIGHUP, "HUP"}}) {
+    SCOPED_TRACE(name);
+    zaftest::TempDir dir, logs;
+    ASSERT_EQ(mkfifo(dir.file("movie.mkv").c_str(), 0600), 0);
+    zaftest::ChildSetup setup;
+    setup.path = "/bin/sh";
+    setup.args = {"-c", std::string("trap '' ") + name + "; exec '" + zaftest::bin_dir() +
+                            "/kommake' movie.mkv out.kom"};
+    setup.cwd = dir.path();
+    zaftest::Child child = zaftest::start_child(setup, logs.file("out.txt"), logs.file("err.txt"));
+    ASSERT_TRUE(wait_for_hidden_file(dir.path(), child));
+    kill(child.pid, signal_number);
+    EXPECT_TRUE(feed_fifo(dir.file("movie.mkv"), movie, child));
+    const zaftest::ChildResult r = zaftest::wait_child(child, kBoundMs);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(zaftest::read_file(dir.file("out.kom")).empty());
+    EXPECT_FALSE(has_hidden_file(dir.path()));
   }
 }
 

@@ -24,7 +24,6 @@ using badinput::Stream;
 using badinput::standard_file;
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kInterrupted = 130;  // zafmake's status after its clean-up on any of them
 constexpr size_t kFrameBytes = 9216, kBlockBytes = 104;  // of good.kom
 
 std::vector<std::pair<std::string, Bytes>> reference() { return {{"good.zaf", media_file("good.zaf")}}; }
@@ -135,8 +134,10 @@ TEST(BadInput, ZafmakeOutputs) {
   std::vector<Row> rows = {
       {"output under a regular file", {"-q", "-o", "file/x", "good.kom"}, 1, "zafmake: *",
        {"file", Holds::same_as, "file"}},
-      {"output is /dev/full", {"-q", "-y", "-o", "full", "good.kom"}, 1, "zafmake: *"},
-      {"output on a full disk", {"-q", "-o", "disk/o.zaf", "good.kom"}, 1, "zafmake: *",
+      {"output is /dev/full", {"-q", "-y", "-o", "full", "good.kom"}, 1,
+       "zafmake: good.kom: full: write error: No space left on device"},
+      {"output on a full disk", {"-q", "-o", "disk/o.zaf", "good.kom"}, 1,
+       "zafmake: good.kom: disk/o.zaf: write error: No space left on device",
        {"disk/o.zaf", Holds::nothing}},
       {"output on a read-only disk", {"-q", "-o", "disk/o.zaf", "good.kom"}, 1, "zafmake: *",
        {"disk/o.zaf", Holds::nothing}},
@@ -153,13 +154,13 @@ TEST(BadInput, ZafmakeOutputs) {
 }
 
 // A signal while a capture comes through a FIFO on standard input, half of it given: the
-// input is reported interrupted and the run ends with 130 whatever the signal, with
-// neither an output nor a scratch folder left.
+// input is reported interrupted and, after its clean-up, the run ends by that signal (status
+// 128 + its number), with neither an output nor a scratch folder left.
 TEST(BadInput, ZafmakeSignals) {
   std::vector<Row> rows;
   for (const int signal : kSignals) {
     rows.push_back({std::string("signal ") + strsignal(signal), {"-q", "-o", "o.zaf", "-"},
-                    kInterrupted, "zafmake: standard input: interrupted", {"o.zaf", Holds::nothing},
+                    128 + signal, "zafmake: standard input: interrupted", {"o.zaf", Holds::nothing},
                     {}, {}, "good.kom"});
     rows.back().stdin_from = "fifo";
     rows.back().signal = signal;

@@ -23,7 +23,7 @@ TEST(ZafmakeCommandLine, OptionsSetTheChain) {
   ASSERT_TRUE(parse({"--rate", "15600", "--filter=average", "--level=3", "--weights=8,16,4",
                      "--black", "3", "--white=5", "--volume=1.5", "--no-drift", "--start=2",
                      "--end", "1.5s", "-o", "out", "--keep", "--stage=zaf4", "-j", "3", "-q",
-                     "--json", "-y", "-r", "--print-jobs", "a.kom", "--", "-b.kom"},
+                     "--json", "-y", "-r", "a.kom", "--", "-b.kom"},
                     s, error))
       << error;
   EXPECT_EQ(s.rate, 15600);
@@ -35,7 +35,7 @@ TEST(ZafmakeCommandLine, OptionsSetTheChain) {
   EXPECT_EQ(s.black, 3);
   EXPECT_EQ(s.white, 5);
   EXPECT_EQ(s.volume, "1.5");
-  EXPECT_TRUE(s.no_drift && s.keep && s.quiet && s.json && s.force && s.recursive && s.print_jobs);
+  EXPECT_TRUE(s.no_drift && s.keep && s.quiet && s.json && s.force && s.recursive);
   EXPECT_TRUE(s.start.set && !s.start.is_time);
   EXPECT_EQ(s.start.frame, 2);
   EXPECT_TRUE(s.end.set && s.end.is_time);
@@ -51,6 +51,10 @@ TEST(ZafmakeCommandLine, OptionsSetTheChain) {
                                       "--volume=1.5", "--no-drift", "--start=2", "--end=1.5s",
                                       "--keep", "--stage=zaf4", "--quiet", "--json",
                                       "--force"}));
+  Settings jobs;
+  ASSERT_TRUE(parse({"--print-jobs", "-o", "out/", "-q", "a.kom"}, jobs, error)) << error;
+  EXPECT_TRUE(jobs.print_jobs);
+  EXPECT_EQ(jobs.job_options, std::vector<std::string>{"--quiet"});
 }
 
 // kommake's options for media inputs, and the positions as written, which kommake reads.
@@ -108,6 +112,8 @@ TEST(ZafmakeCommandLine, Mistakes) {
        "--thin makes 10400 Hz sound; it does not go with --rate 15600"},
       {{"--thin", "--volume=2", "a"}, "--thin has no volume setting; --volume needs adpdec"},
       {{"-j", "0", "a"}, "-j: '0' is not a number from 1 to 1024"},
+      {{"--print-jobs", "--json", "a"},
+       "--json does not go with --print-jobs, which prints shell commands"},
       {{"-o", "", "a"}, "option '-o' needs a value"},
       {{"--frames=3", "a"}, "unknown option '--frames=3'"},
   };

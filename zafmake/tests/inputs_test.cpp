@@ -73,20 +73,31 @@ TEST(ZafmakeInputs, MediaFilesAreKnownByTheirExtensionInAnyCase) {
 }
 
 // A folder gives its captures and media files, sorted (with -r those below too); the other
-// files are noted as skipped; a capture and a video of one stem write one output and clash.
+// files, and names that lead to no file (a link in a loop, a link to nothing), are noted as
+// skipped; a capture and a video of one stem write one output and clash.
 TEST(ZafmakeInputs, FoldersGiveCapturesAndMediaFiles) {
   zaftest::TempDir dir;
   fs::create_directories(dir.file("in/sub"));
   for (const char* name : {"in/b.MP4", "in/a.kom", "in/c.webm", "in/notes.txt", "in/sub/d.mkv",
                            "in/sub/readme"})
     zaftest::write_file(dir.file(name), zaftest::bytes_of("x"));
+  fs::create_symlink("loop.mp4", dir.file("in/loop.mp4"));
+  fs::create_symlink("nowhere", dir.file("in/sub/gone.mkv"));
+  const std::string other = "neither a capture (.kom) nor a media file by its name";
+  const std::pair<std::string, std::string> loop = {"in/loop.mp4",
+                                                    "Too many levels of symbolic links"};
   struct Case {
     bool recursive;
-    std::vector<std::string> inputs, skipped;
+    std::vector<std::string> inputs;
+    std::vector<std::pair<std::string, std::string>> skipped;
   };
-  for (const Case& c : {Case{false, {"in/a.kom", "in/b.MP4", "in/c.webm"}, {"in/notes.txt"}},
-                        Case{true, {"in/a.kom", "in/b.MP4", "in/c.webm", "in/sub/d.mkv"},
-                             {"in/notes.txt", "in/sub/readme"}}}) {
+  for (const Case& c :
+       {Case{false, {"in/a.kom", "in/b.MP4", "in/c.webm"}, {loop, {"in/notes.txt", other}}},
+        Case{true, {"in/a.kom", "in/b.MP4", "in/c.webm", "in/sub/d.mkv"},
+             {loop,
+              {"in/notes.txt", other},
+              {"in/sub/gone.mkv", "No such file or directory"},
+              {"in/sub/readme", other}}}}) {
     SCOPED_TRACE(c.recursive);
     zafmake::Settings settings;
     settings.recursive = c.recursive;
@@ -104,8 +115,7 @@ TEST(ZafmakeInputs, FoldersGiveCapturesAndMediaFiles) {
     EXPECT_EQ(jobs.back().output, dir.file(c.recursive ? "out/sub/d.zaf" : "out/c.zaf"));
     ASSERT_EQ(notes.size(), c.skipped.size());
     for (size_t i = 0; i < notes.size(); ++i)
-      EXPECT_EQ(notes[i], dir.file(c.skipped[i]) +
-                              ": skipped: neither a capture (.kom) nor a media file by its name");
+      EXPECT_EQ(notes[i], dir.file(c.skipped[i].first) + ": skipped: " + c.skipped[i].second);
   }
 
   zaftest::write_file(dir.file("in/b.kom"), zaftest::bytes_of("KOM3"));

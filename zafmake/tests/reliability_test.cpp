@@ -5,10 +5,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -17,6 +20,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
+#include "tests/support/small_tmpfs.h"
 
 namespace {
 
@@ -150,6 +154,24 @@ TEST(ZafmakeOutputRule, AnOutputFolderThatCannotBeWrittenStopsTheRunFirst) {
   EXPECT_EQ(readonly.err, "zafmake: -o readonly/sub/: Permission denied\n");
 }
 
+// An output that does not fit: the message gives the system's reason, and nothing is left
+// on the disk. The clip is larger than a stream's buffer, so the copy itself fails.
+TEST(ZafmakeOutputRule, AFullDiskIsNamedWithItsReason) {
+  TempDir dir;
+  make_capture(dir.path(), "take.kom", 40);
+  fs::create_symlink("/dev/full", dir.file("full"));
+  const RunResult device =
+      run_program("zafmake", {"-q", "-y", "-o", "full", "take.kom"}, dir.path());
+  EXPECT_EQ(device.status, 1);
+  EXPECT_EQ(device.err, "zafmake: take.kom: full: write error: No space left on device\n");
+  zaftest::SmallTmpfs disk(dir.file("disk"), 16384);
+  if (!disk.mounted()) GTEST_SKIP() << "no right to mount a file system";
+  const RunResult full = run_program("zafmake", {"-q", "-o", "disk/x.zaf", "take.kom"}, dir.path());
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "zafmake: take.kom: disk/x.zaf: write error: No space left on device\n");
+  EXPECT_TRUE(fs::is_empty(dir.file("disk")));
+}
+
 // Standard input that is no capture or media stops before a byte is copied; one larger
 // than the cap stops at the cap.
 TEST(ZafmakePipes, CheckedFirstAndCapped) {
@@ -227,7 +249,7 @@ TEST(ZafmakeStop, ASilentPipeDoesNotHoldAStop) {
     const zaftest::ChildResult r = zaftest::wait_child(run.child, kBoundMs);
     close(writer);
     EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.status, 130);
+    EXPECT_EQ(r.status, 128 + signal_number);
     EXPECT_NE(r.err.find("zafmake: pipe: interrupted\n"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_empty(run.tmp()));
     EXPECT_FALSE(fs::exists(run.dir.file("x.zaf")));
@@ -260,7 +282,7 @@ TEST(ZafmakeStop, TheRunningStepGetsTheSignalAndTheInputIsInterrupted) {
   kill(run.child.pid, SIGTERM);
   const zaftest::ChildResult r = zaftest::wait_child(run.child, kBoundMs);
   EXPECT_FALSE(r.timed_out);
-  EXPECT_EQ(r.status, 130);
+  EXPECT_EQ(r.status, 128 + SIGTERM);
   EXPECT_EQ(read_file(mark), zaftest::bytes_of("TERM\n"));
   EXPECT_NE(r.err.find("zafmake: movie.mp4: interrupted\n"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("exit status"), std::string::npos) << r.err;
@@ -347,6 +369,176 @@ TEST(ZafmakeRerun, MakesOnlyWhatIsMissing) {
   fs::remove(dir.file("b.kom"));
   zaftest::write_file(dir.file("b.kom"), b);  // the same bytes, but written again
   EXPECT_EQ(run_program("zafmake", {"-q", "b.kom"}, dir.path()).status, 1);
+}
+
+// A folder of the toolkit's programs beside a copy of zafmake (which runs those beside it),
+// with some of them replaced by the shell scripts given; returns the copy's path.
+std::string fake_tools(const TempDir& dir,
+                       const std::vector<std::pair<std::string, std::string>>& scripts) {
+  const std::string bin = dir.file("fake-bin");
+  fs::create_directory(bin);
+  fs::copy_file(zaftest::bin_dir() + "/zafmake", bin + "/zafmake");
+  for (const auto& e : fs::directory_iterator(zaftest::bin_dir())) {
+    const std::string name = e.path().filename().string();
+    if (name != "zafmake") fs::create_symlink(e.path(), bin + "/" + name);
+  }
+  for (const auto& [program, script] : scripts) {
+    fs::remove(bin + "/" + program);
+    zaftest::write_file(bin + "/" + program, zaftest::bytes_of("#!/bin/sh\n" + script));
+    fs::permissions(bin + "/" + program, fs::perms::owner_all);
+  }
+  return bin + "/zafmake";
+}
+
+// Whether a process has ended (a zombie, not yet reaped by whoever took it over, has).
+bool process_gone(pid_t pid) {
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+  if (f == nullptr) return true;
+  char line[512] = {};
+  const bool read = std::fgets(line, sizeof line, f) != nullptr;
+  std::fclose(f);
+  const char* close = read ? std::strrchr(line, ')') : nullptr;
+  return close == nullptr || close[1] == '\0' || close[2] == 'Z' || close[2] == 'X';
+}
+
+// The process numbers the stand-ins wrote into a folder, one file each.
+std::vector<pid_t> pids_in(const std::string& folder) {
+  std::vector<pid_t> pids;
+  for (const auto& e : fs::directory_iterator(folder))
+    pids.push_back(pid_t(std::stol(e.path().filename().string())));
+  return pids;
+}
+
+// zafmake killed outright while two inputs are being made at once: the programs it started
+// (one from each worker) end with it, and the next run removes the scratch folders it left.
+TEST(ZafmakeStop, NoProgramOutlivesZafmakeKilledOutright) {
+  StopRun run;
+  fs::create_directories(run.dir.file("in"));
+  fs::create_directories(run.dir.file("pids"));
+  for (const char* name : {"in/a.mp4", "in/b.mp4"})
+    zaftest::write_file(run.dir.file(name), zaftest::bytes_of("....ftypisom a movie"));
+  make_capture(run.dir.path(), "take.kom", 20);
+  const std::string zafmake =
+      fake_tools(run.dir, {{"kommake", "echo $$ > \"$PIDS/$$\"\nexec sleep 600\n"}});
+  start_zafmake(run, zafmake, {"-j", "2", "-o", "out/", "in"}, {"PIDS=" + run.dir.file("pids")});
+  ASSERT_TRUE(wait_until([&] { return pids_in(run.dir.file("pids")).size() == 2; }));
+  const std::vector<pid_t> programs = pids_in(run.dir.file("pids"));
+  kill(run.child.pid, SIGKILL);
+  const zaftest::ChildResult r = zaftest::wait_child(run.child, kBoundMs);
+  EXPECT_EQ(r.status, 128 + SIGKILL);
+  for (const pid_t pid : programs) {
+    EXPECT_TRUE(wait_until([&] { return process_gone(pid); })) << "kommake " << pid << " runs on";
+    if (!process_gone(pid)) kill(pid, SIGKILL);
+  }
+  EXPECT_EQ(names_in(run.tmp()).size(), 2u);  // left by the killed run
+  int status = -1;
+  shell_in(run.dir.path(), "TMPDIR=tmp " + zafmake_command() + " -q take.kom", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(fs::is_empty(run.tmp()));
+}
+
+// A scratch folder goes only when its lock can be taken: a live run's stays while another
+// run comes and goes, and that run then finishes; the lock, not the process number in the
+// name, decides.
+TEST(ZafmakeStop, ALiveRunsScratchFolderIsNotRemoved) {
+  StopRun run;
+  make_capture(run.dir.path(), "take.kom", 20);
+  zaftest::write_file(run.dir.file("movie.mp4"), zaftest::bytes_of("....ftypisom a movie"));
+  // A kommake that waits for its cue, then gives a capture.
+  const std::string zafmake = fake_tools(
+      run.dir, {{"kommake", "touch \"$CUE.waiting\"\n"
+                            "while [ ! -e \"$CUE\" ]; do sleep 0.05; done\n"
+                            "for last; do :; done\n"
+                            "cp \"$CAPTURE\" \"$last\"\n"}});
+  const std::string cue = run.dir.file("cue");
+  start_zafmake(run, zafmake, {"-q", "movie.mp4"},
+                {"CUE=" + cue, "CAPTURE=" + run.dir.file("take.kom")});
+  ASSERT_TRUE(wait_until([&] { return fs::exists(cue + ".waiting"); }));
+  const std::vector<std::string> live = names_in(run.tmp());
+  ASSERT_EQ(live.size(), 1u);
+
+  // Beside it: one whose name gives a process that has ended but whose lock is held (a run
+  // in another process namespace), and one of a live process number whose lock is free.
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  const std::string held = "zafmake-" + host_field() + "-" + std::to_string(ended) + "-held00";
+  const std::string free = "zafmake-" + host_field() + "-" + std::to_string(getpid()) + "-free00";
+  for (const std::string& name : {held, free}) {
+    fs::create_directory(run.tmp() + "/" + name);
+    zaftest::write_file(run.tmp() + "/" + name + "/lock", {});
+  }
+  const int lock = open((run.tmp() + "/" + held + "/lock").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+
+  int status = -1;
+  shell_in(run.dir.path(), "TMPDIR=tmp " + zafmake_command() + " -q -o other.zaf take.kom",
+           status);
+  EXPECT_EQ(status, 0);
+  std::vector<std::string> expected = {live[0], held};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names_in(run.tmp()), expected);
+  close(lock);
+
+  zaftest::write_file(cue, {});
+  const zaftest::ChildResult r = zaftest::wait_child(run.child, kBoundMs);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(read_file(run.dir.file("movie.zaf")).empty());
+}
+
+// A program that ends with status 0 and writes nothing (as on a usage text) fails its input
+// with a message naming it, whichever step it is; no other program's complaint, no abort.
+TEST(ZafmakeFakeTools, AStepThatMakesNothingIsNamed) {
+  for (const char* program : {"kom2zaf", "zafcv", "pcmlift", "adpdec", "zafpls"}) {
+    SCOPED_TRACE(program);
+    StopRun run;
+    make_capture(run.dir.path(), "take.kom", 20);
+    start_zafmake(run, fake_tools(run.dir, {{program, "exit 0\n"}}), {"-q", "take.kom"});
+    const zaftest::ChildResult r = zaftest::wait_child(run.child, kBoundMs);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("zafmake: take.kom: ") + program + ": made no output\n");
+    EXPECT_FALSE(fs::exists(run.dir.file("take.zaf")));
+    EXPECT_TRUE(fs::is_empty(run.tmp()));
+  }
+}
+
+// Another clip lands under the output's name while this one is being made: it stays, and
+// the input fails saying so.
+TEST(ZafmakeFakeTools, AClipThatAppearsMeanwhileIsNotReplaced) {
+  StopRun run;
+  make_capture(run.dir.path(), "take.kom", 20);
+  const std::string zafmake = fake_tools(
+      run.dir, {{"zafpls", "echo theirs > \"$THEIRS\"\nexec \"$REAL\" \"$@\"\n"}});
+  start_zafmake(run, zafmake, {"-q", "take.kom"},
+                {"THEIRS=" + run.dir.file("take.zaf"), "REAL=" + zaftest::bin_dir() + "/zafpls"});
+  const zaftest::ChildResult r = zaftest::wait_child(run.child, kBoundMs);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "zafmake: take.kom: take.zaf: appeared while this was being made; not replaced\n");
+  EXPECT_EQ(read_file(run.dir.file("take.zaf")), zaftest::bytes_of("theirs\n"));
+  EXPECT_TRUE(fs::is_empty(run.tmp()));
+}
+
+// A still picture states no length: the message names what zafmake takes for one, which
+// then makes the clip.
+TEST(ZafmakeMediaMessages, AStillPictureAsksForEnd) {
+  for (const char* program : {"kommake", "zafplay"})
+    if (!zaftest::file_exists(zaftest::bin_dir() + "/" + program))
+      GTEST_SKIP() << program << " is not built";
+  TempDir dir;
+  make_capture(dir.path(), "take.kom", 4);
+  ASSERT_EQ(run_program("zafplay", {"--sheet=still.png", "take.kom"}, dir.path()).status, 0);
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, std::vector<std::string>{"--start", "0"}}) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"-q", "still.png"});
+    const RunResult r = run_program("zafmake", args, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zafmake: still.png: kommake: still.png: does not say how long it lasts; "
+                     "give --end (such as --end 1s)\n");
+  }
+  EXPECT_EQ(run_program("zafmake", {"-q", "--end", "1s", "still.png"}, dir.path()).status, 0);
+  EXPECT_FALSE(read_file(dir.file("still.zaf")).empty());
 }
 
 }  // namespace

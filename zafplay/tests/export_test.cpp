@@ -215,6 +215,9 @@ TEST(Export, FramePngNames) {
   EXPECT_EQ(zafplay::frame_png_path("out/", 7, 60), "out/frame-0007.png");
   EXPECT_EQ(zafplay::frame_png_path("out", 7, 10001), "out/frame-00007.png");
   EXPECT_EQ(zafplay::frame_png_path("out", 10000, 10001), "out/frame-10000.png");
+  // The width is the last frame's number's: 10000 frames end at 9999, four digits.
+  EXPECT_EQ(zafplay::frame_png_path("d", 0, 10000), "d/frame-0000.png");
+  EXPECT_EQ(zafplay::frame_png_path("d", 9999, 10000), "d/frame-9999.png");
 }
 
 TEST(Export, RefusedBeforeAnythingIsWritten) {
