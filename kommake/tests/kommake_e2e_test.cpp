@@ -170,6 +170,17 @@ TEST_F(Kommake, StartAndDurationTakeAPart) {
   EXPECT_TRUE(std::regex_match(late.err.substr(std::min(said.size(), late.err.size())),
                                std::regex("[0-9]+\\.[0-9]{2} s\\)\n")))
       << late.err;
+
+  // Exactly at the length the file states is at its end: nothing is left to capture.
+  media::MediaReader reader;
+  std::string error;
+  ASSERT_TRUE(reader.open(source("clip.mkv"), error)) << error;
+  char at_end[32];
+  std::snprintf(at_end, sizeof at_end, "%.6f", reader.info().duration);
+  const zaftest::RunResult end = run("kommake", {std::string("--start=") + at_end, source("clip.mkv"), "end.kom"});
+  EXPECT_EQ(end.status, 1) << at_end << ": " << end.out;
+  EXPECT_EQ(end.err.rfind(said, 0), 0u) << end.err;
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("end.kom")));
 }
 
 // A piece named by frames of the capture's grid (or by times on it) is seeked to: only
@@ -626,6 +637,17 @@ TEST_F(Kommake, CaptureToStandardOutputIsTheSameBytes) {
   EXPECT_EQ(zaftest::bytes_of(r.out), read_file(dir_.file("file.kom")));
   EXPECT_EQ(r.err, "-: 25 frames at 25 frames per second, 312 sound bytes per frame at 15600 Hz"
                    " (no sound in the source: silence)\n");
+}
+
+// The summary is part of the run: one that cannot be written (standard output on a full
+// disk) fails it.
+TEST_F(Kommake, ASummaryThatCannotBeWrittenFails) {
+  if (!zaftest::file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  int status = -1;
+  zaftest::shell_output("cd '" + dir_.path() + "' && '" + zaftest::bin_dir() + "/kommake' '" + source("clip.gif") +
+                            "' c.kom > /dev/full 2>/dev/null",
+                        &status);
+  EXPECT_EQ(status, 1);
 }
 
 TEST_F(Kommake, NamesAreFilesAndDashIsStandardInput) {
