@@ -10,13 +10,13 @@
 #include "cli/cleanup.h"
 #include "cli/output_file.h"
 #include "cli/output_rule.h"
+#include "cli/progress_bar.h"
 #include "cli/report.h"
 #include "cli/version.h"
 #include "kommake/command_line.h"
 #include "formats/kom.h"
 #include "console/arguments.h"
 #include "console/files.h"
-#include "media/progress.h"
 
 namespace {
 
@@ -61,9 +61,9 @@ int main(int argc, char** argv) {
   if (zaf::cli::file_key(options.media, media_key, error)) out.protect({media_key});
   if (!out.open(options.output, error)) fail(options.output + ": " + error);
 
-  std::unique_ptr<media::ProgressBar> bar;  // made once the frame count is known
+  std::unique_ptr<zaf::cli::ProgressBar> bar;  // made once the frame count is known
   const auto progress = [&](int done, int total) {
-    if (!bar) bar = std::make_unique<media::ProgressBar>(stderr, options.output, total);
+    if (!bar) bar = std::make_unique<zaf::cli::ProgressBar>(stderr, options.output, total);
     bar->update(done);
   };
   kommake::MakeReport report;

@@ -52,11 +52,6 @@ Heard process_heard;
 std::atomic<bool> process_watching{false};
 thread_local Heard* thread_heard = nullptr;  // a watch of this thread's own
 
-Heard& heard_by(LibraryErrorWatch::Scope scope) {
-  static thread_local Heard own;
-  return scope == LibraryErrorWatch::Scope::process ? process_heard : own;
-}
-
 void log_callback(void* object, int level, const char* format, va_list args) {
   Heard* heard = thread_heard != nullptr ? thread_heard : process_watching ? &process_heard : nullptr;
   if (level <= AV_LOG_ERROR && heard != nullptr && !heard->seen) {
@@ -80,11 +75,16 @@ void quiet_library_logs() {
   av_log_set_callback(log_callback);
 }
 
-LibraryErrorWatch::LibraryErrorWatch(Scope scope) : scope_(scope), outer_(thread_heard) {
-  Heard& heard = heard_by(scope);
-  heard.reset();
-  if (scope == Scope::process) process_watching = true;
-  else thread_heard = &heard;
+// A watch of a thread has its own record, which only that thread writes: what a watch
+// inside it hears stays with the inner one.
+LibraryErrorWatch::LibraryErrorWatch(Scope scope)
+    : scope_(scope), outer_(thread_heard), own_(scope == Scope::this_thread ? new Heard : nullptr) {
+  if (scope == Scope::process) {
+    process_heard.reset();
+    process_watching = true;
+  } else {
+    thread_heard = own_.get();
+  }
 }
 
 LibraryErrorWatch::~LibraryErrorWatch() {
@@ -92,8 +92,12 @@ LibraryErrorWatch::~LibraryErrorWatch() {
   else thread_heard = outer_;
 }
 
-bool LibraryErrorWatch::seen() const { return heard_by(scope_).seen; }
+LibraryErrorWatch::Heard& LibraryErrorWatch::heard() const {
+  return scope_ == Scope::process ? process_heard : *own_;
+}
 
-std::string LibraryErrorWatch::first() const { return heard_by(scope_).first_heard(); }
+bool LibraryErrorWatch::seen() const { return heard().seen; }
+
+std::string LibraryErrorWatch::first() const { return heard().first_heard(); }
 
 }  // namespace media

@@ -76,7 +76,8 @@ class LibraryErrorWatch {
   enum class Scope { process, this_thread };
   struct Heard;  // what a watch has heard
 
-  // A watch of this thread inside another one hears for it until it ends.
+  // A watch of this thread inside another one hears for it until it ends; what it hears
+  // is its own, not the outer one's.
   explicit LibraryErrorWatch(Scope scope = Scope::process);
   ~LibraryErrorWatch();
   LibraryErrorWatch(const LibraryErrorWatch&) = delete;
@@ -85,8 +86,11 @@ class LibraryErrorWatch {
   std::string first() const;
 
  private:
+  Heard& heard() const;
+
   Scope scope_;
   Heard* outer_;  // what the watch of this thread it stands inside hears, if any
+  std::unique_ptr<Heard> own_;  // a watch of this thread's record
 };
 
 }  // namespace media

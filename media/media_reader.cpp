@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,11 @@ constexpr int kSoundChunk = 4096;
 // the next picture shown after one that nothing is predicted from lies this close in
 // decoding order, with room to spare, in the streams encoders make.
 constexpr size_t kPicturesAhead = 8;
+
+// How far past a seek's target its first key picture is looked for: seconds, and packets
+// of any stream.
+constexpr int64_t kKeyPictureSearch = 10;
+constexpr size_t kKeyPictureSearchPackets = 4096;
 
 double rational(AVRational r) { return r.den == 0 ? 0 : av_q2d(r); }
 
@@ -175,15 +181,6 @@ double MediaReader::seconds(int64_t pts, int stream) const {
 bool MediaReader::decode(double start, int sample_rate, const PictureSink& picture,
                          const SoundSink& sound, std::string& error) {
   AVFormatContext* f = format_.get();
-  if (start > 0) {
-    // Where the format cannot seek, decoding starts at the beginning instead.
-    const int64_t target = int64_t((origin_ + start) * AV_TIME_BASE);
-    if (avformat_seek_file(f, -1, INT64_MIN, target, target, 0) >= 0) {
-      pictures_read_.from_start = false;
-      if (video_codec_) avcodec_flush_buffers(video_codec_.get());
-      if (audio_codec_) avcodec_flush_buffers(audio_codec_.get());
-    }
-  }
   Packet packet(av_packet_alloc());
   if (!packet) {
     error = "out of memory";
@@ -192,12 +189,21 @@ bool MediaReader::decode(double start, int sample_rate, const PictureSink& pictu
   // A reader without decoder threads may run beside another: it hears its own thread only.
   LibraryErrorWatch faults(speed_.threads ? LibraryErrorWatch::Scope::process
                                           : LibraryErrorWatch::Scope::this_thread);
-  bool stop = false;
   // Packets read and not yet sent, in file order; only one unless pictures may be skipped.
-  const size_t pictures_ahead = can_skip() ? kPicturesAhead : 0;
   std::deque<Packet> ahead;
-  size_t pictures_queued = 0;
   int read_status = 0;  // a read failure, taken up once the packets before it are sent
+  // Where the format cannot seek, decoding starts at the beginning instead.
+  if (start > 0 && seek_before(int64_t((origin_ + start) * AV_TIME_BASE), ahead, read_status)) {
+    pictures_read_.from_start = false;
+    if (video_codec_) avcodec_flush_buffers(video_codec_.get());
+    if (audio_codec_) avcodec_flush_buffers(audio_codec_.get());
+    sound_found_ = false;
+  }
+  bool stop = false;
+  const size_t pictures_ahead = can_skip() ? kPicturesAhead : 0;
+  size_t pictures_queued = size_t(std::count_if(ahead.begin(), ahead.end(), [&](const Packet& p) {
+    return p->stream_index == video_stream_;
+  }));
   std::string fault;    // a read that failed partway
   pictures_out_ = 0;
   while (!stop && !faults.seen()) {
@@ -248,6 +254,39 @@ bool MediaReader::decode(double start, int sample_rate, const PictureSink& pictu
   return true;
 }
 
+bool MediaReader::seek_before(int64_t target, std::deque<Packet>& read, int& read_status) {
+  AVFormatContext* f = format_.get();
+  const int64_t file_start = f->start_time != AV_NOPTS_VALUE ? f->start_time : 0;
+  const int64_t search_end = target + kKeyPictureSearch * AV_TIME_BASE;
+  bool landed = false;
+  for (int64_t back = 0;; back = back == 0 ? AV_TIME_BASE : 2 * back) {
+    const int64_t at = std::max(target - back, file_start);
+    if (avformat_seek_file(f, -1, INT64_MIN, at, at, 0) < 0) return landed;
+    landed = true;
+    read.clear();
+    read_status = 0;
+    if (video_stream_ < 0) return true;
+    // The packets up to the picture stream's first key picture, kept for the decoding; where
+    // none comes in the seconds after target (a stream that marks none), where it landed.
+    for (;;) {
+      Packet p(av_packet_alloc());
+      if (!p) return true;  // the decoding finds the memory short
+      read_status = av_read_frame(f, p.get());
+      if (read_status < 0) return true;
+      const int64_t time = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
+      const int64_t when = time == AV_NOPTS_VALUE
+                               ? INT64_MIN
+                               : av_rescale_q(time, f->streams[p->stream_index]->time_base, AV_TIME_BASE_Q);
+      const bool key = p->stream_index == video_stream_ && (p->flags & AV_PKT_FLAG_KEY);
+      read.push_back(std::move(p));
+      if (key && when <= target) return true;
+      if (key) break;  // landed past the key picture target needs
+      if (when > search_end || read.size() >= kKeyPictureSearchPackets) return true;
+    }
+    if (at == file_start) return true;
+  }
+}
+
 bool MediaReader::damaged(const std::string& what, std::string& error) {
   if (!take_damaged_) {
     error = what;
@@ -268,8 +307,13 @@ bool MediaReader::send(AVCodecContext* codec, const AVPacket* packet, int stream
                        const PictureSink& picture, const SoundSink& sound, bool& stop,
                        std::string& error) {
   const bool video = stream == video_stream_;
+  // A seek may land inside a sound frame, whose piece the first packets after it hold: until
+  // a packet decodes cleanly, one the decoder refuses or logs a fault for is left out.
+  std::optional<LibraryErrorWatch> settling;
+  if (!video && !sound_found_) settling.emplace(LibraryErrorWatch::Scope::this_thread);
   int r = avcodec_send_packet(codec, packet);
   const auto undecodable = [&] {
+    if (settling) return true;
     stop = true;  // with take_damaged_, what came before is kept
     return damaged(std::string("cannot decode its ") + (video ? "video" : "sound") + ": " +
                        av_error_text(r), error);
@@ -285,6 +329,11 @@ bool MediaReader::send(AVCodecContext* codec, const AVPacket* packet, int stream
       ++pictures_out_;
       stop = !picture(*frame, pts == AV_NOPTS_VALUE ? 0 : seconds(pts, stream));
     } else {
+      if (settling && settling->seen()) {
+        av_frame_unref(frame);
+        continue;
+      }
+      sound_found_ = true;
       if (!sound_started_) {
         sound_time_ = pts == AV_NOPTS_VALUE ? 0 : seconds(pts, stream);
         sound_started_ = true;

@@ -83,6 +83,13 @@ class MediaReader {
   bool open_input(AVFormatContext* raw, const std::string& url, const char* protocols,
                   std::string& error);
   bool open_decoder(int stream, Codec& codec, DecodeSpeed speed, std::string& error);
+  // Seeks to the nearest point before target (the streams' clock, AV_TIME_BASE units)
+  // from which the pictures decode, reading into read the packets up to the picture
+  // stream's first key picture after it (read_status: the last read's). A format that
+  // seeks by time alone (an MPEG program stream) may land past the key picture target
+  // needs, which the first one read is then later than: the seek is made again 1 s
+  // earlier, then 2, 4..., at the file's start at the latest. False where it cannot seek.
+  bool seek_before(int64_t target, std::deque<Packet>& read, int& read_status);
   bool can_skip() const;
   void mark_skippable(const AVPacket& packet, const std::deque<Packet>& ahead);
   bool send(AVCodecContext* codec, const AVPacket* packet, int stream, int sample_rate,
@@ -108,6 +115,7 @@ class MediaReader {
   int sound_in_rate_ = 0, sound_in_format_ = 0, sound_in_channels_ = 0;
   std::vector<int16_t> sound_buffer_;
   bool sound_started_ = false;
+  bool sound_found_ = true;  // false after a seek until a sound frame decodes
   double origin_ = 0;  // seconds of the streams' clock that are time 0
   double sound_time_ = 0;
   PictureTally pictures_read_;

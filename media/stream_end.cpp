@@ -77,9 +77,15 @@ std::string missing_end(AVFormatContext& format, int picture_stream, const Pictu
     duration = double(s.duration) * av_q2d(s.time_base);
   else if (format.nb_streams == 1 && format.duration > 0)
     duration = double(format.duration) / AV_TIME_BASE;
-  if (duration > 0 && tally.end + slack < duration)
-    return "ends early: its pictures stop at " + seconds_text(tally.end) + " s of the " +
-           seconds_text(duration) + " s it states";
+  // A picture stream that starts later than the file may state its length from the file's
+  // start (an ASF file's streams all state its play time): the pictures' end is taken on
+  // the file's clock, their stream's start counted.
+  double end = tally.end;
+  if (s.start_time != AV_NOPTS_VALUE && format.start_time != AV_NOPTS_VALUE)
+    end += std::max(0.0, double(s.start_time) * av_q2d(s.time_base) - double(format.start_time) / AV_TIME_BASE);
+  if (duration > 0 && end + slack < duration)
+    return "ends early: its pictures stop at " + seconds_text(end) + " s of the " + seconds_text(duration) +
+           " s it states";
   if (format.pb == nullptr) return {};
   const std::string name = format.iformat->name;
   if (name == "gif") {

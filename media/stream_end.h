@@ -17,7 +17,7 @@ namespace media {
 struct PictureTally {
   int64_t packets = 0;       // picture packets read
   bool from_start = true;    // read from the first packet on (no seek)
-  double end = 0;            // seconds: where the last picture read ends, from time 0
+  double end = 0;            // seconds: where the last picture read ends, from time 0 (its stream's start)
 };
 
 // Empty when the file is whole as far as its container tells; otherwise what is missing,

@@ -1,6 +1,7 @@
 #include "media/video_export.h"
 
 #include <array>
+#include <cstdio>
 #include <vector>
 
 extern "C" {
@@ -11,7 +12,6 @@ extern "C" {
 #include "cli/output_file.h"
 #include "formats/pcm.h"
 #include "media/media_writer.h"
-#include "media/progress.h"
 
 namespace media {
 
@@ -43,7 +43,7 @@ int video_width(int scale) {
 int video_height(int scale) { return zaf::kFrameHeight * scale; }
 
 bool export_video(const std::string& path, const VideoExportSettings& settings, int frame_count,
-                  const FrameSource& next_frame, std::FILE* notes, VideoExportResult& result,
+                  const FrameSource& next_frame, const ExportProgress& progress, VideoExportResult& result,
                   std::string& error) {
   zaf::cli::OutputFile out;
   if (!out.open(path, error)) return false;
@@ -60,19 +60,21 @@ bool export_video(const std::string& path, const VideoExportSettings& settings, 
   ws.sample_rate = settings.sample_rate;
   MediaWriter writer;
   if (!writer.open(out.stream(), path, ws, error)) return false;
-  result = {writer.video_encoder(), writer.audio_encoder(), ws.width, ws.height, picking.video_frames()};
-  for (const std::string& note : writer.notes()) std::fprintf(notes, "note: %s\n", note.c_str());
+  result = {writer.video_encoder(), writer.audio_encoder(), ws.width, ws.height, picking.video_frames(),
+            writer.notes()};
   if (settings.sample_rate > 0 && !writer.has_sound())
-    std::fprintf(notes, "note: %s holds no sound; the picture is written alone\n", path.c_str());
-  if (picking.picks())
-    std::fprintf(notes, "note: %s shows at most %d frames a second; %d of the clip's %d frames (%.2f a second) "
-                        "are picked by their time\n",
-                 path.c_str(), picking.video_rate().num, picking.video_frames(), frame_count,
-                 av_q2d(settings.frame_rate));
+    result.notes.push_back(path + " holds no sound; the picture is written alone");
+  if (picking.picks()) {
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.2f", av_q2d(settings.frame_rate));
+    result.notes.push_back(path + " shows at most " + std::to_string(picking.video_rate().num) + " frames a second; " +
+                           std::to_string(picking.video_frames()) + " of the clip's " + std::to_string(frame_count) +
+                           " frames (" + rate + " a second) are picked by their time");
+  }
+  progress(0, frame_count);
 
   std::array<uint8_t, kGreyImageBytes> grey{};
   std::vector<int16_t> samples;
-  ProgressBar progress(stderr, path, frame_count);
   int64_t shown = 0;  // video frames written
   for (int f = 0; f < frame_count; ++f) {
     std::span<const uint8_t> sound;
@@ -82,9 +84,8 @@ bool export_video(const std::string& path, const VideoExportSettings& settings, 
     samples.resize(sound.size());
     for (size_t i = 0; i < sound.size(); ++i) samples[i] = int16_t((sound[i] - zaf::kPcmCentre) * kWiden);
     if (!writer.write_sound(samples, error)) return false;
-    progress.update(f + 1);
+    progress(f + 1, frame_count);
   }
-  progress.finish();
   return writer.finish(error) && out.commit(error);
 }
 

@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <libavutil/rational.h>
@@ -39,12 +39,17 @@ using FrameSource = std::function<bool(std::span<uint8_t, kGreyImageBytes> grey,
                                        std::span<const uint8_t>& sound, std::string& error)>;
 
 // What was written: the encoders used ("" for a stream left out), the picture size and
-// the frames the video holds.
+// the frames the video holds; and what the user is to be told, a sentence each (encoders
+// taken in place of missing ones, sound that the format cannot hold, frames picked).
 struct VideoExportResult {
   std::string video_encoder, audio_encoder;
   int width = 0, height = 0;
   int frames = 0;
+  std::vector<std::string> notes;
 };
+
+// How far an export is: done of the total frames.
+using ExportProgress = std::function<void(int done, int total)>;
 
 // Which frames a video at a frame rate too high for its container shows: frame n at the
 // container's most frames a second shows the clip's frame due at its time. Every frame is
@@ -65,13 +70,13 @@ class FramePicking {
 };
 
 // Writes frame_count frames from next_frame to path (under a temporary name, renamed when
-// complete; "-" is standard output), with a progress bar on standard error when it is a
-// terminal. A frame rate higher than the container shows (GIF's 50) is shown at that rate,
-// the frames picked by time. Encoders taken in place of missing ones, sound that the
-// format cannot hold and frames picked are reported on notes as lines starting with
-// "note: ". False with a reason in error (path not included).
+// complete; "-" is standard output). A frame rate higher than the container shows (GIF's
+// 50) is shown at that rate, the frames picked by time. Once the file is open, result is
+// filled (its notes included) and progress called with 0 done, before the first frame;
+// then after each frame. False with a reason in error (path not included); result keeps
+// what was known by then.
 bool export_video(const std::string& path, const VideoExportSettings& settings, int frame_count,
-                  const FrameSource& next_frame, std::FILE* notes, VideoExportResult& result,
+                  const FrameSource& next_frame, const ExportProgress& progress, VideoExportResult& result,
                   std::string& error);
 
 }  // namespace media

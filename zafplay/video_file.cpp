@@ -1,5 +1,8 @@
 #include "zafplay/video_file.h"
 
+#include <memory>
+
+#include "cli/progress_bar.h"
 #include "clip/clip_reader.h"
 #include "clip/frame_picture.h"
 #include "media/media_writer.h"
@@ -85,7 +88,17 @@ bool export_video_file(std::FILE* in, const std::string& path, int scale, double
     return true;
   };
   media::VideoExportResult result;
-  if (!media::export_video(path, s, h.frame_count, next, stderr, result, error)) return false;
+  std::unique_ptr<zaf::cli::ProgressBar> bar;  // drawn on standard error below the notes
+  const auto progress = [&](int done, int total) {
+    if (!bar) {
+      for (const std::string& note : result.notes) std::fprintf(stderr, "note: %s\n", note.c_str());
+      bar = std::make_unique<zaf::cli::ProgressBar>(stderr, path, total);
+    }
+    if (done > 0) bar->update(done);
+  };
+  const bool written = media::export_video(path, s, h.frame_count, next, progress, result, error);
+  bar.reset();  // the bar's line ends before any other text
+  if (!written) return false;
   if (result.video_encoder.empty())  // a sound-only format: no picture went in
     std::fprintf(report, "wrote sound only: %s (the sound of %d frames, %s; the format holds no picture)\n",
                  path.c_str(), int(h.frame_count), result.audio_encoder.c_str());

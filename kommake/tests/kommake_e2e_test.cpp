@@ -170,6 +170,17 @@ TEST_F(Kommake, StartAndDurationTakeAPart) {
   EXPECT_TRUE(std::regex_match(late.err.substr(std::min(said.size(), late.err.size())),
                                std::regex("[0-9]+\\.[0-9]{2} s\\)\n")))
       << late.err;
+
+  // Exactly at the length the file states is at its end: nothing is left to capture.
+  media::MediaReader reader;
+  std::string error;
+  ASSERT_TRUE(reader.open(source("clip.mkv"), error)) << error;
+  char at_end[32];
+  std::snprintf(at_end, sizeof at_end, "%.6f", reader.info().duration);
+  const zaftest::RunResult end = run("kommake", {std::string("--start=") + at_end, source("clip.mkv"), "end.kom"});
+  EXPECT_EQ(end.status, 1) << at_end << ": " << end.out;
+  EXPECT_EQ(end.err.rfind(said, 0), 0u) << end.err;
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("end.kom")));
 }
 
 // A piece named by frames of the capture's grid (or by times on it) is seeked to: only
@@ -554,6 +565,54 @@ TEST_F(Kommake, CutMediaIsRefusedUnlessTakenOnPurpose) {
   }
 }
 
+// Files made by the ffmpeg program, in containers the test maker does not write: a WMV
+// whose picture stream starts after its sound (its stated length counts from the file's
+// start), taken whole; and pieces of an MPEG program stream, which seeks by time alone and
+// can land past the key picture a piece needs, and inside a sound frame whose piece does
+// not decode. Each piece holds the whole capture's frames, and its sound is the tone.
+TEST_F(Kommake, WholeFilesOfOtherMakersAndTheirPieces) {
+  const std::string ffmpeg = zaftest::find_program("ffmpeg");
+  if (ffmpeg.empty()) GTEST_SKIP() << "the ffmpeg program is not installed";
+  const auto made = [&](const std::string& name, const std::string& seconds, const std::string& codecs) {
+    int status = -1;
+    const std::string out = zaftest::shell_output(
+        "cd '" + dir_.path() + "' && '" + ffmpeg + "' -nostdin -v error -f lavfi -i testsrc2=size=64x48:rate=25 "
+        "-f lavfi -i sine=frequency=440 -t " + seconds + " " + codecs + " " + name + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << name << ": " << out;
+    return status == 0;
+  };
+  ASSERT_TRUE(made("x.wmv", "1", "-c:v wmv2 -c:a wmav2"));
+  ASSERT_TRUE(made("x.mpg", "3", "-c:v mpeg1video -c:a mp2"));
+  for (const char* media : {"x.wmv", "x.mpg"}) {
+    const zaftest::RunResult r = run("kommake", {media, "whole.kom"});
+    EXPECT_EQ(r.status, 0) << media << ": " << r.err;
+    EXPECT_EQ(r.err, "") << media;
+  }
+  const std::vector<Bytes> all = grey_frames("whole.kom");
+  ASSERT_EQ(all.size(), 75u);
+  struct Piece {
+    const char *first, *last;
+    size_t frame;  // of the whole: the first due at or after first
+  };
+  for (const Piece& p : {Piece{"0.5s", "0.7s", 13}, Piece{"2s", "2.2s", 50}}) {
+    SCOPED_TRACE(p.first);
+    const zaftest::RunResult r = run("kommake", {"--first-frame", p.first, "--last-frame", p.last, "x.mpg", "piece.kom"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<Bytes> piece = grey_frames("piece.kom");
+    ASSERT_EQ(piece.size(), 5u);
+    for (size_t i = 0; i < piece.size(); ++i) EXPECT_TRUE(piece[i] == all[p.frame + i]) << "frame " << i;
+    ASSERT_EQ(run("pcmlift", {"piece.kom"}).status, 0);
+    ASSERT_EQ(run("adpdec", {"piece.PCM", "piece.raw"}).status, 0);
+    const std::vector<double> sound = decoded_sound(read_file(dir_.file("piece.raw")));
+    ASSERT_EQ(sound.size(), 5u * 312 * 2);
+    const ToneFit fit = fit_tone(sound, 15600);
+    EXPECT_NEAR(fit.frequency, 440, 5);
+    EXPECT_GT(fit.amplitude, 8);
+    EXPECT_GT(fit.snr_db, 20);
+  }
+}
+
 // An output that is the media file, by any name, would replace it: refused, the file kept.
 TEST_F(Kommake, OutputThatIsTheMediaIsRefused) {
   std::filesystem::copy_file(source("clip.gif"), dir_.file("clip.gif"));
@@ -578,6 +637,17 @@ TEST_F(Kommake, CaptureToStandardOutputIsTheSameBytes) {
   EXPECT_EQ(zaftest::bytes_of(r.out), read_file(dir_.file("file.kom")));
   EXPECT_EQ(r.err, "-: 25 frames at 25 frames per second, 312 sound bytes per frame at 15600 Hz"
                    " (no sound in the source: silence)\n");
+}
+
+// The summary is part of the run: one that cannot be written (standard output on a full
+// disk) fails it.
+TEST_F(Kommake, ASummaryThatCannotBeWrittenFails) {
+  if (!zaftest::file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  int status = -1;
+  zaftest::shell_output("cd '" + dir_.path() + "' && '" + zaftest::bin_dir() + "/kommake' '" + source("clip.gif") +
+                            "' c.kom > /dev/full 2>/dev/null",
+                        &status);
+  EXPECT_EQ(status, 1);
 }
 
 TEST_F(Kommake, NamesAreFilesAndDashIsStandardInput) {

@@ -42,7 +42,9 @@ TEST(LibraryErrorWatch, AnInnerWatchGivesTheThreadBackToTheOuterOne) {
       av_log(nullptr, AV_LOG_ERROR, "inside\n");
       EXPECT_EQ(inner.first(), "inside");
     }
+    EXPECT_FALSE(outer.seen()) << "what the inner watch heard is its own";
     av_log(nullptr, AV_LOG_ERROR, "after\n");  // heard by the outer watch, not the process
+    EXPECT_EQ(outer.first(), "after");
   });
   other.join();
   EXPECT_FALSE(process.seen());

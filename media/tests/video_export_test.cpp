@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "media/media_reader.h"
@@ -73,7 +76,13 @@ Exported read_back(const std::string& path) {
   return e;
 }
 
-bool export_clip(const std::string& path, bool with_sound, std::string& error) {
+// What an export handed back: its notes, and the progress it gave, done and total each.
+struct Told {
+  std::vector<std::string> notes;
+  std::vector<std::pair<int, int>> progress;
+};
+
+bool export_clip(const std::string& path, bool with_sound, std::string& error, Told* told = nullptr) {
   media::VideoExportSettings s;
   s.frame_rate = {kFps, 1};
   s.sample_rate = with_sound ? kRate : 0;
@@ -93,10 +102,11 @@ bool export_clip(const std::string& path, bool with_sound, std::string& error) {
     ++f;
     return true;
   };
-  FILE* notes = std::tmpfile();
   media::VideoExportResult result;
-  const bool ok = media::export_video(path, s, kFrames, next, notes, result, error);
-  std::fclose(notes);
+  std::vector<std::pair<int, int>> progress;
+  const bool ok = media::export_video(
+      path, s, kFrames, next, [&](int done, int total) { progress.emplace_back(done, total); }, result, error);
+  if (told != nullptr) *told = {result.notes, progress};
   return ok;
 }
 
@@ -109,7 +119,13 @@ TEST(VideoExport, EachFormatReadsBack) {
   for (const Case& c : {Case{"clip.mp4", true}, Case{"clip.webm", true}, Case{"clip.mkv", true},
                         Case{"clip.gif", false}}) {
     std::string error;
-    ASSERT_TRUE(export_clip(dir.file(c.name), true, error)) << c.name << ": " << error;
+    Told told;
+    ASSERT_TRUE(export_clip(dir.file(c.name), true, error, &told)) << c.name << ": " << error;
+    // The notes come back to the caller, none printed; the progress runs from 0 to the end.
+    const std::string no_sound = dir.file(c.name) + " holds no sound; the picture is written alone";
+    EXPECT_EQ(std::count(told.notes.begin(), told.notes.end(), no_sound), c.sound ? 0 : 1) << c.name;
+    ASSERT_EQ(told.progress.size(), size_t(kFrames + 1)) << c.name;
+    for (int f = 0; f <= kFrames; ++f) EXPECT_EQ(told.progress[size_t(f)], std::pair(f, kFrames)) << c.name;
     const Exported e = read_back(dir.file(c.name));
     EXPECT_EQ(e.pictures, kFrames) << c.name;
     EXPECT_EQ(e.width, media::video_width(2)) << c.name;

@@ -1,5 +1,5 @@
 // The progress bar: drawn only where asked, redrawn when the percentage moves, one line.
-#include "media/progress.h"
+#include "cli/progress_bar.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ std::string contents(std::FILE* f) {
 TEST(ProgressBar, DrawsOneLineThatOverwritesItself) {
   std::FILE* f = std::tmpfile();
   {
-    media::ProgressBar bar(f, "clip.kom", 4, true);
+    zaf::cli::ProgressBar bar(f, "clip.kom", 4, true);
     bar.update(1);
     bar.update(1);  // no change, no redraw
     bar.update(4);
@@ -32,7 +32,7 @@ TEST(ProgressBar, DrawsOneLineThatOverwritesItself) {
 TEST(ProgressBar, NothingWhereNotShown) {
   std::FILE* f = std::tmpfile();  // not a terminal
   {
-    media::ProgressBar bar(f, "clip.kom", 10);
+    zaf::cli::ProgressBar bar(f, "clip.kom", 10);
     bar.update(5);
   }
   EXPECT_EQ(contents(f), "");

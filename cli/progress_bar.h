@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-namespace media {
+namespace zaf::cli {
 
 class ProgressBar {
  public:
@@ -31,4 +31,4 @@ class ProgressBar {
   bool drawn_ = false;
 };
 
-}  // namespace media
+}  // namespace zaf::cli

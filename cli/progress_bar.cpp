@@ -1,10 +1,11 @@
-#include "media/progress.h"
+#include "cli/progress_bar.h"
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
-namespace media {
+namespace zaf::cli {
 
 namespace {
 
@@ -40,4 +41,4 @@ void ProgressBar::finish() {
   drawn_ = false;
 }
 
-}  // namespace media
+}  // namespace zaf::cli
