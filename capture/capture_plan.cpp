@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "formats/kom.h"
 
@@ -34,6 +35,7 @@ int block_size_for(int sample_rate, double wanted) {
 bool plan_capture(int sample_rate, int fps, double source_frame_rate, double seconds,
                   CapturePlan& plan, std::string& error) {
   plan = {};
+  if (!check_length(seconds, error)) return false;
   plan.sample_rate = sample_rate;
   const double wanted = fps > 0 ? fps : source_frame_rate > 0 ? source_frame_rate : kFallbackFrameRate;
   plan.block_size = block_size_for(sample_rate, wanted);
@@ -48,10 +50,32 @@ bool plan_capture(int sample_rate, int fps, double source_frame_rate, double sec
   return true;
 }
 
+bool check_length(double seconds, std::string& error) {
+  if (std::isnan(seconds) || std::isinf(seconds)) {
+    error = "does not say how long it lasts";
+    return false;
+  }
+  if (seconds < 0) {
+    char text[400];  // room for any double's digits
+    std::snprintf(text, sizeof text, "says it lasts %.2f s", seconds);
+    error = text;
+    return false;
+  }
+  return true;
+}
+
 void count_frames(double seconds, CapturePlan& plan) {
   const double frames = std::round(seconds / plan.frame_seconds);
   plan.frame_count = int(std::clamp(frames, double(zaf::kMinFrames), double(zaf::kMaxFrames)));
   plan.cut_to_max = frames > zaf::kMaxFrames;
+}
+
+std::string cut_note(const CapturePlan& plan) {
+  if (!plan.cut_to_max) return {};
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", plan.frame_count * plan.frame_seconds);
+  return "longer than " + std::to_string(zaf::kMaxFrames) + " frames; the capture ends after " +
+         seconds + " s";
 }
 
 }  // namespace zaf::capture

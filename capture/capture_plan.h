@@ -31,11 +31,20 @@ struct CapturePlan {
   bool cut_to_max = false;   // the source was longer than kMaxFrames frames
 };
 
+// Whether seconds is a length a capture can be planned for: a number, finite and not
+// negative. False with the reason in error.
+bool check_length(double seconds, std::string& error);
+
 // Sets plan's frame count (and cut_to_max) for seconds of the source at its frame seconds.
 void count_frames(double seconds, CapturePlan& plan);
 
+// The note for a plan cut to kMaxFrames frames ("longer than 32767 frames; the capture ends
+// after 2184.5 s"); empty for a plan that was not cut.
+std::string cut_note(const CapturePlan& plan);
+
 // Plans a capture of seconds of the source. fps: the frame rate asked for (0: nearest
-// source_frame_rate). False with a reason in error when fps cannot be expressed.
+// source_frame_rate). False with a reason in error when fps cannot be expressed or seconds
+// is no length (check_length).
 bool plan_capture(int sample_rate, int fps, double source_frame_rate, double seconds,
                   CapturePlan& plan, std::string& error);
 

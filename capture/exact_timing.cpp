@@ -60,6 +60,7 @@ bool plan_exact_timing(SoundRoute route, int clip_rate, double source_fps, ClipT
 bool plan_exact_capture(SoundRoute route, int clip_rate, int fps, double source_frame_rate,
                         double seconds, CapturePlan& plan, std::string& error) {
   plan = {};
+  if (!check_length(seconds, error)) return false;
   ClipTiming t;
   const double wanted = source_frame_rate > 0 ? source_frame_rate : kFallbackFrameRate;
   bool found = false;

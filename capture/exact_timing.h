@@ -45,7 +45,8 @@ bool plan_exact_timing(SoundRoute route, int clip_rate, double source_fps, ClipT
 
 // Plans a capture of seconds of the source for a clip at clip_rate by route, on the exact
 // timing nearest source_frame_rate (or the fallback rate), or on the one whose whole frame
-// rate is fps when fps is not 0. False with a reason in error when there is none.
+// rate is fps when fps is not 0. False with a reason in error when there is none, or when
+// seconds is no length (check_length).
 bool plan_exact_capture(SoundRoute route, int clip_rate, int fps, double source_frame_rate,
                         double seconds, CapturePlan& plan, std::string& error);
 

@@ -14,6 +14,12 @@ namespace zaf::capture {
 // source's timestamps.
 constexpr double kTimeTolerance = 1e-3;
 
+// The time up to which a picture counts as due by frame number frame of a time line that
+// starts start seconds into the source: the frame's own time and the tolerance after it.
+constexpr double frame_due_by(double start, double frame_seconds, int frame) {
+  return start + frame * frame_seconds + kTimeTolerance;
+}
+
 class FramePicker {
  public:
   FramePicker(const CapturePlan& plan, double start);
@@ -34,7 +40,7 @@ class FramePicker {
   int next_ = 0;
 
   // The time up to which a picture counts as due by frame i.
-  double due_by(int i) const { return start_ + i * frame_seconds_ + kTimeTolerance; }
+  double due_by(int i) const { return frame_due_by(start_, frame_seconds_, i); }
 };
 
 // Where sound whose first sample is due at time starts against the time line: the samples

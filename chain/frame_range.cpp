@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace zaf::chain {
 
@@ -28,11 +29,24 @@ bool pick_frames(const Position& start, const Position& end, const CaptureInfo& 
   }
   last = std::min(last, last_frame);
   if (last < first) {
-    reason = "--end comes before --start: no frame is left";
+    reason = no_frame_reason(start, end, 1 / per_second, "--end comes before --start: no frame is left");
     return false;
   }
   range = {int(first), int(last)};
   return true;
+}
+
+std::string no_frame_reason(const Position& start, const Position& end, double frame_seconds,
+                            const std::string& end_before) {
+  const double from = !start.set ? 0 : start.is_time ? start.seconds : double(start.frame) * frame_seconds;
+  if (!end.set || !end.is_time || end.seconds < from) return end_before;
+  auto seconds_text = [](double seconds) {
+    char text[400];  // room for any double's digits
+    std::snprintf(text, sizeof text, "%.2f", seconds);
+    return std::string(text);
+  };
+  return "the piece from " + seconds_text(from) + " s to " + seconds_text(end.seconds) +
+         " s holds no frame";
 }
 
 }  // namespace zaf::chain

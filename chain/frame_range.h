@@ -4,12 +4,9 @@
 #include <string>
 
 #include "chain/capture_info.h"
-#include "cli/position_text.h"
+#include "chain/position_text.h"
 
 namespace zaf::chain {
-
-// A start or an end: a frame number, or a time in seconds.
-using Position = zaf::cli::Position;
 
 struct FrameRange {
   int first = 0, last = 0;  // both kept
@@ -22,5 +19,12 @@ struct FrameRange {
 // False with the reason (which names the options --start and --end) when none is left.
 bool pick_frames(const Position& start, const Position& end, const CaptureInfo& info,
                  FrameRange& range, std::string& reason);
+
+// Why start and end, on a time line of frames frame_seconds long (frame n at n x frame
+// seconds), leave no frame: end_before (the program's own words) when the end comes before
+// the start; for an end at a time not before the start, the piece between them is empty
+// ("the piece from 0.50 s to 0.51 s holds no frame").
+std::string no_frame_reason(const Position& start, const Position& end, double frame_seconds,
+                            const std::string& end_before);
 
 }  // namespace zaf::chain

@@ -16,7 +16,7 @@
 #include "capture/grey_picture.h"
 #include "capture/media_sound.h"
 #include "capture/picture_placement.h"
-#include "cli/position_text.h"
+#include "chain/position_text.h"
 #include "media/media_reader.h"
 
 namespace kommake {
@@ -36,7 +36,7 @@ struct MakeSettings {
   double duration = 0;    // seconds to take; 0: to the end
   // Or the piece from frame first to frame last of a capture of the whole source (either
   // unset: from its first, to its last); see source_span.h.
-  zaf::cli::Position first, last;
+  zaf::chain::Position first, last;
   // The sound's loudness; with for_clip the sound made for that clip's four bits and the
   // frame timing made exact for it (route from sample_rate to clip_rate).
   zaf::capture::MediaSoundSettings sound;

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <utility>
 
+#include "capture/exact_timing.h"
+#include "chain/position_text.h"
 #include "cli/help_text.h"
 #include "cli/option_reader.h"
-#include "cli/position_text.h"
 #include "console/names.h"
-#include "capture/exact_timing.h"
 #include "formats/kom.h"
 #include "media/time_text.h"
 
@@ -184,7 +184,7 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
         break;
       case first_frame:
       case last_frame:
-        ok = zaf::cli::read_position(a.value, id == first_frame ? o.make.first : o.make.last);
+        ok = zaf::chain::read_position(a.value, id == first_frame ? o.make.first : o.make.last);
         if (!ok) error = a.shown + ": '" + a.value + "' is not a frame number or a time like 2.5s";
         break;
       case verbose: o.verbose = true; break;
@@ -227,9 +227,7 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
     error = "--first-frame and --last-frame do not go with --start or --duration";
     return false;
   }
-  if (o.make.first.set && o.make.last.set && o.make.first.is_time == o.make.last.is_time &&
-      (o.make.first.is_time ? o.make.last.seconds <= o.make.first.seconds
-                            : o.make.last.frame < o.make.first.frame)) {
+  if (zaf::chain::comes_before(o.make.last, o.make.first)) {
     error = "--last-frame comes before --first-frame";
     return false;
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kommake/capture_maker.h"
+#include "capture/capture_plan.h"
 #include "cli/cleanup.h"
 #include "cli/output_file.h"
 #include "cli/output_rule.h"
@@ -14,7 +15,6 @@
 #include "cli/report.h"
 #include "cli/version.h"
 #include "kommake/command_line.h"
-#include "formats/kom.h"
 #include "console/arguments.h"
 #include "console/files.h"
 
@@ -80,12 +80,7 @@ int main(int argc, char** argv) {
   if (!report.damage.empty())
     zaf::cli::warning(kTool, options.media + ": " + report.damage + "; taken as far as it goes");
   const zaf::capture::CapturePlan& p = report.plan;
-  if (p.cut_to_max) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f", p.frame_count * p.frame_seconds);
-    zaf::cli::warning(kTool, options.media + ": longer than " + std::to_string(zaf::kMaxFrames) +
-                                 " frames; the capture ends after " + seconds + " s");
-  }
+  if (p.cut_to_max) zaf::cli::warning(kTool, options.media + ": " + zaf::capture::cut_note(p));
   // With the capture on standard output, the summary goes to standard error.
   std::FILE* summary = out.is_stdout() ? stderr : stdout;
   std::fprintf(summary, "%s: %d frames at %d frames per second, %d sound bytes per frame at %d Hz%s\n",

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "capture/capture_plan.h"
+#include "chain/frame_range.h"
 #include "media/time_text.h"
 
 namespace kommake {
@@ -17,7 +18,7 @@ namespace capture = zaf::capture;
 constexpr double kMargin = 1e-9;
 
 // The grid frame a time position names: the first frame due at or after it.
-long first_frame_at(const zaf::cli::Position& p, double frame_seconds) {
+long first_frame_at(const zaf::chain::Position& p, double frame_seconds) {
   return p.is_time ? long(std::ceil(p.seconds / frame_seconds - kMargin)) : p.frame;
 }
 
@@ -44,7 +45,8 @@ bool piece_span(const MakeSettings& s, const media::MediaInfo& info, SourceSpan&
   }
   last = std::min(last, frames - 1);
   if (last < first) {
-    error = "the piece ends before it starts: no frame is left";
+    error = zaf::chain::no_frame_reason(s.first, s.last, frame_seconds,
+                                        "the piece ends before it starts: no frame is left");
     return false;
   }
   span.start = double(first) * frame_seconds;

@@ -19,6 +19,7 @@ bool CaptureInMemory::begin(int clip_rate, bool thin, double seconds, bool dithe
                             std::string& error) {
   builder_.reset();
   out_.reset();
+  plan_ = {};
   if (clip_rate != zaf::capture::kLowClipRate && clip_rate != zaf::capture::kHighClipRate) {
     error = std::to_string(clip_rate) + " Hz is not a clip's sound rate";
     return false;

@@ -26,15 +26,19 @@ class CaptureInMemory {
  public:
   // Plans a capture of seconds of source for a clip at clip_rate (10400 or 15600 Hz; thin: a
   // 15600 Hz capture thinned to a 10400 Hz clip), at the frame rate taken for a source that
-  // gives none. False with the reason in error.
+  // gives none; a source longer than a capture holds is cut as kommake cuts it (the plan's
+  // cut_to_max). False with the reason in error, before any work: a rate that is no clip's,
+  // a length that is none (not a number, infinite or below 0).
   bool begin(int clip_rate, bool thin, double seconds, bool dither, std::string& error);
+  // Whether a capture is being made: begun, and not finished since.
+  bool begun() const { return builder_.has_value(); }
   const zaf::capture::CapturePlan& plan() const { return plan_; }
-  // The rate of the samples add_sound takes.
-  int sound_rate() const { return builder_->sound_rate(); }
+  // The rate of the samples add_sound takes; 0 when no capture is being made.
+  int sound_rate() const { return begun() ? builder_->sound_rate() : 0; }
 
+  // These three need a capture being made (begun()).
   zaf::capture::Status add_picture(std::span<const uint8_t, zaf::capture::kFrameRgbaBytes> rgba);
   zaf::capture::Status add_sound(std::span<const int16_t> samples);
-
   // Finishes the capture (missing frames repeat the last picture, missing sound is silence)
   // and moves its bytes into capture. False with the reason in error.
   bool finish(std::vector<uint8_t>& capture, std::string& error);

@@ -1,42 +1,95 @@
 // The page's way into the cores: plain C functions over one loaded clip and one image at a
 // time. Strings and buffers stay owned here and live until the next call that replaces them;
-// the page copies what it keeps.
-#include <emscripten.h>
+// the page copies what it keeps. Each function marked ZAF_EXPORT is one of the module's
+// exports (the page calls it with a leading underscore: core._zaf_load()); there is no other
+// list of them. No input makes any of them throw or abort: every size, count and number the
+// page hands over is checked before anything is made of it.
+#include "web/page_api.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "capture/picture_placement.h"
+#include "capture/source_timing.h"
+#include "chain/position_text.h"
 #include "web/capture_in_memory.h"
 #include "web/clip_maker.h"
 #include "web/loaded_clip.h"
 #include "web/wav_bytes.h"
+#include "zafplay/export.h"
 
+#ifdef __EMSCRIPTEN__
 // The maker's progress, handed to the functions the page sets on the module.
-EM_JS(void, report_step, (int index, int count, const char* name), {
-  if (Module.onStep) Module.onStep(index, count, UTF8ToString(name));
+EM_JS(void, report_step, (int index, int count, const char* name, int counts_frames), {
+  if (Module.onStep) Module.onStep(index, count, UTF8ToString(name), counts_frames !== 0);
 });
 EM_JS(void, report_frame, (long counter), {
   if (Module.onFrame) Module.onFrame(counter);
 });
+#else
+// Off the browser (the desktop tests) nobody listens.
+void report_step(int, int, const char*, int) {}
+void report_frame(long) {}
+#endif
 
 namespace {
 
+// The most any buffer the page asks for may hold: more than the largest capture (32767
+// frames of 9216 picture and 15610 sound bytes, 813 MB) or clip, and half the memory the
+// module can grow to.
+constexpr size_t kMaxRoomBytes = size_t(1) << 30;
+
+// Room for count values of T that the page fills: none (a null pointer) when count is more
+// than kMaxRoomBytes hold or than the memory can give, where a vector would throw.
+template <class T>
+class Room {
+ public:
+  Room() = default;
+  Room(const Room&) = delete;
+  Room& operator=(const Room&) = delete;
+  ~Room() { std::free(data_); }
+
+  T* make(size_t count) {
+    release();
+    if (count > kMaxRoomBytes / sizeof(T)) return nullptr;
+    data_ = static_cast<T*>(std::calloc(std::max<size_t>(count, 1), sizeof(T)));
+    if (data_ != nullptr) size_ = count;
+    return data_;
+  }
+  void release() {
+    std::free(data_);
+    data_ = nullptr;
+    size_ = 0;
+  }
+  std::span<const T> values() const { return {data_, size_}; }
+
+ private:
+  T* data_ = nullptr;
+  size_t size_ = 0;
+};
+
 zafweb::LoadedClip clip;
 zafweb::RgbaImage image;
-std::vector<uint8_t> input;  // the bytes of the file being loaded
+Room<uint8_t> input;  // the bytes of the file being loaded or made into a clip
 std::vector<uint8_t> wav;
 std::vector<uint8_t> made;  // the clip zaf_make made last
 std::string make_problem;
 
+Room<char> text;  // a text from the page, such as a start or an end
+zaf::chain::Position position;  // the one zaf_read_position read last
+
 zafweb::CaptureInMemory capture;  // the capture being made from a video
 std::array<uint8_t, zaf::capture::kFrameRgbaBytes> capture_picture;
-std::vector<int16_t> capture_samples;
+Room<int16_t> capture_samples;
 zaf::capture::Placement placement;
+std::vector<uint8_t> captured;  // the capture zaf_capture_finish made last
 std::string capture_problem;
+std::string capture_note;
 
 // 1 for ok; else 0, with the reason kept for zaf_capture_problem.
 int capture_result(zaf::capture::Status status) {
@@ -45,132 +98,196 @@ int capture_result(zaf::capture::Status status) {
   return 0;
 }
 
-// A start or end from the page: kind 0 unset, 1 a frame number, 2 seconds.
-zaf::chain::Position position_of(int kind, double value) {
-  zaf::chain::Position p;
-  p.set = kind != 0;
-  p.is_time = kind == 2;
-  if (kind == 1) p.frame = long(value);
-  if (kind == 2) p.seconds = value;
-  return p;
+bool capture_begun() {
+  if (capture.begun()) return true;
+  capture_problem = "no capture is being made";
+  return false;
+}
+
+// A start or end from the page, as zaf_read_position gives it: kind 0 unset, 1 a frame
+// number, 2 seconds. False for a kind or value the reader never gives.
+bool position_of(int kind, double value, zaf::chain::Position& p) {
+  p = {};
+  if (kind == 0) return true;
+  const bool frame = kind == 1 && value >= 0 && value < 1e9 && value == std::floor(value);
+  const bool time = kind == 2 && value >= 0 && std::isfinite(value);
+  if (!frame && !time) return false;
+  p.set = true;
+  p.is_time = time;
+  if (frame) p.frame = long(value);
+  if (time) p.seconds = value;
+  return true;
 }
 
 zafclip::Aspect aspect_of(int square) {
   return square != 0 ? zafclip::Aspect::square : zafclip::Aspect::screen;
 }
 
+bool scale_ok(int scale) { return scale >= 1 && scale <= zafplay::kMaxScale; }
+
 }  // namespace
 
 extern "C" {
 
-// A buffer of size bytes for the page to copy a file into before zaf_load.
-uint8_t* zaf_input(size_t size) {
-  input.assign(size, 0);
-  return input.data();
-}
+// A buffer of size bytes for the page to copy a file into before zaf_load or zaf_make; null
+// when a file that large cannot be held.
+ZAF_EXPORT uint8_t* zaf_input(size_t size) { return input.make(size); }
 
 // Checks and decodes the input; 1 when the clip can be shown and played.
-int zaf_load() {
-  zafweb::load_clip(input, clip);
-  std::vector<uint8_t>().swap(input);
+ZAF_EXPORT int zaf_load() {
+  zafweb::load_clip(input.values(), clip);
+  input.release();
   return clip.playable() ? 1 : 0;
 }
 
-const char* zaf_summary() { return clip.summary.c_str(); }
-const char* zaf_problem() { return clip.problem.c_str(); }
-const char* zaf_warning() { return clip.warning.c_str(); }
-const char* zaf_kind_name() { return clip.header_read ? zafclip::kind_name(clip.header.kind) : ""; }
+ZAF_EXPORT const char* zaf_summary() { return clip.summary.c_str(); }
+ZAF_EXPORT const char* zaf_problem() { return clip.problem.c_str(); }
+ZAF_EXPORT const char* zaf_warning() { return clip.warning.c_str(); }
+ZAF_EXPORT const char* zaf_kind_name() {
+  return clip.header_read ? zafclip::kind_name(clip.header.kind) : "";
+}
 
-int zaf_frame_count() { return clip.playable() ? clip.header.frame_count : 0; }
-double zaf_frame_rate() { return zafclip::clip_frame_rate(clip.header); }
-int zaf_sample_rate() { return clip.samples.empty() ? 0 : clip.header.sample_rate; }
+ZAF_EXPORT int zaf_frame_count() { return clip.playable() ? clip.header.frame_count : 0; }
+ZAF_EXPORT double zaf_frame_rate() { return zafclip::clip_frame_rate(clip.header); }
+ZAF_EXPORT int zaf_sample_rate() { return clip.samples.empty() ? 0 : clip.header.sample_rate; }
 // Samples of sound a frame lasts, which paces the picture by the sound.
-int zaf_samples_per_frame() { return 2 * clip.header.block_length; }
-const uint8_t* zaf_samples() { return clip.samples.data(); }
-int zaf_sample_count() { return int(clip.samples.size()); }
+ZAF_EXPORT int zaf_samples_per_frame() { return 2 * clip.header.block_length; }
+ZAF_EXPORT const uint8_t* zaf_samples() { return clip.samples.data(); }
+ZAF_EXPORT int zaf_sample_count() { return int(clip.samples.size()); }
 
-// Draws frame number frame (or the contact sheet) into the image; 0 when there is none.
-int zaf_draw_frame(int frame, int scale, int square) {
+// Draws frame number frame (or the contact sheet) into the image at a scale of 1 to 8; 0
+// when there is none.
+ZAF_EXPORT int zaf_draw_frame(int frame, int scale, int square) {
   if (!clip.playable() || frame < 0 || frame >= clip.header.frame_count) return 0;
+  if (!scale_ok(scale)) return 0;
   zafweb::draw_frame(clip, frame, scale, aspect_of(square), image);
   return 1;
 }
-int zaf_draw_sheet(int scale, int square) {
+ZAF_EXPORT int zaf_draw_sheet(int scale, int square) {
+  if (!scale_ok(scale)) return 0;
   return zafweb::draw_sheet(clip, scale, aspect_of(square), image) ? 1 : 0;
 }
-const uint8_t* zaf_image() { return image.pixels.data(); }
-int zaf_image_width() { return image.width; }
-int zaf_image_height() { return image.height; }
+ZAF_EXPORT const uint8_t* zaf_image() { return image.pixels.data(); }
+ZAF_EXPORT int zaf_image_width() { return image.width; }
+ZAF_EXPORT int zaf_image_height() { return image.height; }
 
 // The sound as a WAV file; 0 bytes when the clip has none.
-int zaf_make_wav() {
+ZAF_EXPORT int zaf_make_wav() {
   wav.clear();
   if (!clip.samples.empty()) wav = zafweb::wav_bytes(clip.header.sample_rate, clip.samples);
   return int(wav.size());
 }
-const uint8_t* zaf_wav() { return wav.data(); }
+ZAF_EXPORT const uint8_t* zaf_wav() { return wav.data(); }
+
+// Room for a text of size bytes (UTF-8, no terminating zero) that the page hands over, such
+// as a start or an end; null when a text that long cannot be held.
+ZAF_EXPORT char* zaf_text(size_t size) { return text.make(size); }
+
+// Reads the text as zafmake reads --start and --end: 1 for a frame number, 2 for a time, 0
+// when it is neither. Its value, for zaf_make, is zaf_position_value().
+ZAF_EXPORT int zaf_read_position() {
+  const std::span<const char> t = text.values();
+  if (!zaf::chain::read_position(std::string_view(t.data(), t.size()), position)) return 0;
+  return position.is_time ? 2 : 1;
+}
+ZAF_EXPORT double zaf_position_value() {
+  return position.is_time ? position.seconds : double(position.frame);
+}
 
 // Makes a clip of the capture in the input as zafmake does with --rate, --thin, --filter (-1:
-// zafcv's own), --start and --end; 1 when made. The input is released either way.
-int zaf_make(int sound_rate, int thin, int filter, int start_kind, double start, int end_kind,
-             double end) {
+// zafcv's own), --start and --end (kind and value as zaf_read_position gives them, kind 0:
+// none); 1 when made. The input is released either way. Each step is reported with whether
+// it counts frames, whose counters follow.
+ZAF_EXPORT int zaf_make(int sound_rate, int thin, int filter, int start_kind, double start,
+                        int end_kind, double end) {
   zaf::chain::Options options;
   options.sound_rate = sound_rate;
   options.thin = thin != 0;
   if (filter >= 0) options.coding.filter = filter;
-  options.start = position_of(start_kind, start);
-  options.end = position_of(end_kind, end);
+  make_problem.clear();
+  made.clear();
+  if (!position_of(start_kind, start, options.start) || !position_of(end_kind, end, options.end)) {
+    make_problem = "a start or an end that is no frame number or time";
+    input.release();
+    return 0;
+  }
   size_t steps = zaf::chain::step_count(options);
   zaf::chain::MemoryProgress progress;
   progress.step_started = [&](size_t index, const zaf::chain::Step& step) {
-    report_step(int(index), int(steps), zaf::chain::step_name(step).c_str());
+    report_step(int(index), int(steps), zaf::chain::step_name(step).c_str(),
+                zaf::chain::counts_frames(step) ? 1 : 0);
   };
   progress.frame = [](long counter) { report_frame(counter); };
-  make_problem.clear();
-  const bool ok = zafweb::make_clip(input, options, progress, made, make_problem);
-  std::vector<uint8_t>().swap(input);
+  const bool ok = zafweb::make_clip(input.values(), options, progress, made, make_problem);
+  input.release();
   return ok ? 1 : 0;
 }
-const uint8_t* zaf_made() { return made.data(); }
-int zaf_made_size() { return int(made.size()); }
-const char* zaf_make_problem() { return make_problem.c_str(); }
+ZAF_EXPORT const uint8_t* zaf_made() { return made.data(); }
+ZAF_EXPORT int zaf_made_size() { return int(made.size()); }
+ZAF_EXPORT const char* zaf_make_problem() { return make_problem.c_str(); }
 
 // A capture of a video's seconds for a clip at clip_rate (thin 1: thinned from 15600 Hz), its
 // pictures width x height pixels (square) fitted into the frame, in four greys (dither 1:
-// through the stable dither): the frame count, 0 when it cannot be made.
-int zaf_capture_begin(int clip_rate, int thin, double seconds, int width, int height,
-                      int dither) {
+// through the stable dither): the frame count, 0 when it cannot be made (zaf_capture_problem
+// says why). A video longer than a capture holds is cut, with zaf_capture_note saying so.
+ZAF_EXPORT int zaf_capture_begin(int clip_rate, int thin, double seconds, int width, int height,
+                                 int dither) {
   capture_problem.clear();
+  capture_note.clear();
+  std::vector<uint8_t>().swap(captured);
+  capture_samples.release();
+  if (width < 1 || height < 1) {
+    capture_problem = "its pictures have no size";
+    return 0;
+  }
   if (!capture.begin(clip_rate, thin != 0, seconds, dither != 0, capture_problem)) return 0;
+  capture_note = zaf::capture::cut_note(capture.plan());
   placement = zaf::capture::place_picture(width, height, 1.0, zaf::capture::FitMode::fit);
   return capture.plan().frame_count;
 }
-double zaf_capture_frame_seconds() { return capture.plan().frame_seconds; }
+// What the page tells of the capture planned, as kommake's note does; "" for nothing.
+ZAF_EXPORT const char* zaf_capture_note() { return capture_note.c_str(); }
+// The time of the video whose picture frame number frame shows: the latest picture due by
+// then, as kommake picks pictures.
+ZAF_EXPORT double zaf_capture_frame_due(int frame) {
+  return zaf::capture::frame_due_by(0, capture.plan().frame_seconds, frame);
+}
 // The rate the sound is to be given at.
-int zaf_capture_sound_rate() { return capture.sound_rate(); }
+ZAF_EXPORT int zaf_capture_sound_rate() { return capture.sound_rate(); }
 // Where the picture lands in the frame: 0 left, 1 top, 2 width, 3 height.
-int zaf_capture_placement(int part) {
+ZAF_EXPORT int zaf_capture_placement(int part) {
   const int parts[] = {placement.left, placement.top, placement.width, placement.height};
   return part >= 0 && part < 4 ? parts[part] : 0;
 }
 // The next frame's 96 x 92 RGBA picture goes here, then zaf_capture_add_picture.
-uint8_t* zaf_capture_picture() { return capture_picture.data(); }
-int zaf_capture_add_picture() { return capture_result(capture.add_picture(capture_picture)); }
-// Room for count mono 16-bit samples, then zaf_capture_add_sound(count).
-int16_t* zaf_capture_samples(int count) {
-  capture_samples.assign(size_t(count), 0);
-  return capture_samples.data();
+ZAF_EXPORT uint8_t* zaf_capture_picture() { return capture_picture.data(); }
+ZAF_EXPORT int zaf_capture_add_picture() {
+  if (!capture_begun()) return 0;
+  return capture_result(capture.add_picture(capture_picture));
 }
-int zaf_capture_add_sound(int count) {
-  return capture_result(capture.add_sound(std::span(capture_samples).first(size_t(count))));
+// Room for count mono 16-bit samples, then zaf_capture_add_sound(count); null when that many
+// cannot be held.
+ZAF_EXPORT int16_t* zaf_capture_samples(int count) {
+  return count < 0 ? nullptr : capture_samples.make(size_t(count));
 }
-// Finishes the capture into the input buffer, where zaf_load and zaf_make take it: its size,
-// 0 when it failed.
-int zaf_capture_finish() {
-  if (!capture.finish(input, capture_problem)) return 0;
-  return int(input.size());
+ZAF_EXPORT int zaf_capture_add_sound(int count) {
+  if (!capture_begun()) return 0;
+  const std::span<const int16_t> room = capture_samples.values();
+  if (count < 0 || size_t(count) > room.size()) {
+    capture_problem = "more samples than there was room made for";
+    return 0;
+  }
+  const int result = capture_result(capture.add_sound(room.first(size_t(count))));
+  capture_samples.release();
+  return result;
 }
-const uint8_t* zaf_captured() { return input.data(); }
-const char* zaf_capture_problem() { return capture_problem.c_str(); }
+// Finishes the capture: its size, 0 when it failed. Its bytes are zaf_captured's.
+ZAF_EXPORT int zaf_capture_finish() {
+  if (!capture_begun()) return 0;
+  if (!capture.finish(captured, capture_problem)) return 0;
+  return int(captured.size());
+}
+ZAF_EXPORT const uint8_t* zaf_captured() { return captured.data(); }
+ZAF_EXPORT const char* zaf_capture_problem() { return capture_problem.c_str(); }
 
 }  // extern "C"

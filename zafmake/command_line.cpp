@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "chain/position_text.h"
 #include "cli/help_text.h"
 #include "cli/option_reader.h"
-#include "cli/position_text.h"
 #include "zafmake/media_inputs.h"
 
 namespace zafmake {
@@ -177,7 +177,7 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
       case dither: s.dither = true; break;
       case volume:
         // adpdec keeps the factor x 256, truncated, in 16 bits: 1 to 32767 are usable.
-        ok = zaf::cli::read_plain_decimal(a.value, x) && std::trunc(x * 256) >= 1 && x < 128;
+        ok = zaf::chain::read_plain_decimal(a.value, x) && std::trunc(x * 256) >= 1 && x < 128;
         if (ok) s.volume = a.value;
         else error = a.shown + ": '" + a.value + "' is not a number from 0.004 to below 128";
         break;
@@ -192,7 +192,7 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
       case compress: s.sound_options.push_back("--compress"); break;
       case start:
       case end:
-        ok = zaf::cli::read_position(a.value, id == start ? s.start : s.end);
+        ok = zaf::chain::read_position(a.value, id == start ? s.start : s.end);
         (id == start ? s.start_text : s.end_text) = a.value;
         if (!ok) error = a.shown + ": '" + a.value + "' is not a frame number or a time like 1.5s";
         break;
@@ -241,8 +241,7 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
     error = "--thin has no volume setting; --volume needs adpdec";
     return false;
   }
-  if (s.start.set && s.end.set && s.start.is_time == s.end.is_time &&
-      (s.start.is_time ? s.end.seconds <= s.start.seconds : s.end.frame < s.start.frame)) {
+  if (zaf::chain::comes_before(s.end, s.start)) {
     error = "--end comes before --start";
     return false;
   }

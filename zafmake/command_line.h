@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/position_text.h"
+#include "chain/position_text.h"
 
 namespace zafmake {
 
@@ -16,8 +16,8 @@ namespace zafmake {
 enum class Stage { kom, zaf3, zaf4, zaf5 };
 
 // A --start or --end: a frame number, or a time in seconds ("1.5s").
-using zaf::cli::Position;
-using zaf::cli::read_position;
+using zaf::chain::Position;
+using zaf::chain::read_position;
 
 // How kommake places a media file's picture: as it chooses, or --fit / --fill.
 enum class Fit { unset, fit, fill };

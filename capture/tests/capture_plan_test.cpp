@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "capture/exact_timing.h"
 #include "formats/kom.h"
 
 namespace {
@@ -44,7 +47,38 @@ TEST(CapturePlan, FrameCountFollowsTheLength) {
   EXPECT_EQ(p.frame_rate, zaf::capture::kFallbackFrameRate);
   EXPECT_EQ(p.frame_count, 1);
 
+  EXPECT_EQ(zaf::capture::cut_note(p), "");
   ASSERT_TRUE(zaf::capture::plan_capture(15600, 0, 30, 3600, p, error));  // an hour at 30
+  EXPECT_EQ(p.frame_count, zaf::kMaxFrames);
+  EXPECT_TRUE(p.cut_to_max);
+  EXPECT_EQ(zaf::capture::cut_note(p), "longer than 32767 frames; the capture ends after 1092.2 s");
+}
+
+// A length that is none is refused by both planners before anything is planned; one too
+// long for a capture is cut.
+TEST(CapturePlan, LengthsThatAreNone) {
+  const struct {
+    double seconds;
+    const char* error;
+  } cases[] = {{std::nan(""), "does not say how long it lasts"},
+               {HUGE_VAL, "does not say how long it lasts"},
+               {-HUGE_VAL, "does not say how long it lasts"},
+               {-0.5, "says it lasts -0.50 s"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    zaf::capture::CapturePlan p;
+    std::string error;
+    EXPECT_FALSE(zaf::capture::plan_capture(15600, 0, 25, c.seconds, p, error));
+    EXPECT_EQ(error, c.error);
+    error.clear();
+    EXPECT_FALSE(zaf::capture::plan_exact_capture(zaf::capture::SoundRoute::kept, 10400, 0, 25,
+                                                  c.seconds, p, error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(p.frame_count, 0);
+  }
+  zaf::capture::CapturePlan p;
+  std::string error;
+  ASSERT_TRUE(zaf::capture::plan_exact_capture(zaf::capture::SoundRoute::kept, 10400, 0, 25, 1e300, p, error));
   EXPECT_EQ(p.frame_count, zaf::kMaxFrames);
   EXPECT_TRUE(p.cut_to_max);
 }

@@ -90,6 +90,13 @@ TEST(ChainCapture, FramesPickedByNumberOrTime) {
       {frame(40), none, 0, 0, "--start is past the last frame (39)"},
       {time(2.7), none, 0, 0, "--start is past the last frame (39)"},
       {time(1), frame(14), 0, 0, "--end comes before --start: no frame is left"},
+      {frame(15), time(0.9), 0, 0, "--end comes before --start: no frame is left"},
+      // An end at a time keeps the frames that start before it: the frame shown at 0.5 s
+      // starts before it, none starts from 1 s to before 1 s.
+      {time(0.5), time(0.5), 7, 7, ""},
+      {time(1), time(1), 0, 0, "the piece from 1.00 s to 1.00 s holds no frame"},
+      {frame(15), time(1), 0, 0, "the piece from 1.00 s to 1.00 s holds no frame"},
+      {none, time(0), 0, 0, "the piece from 0.00 s to 0.00 s holds no frame"},
       // Times beyond any whole number of frames: the end of the capture.
       {time(1e30), none, 0, 0, "--start is past the last frame (39)"},
       {frame(5), time(1e30), 5, 39, ""},

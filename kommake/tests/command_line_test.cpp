@@ -90,6 +90,7 @@ TEST(KommakeCommandLine, Mistakes) {
       {{"--last-frame=2s", "--duration=1", "a.mp4"},
        "--first-frame and --last-frame do not go with --start or --duration"},
       {{"--first-frame=9", "--last-frame=8", "a.mp4"}, "--last-frame comes before --first-frame"},
+      {{"--first-frame=2s", "--last-frame=1.5s", "a.mp4"}, "--last-frame comes before --first-frame"},
   };
   for (const Case& c : cases) {
     kommake::Options o;

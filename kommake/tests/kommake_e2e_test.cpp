@@ -238,6 +238,11 @@ TEST_F(Kommake, APieceOfALongFileIsSeekedToAndDecodedAlone) {
   const zaftest::RunResult past = run("kommake", {"--first-frame=600", source("long.mp4"), "x.kom"});
   EXPECT_EQ(past.status, 1);
   EXPECT_EQ(past.err, "kommake: " + source("long.mp4") + ": the piece starts past the last frame (599)\n");
+  // The first frame due at or after 0.55 s is due at 0.6 s, past the end.
+  const zaftest::RunResult empty =
+      run("kommake", {"--first-frame=0.55s", "--last-frame=0.58s", source("long.mp4"), "x.kom"});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err, "kommake: " + source("long.mp4") + ": the piece from 0.55 s to 0.58 s holds no frame\n");
 }
 
 // The decoded sound: samples centred on 0.

@@ -7,10 +7,16 @@ const core = await createModule();
 const text = (pointer) => core.UTF8ToString(pointer);
 const bytesAt = (pointer, size) => core.HEAPU8.slice(pointer, pointer + size);
 
+// Copies bytes into the module's input, for the function called next to take.
+function putInput(bytes) {
+  const input = core._zaf_input(bytes.length);  // may grow the memory, and so renew HEAPU8
+  if (input === 0) throw new Error('too large to hold in memory');
+  core.HEAPU8.set(bytes, input);
+}
+
 // Checks and decodes a file's bytes; what zafplay would say of it, and whether it plays.
 export function loadClip(bytes) {
-  const input = core._zaf_input(bytes.length);  // may grow the memory, and so renew HEAPU8
-  core.HEAPU8.set(bytes, input);
+  putInput(bytes);
   const playable = core._zaf_load() === 1;
   return {
     playable,
@@ -23,6 +29,20 @@ export function loadClip(bytes) {
     sampleRate: core._zaf_sample_rate(),
     samplesPerFrame: core._zaf_samples_per_frame(),
   };
+}
+
+// A start or an end as zafmake reads --start and --end, for the maker: { kind: 1, value }
+// for a frame number, { kind: 2, value } for seconds, { kind: 0 } for an empty text (none);
+// null when the text is neither.
+export function readPosition(text) {
+  const t = text.trim();
+  if (t === '') return { kind: 0, value: 0 };
+  const utf8 = new TextEncoder().encode(t);
+  const room = core._zaf_text(utf8.length);
+  if (room === 0) return null;
+  core.HEAPU8.set(utf8, room);
+  const kind = core._zaf_read_position();
+  return kind === 0 ? null : { kind, value: core._zaf_position_value() };
 }
 
 // The sound of the clip loaded last, as 8-bit unsigned samples (empty when it has none).
@@ -56,15 +76,19 @@ export function wavBytes() {
 export const captureMaker = {
   // A capture of seconds of video for a clip at clipRate (thin: from 15600 Hz by adpthin),
   // its pictures width x height pixels, in four greys rounded or dithered: the frame count,
-  // each frame's seconds, the rate to give the sound at and where a picture lands in the
-  // 96 x 92 frame.
+  // a note for the person making it ('' for none), the rate to give the sound at and where
+  // a picture lands in the 96 x 92 frame.
   begin(clipRate, thin, seconds, width, height, dither) {
     const frames = core._zaf_capture_begin(clipRate, thin ? 1 : 0, seconds, width, height,
                                            dither ? 1 : 0);
     if (frames === 0) throw new Error(text(core._zaf_capture_problem()));
     const [left, top, w, h] = [0, 1, 2, 3].map((part) => core._zaf_capture_placement(part));
-    return { frames, frameSeconds: core._zaf_capture_frame_seconds(),
+    return { frames, note: text(core._zaf_capture_note()),
              soundRate: core._zaf_capture_sound_rate(), placement: { left, top, width: w, height: h } };
+  },
+  // The time of the video whose picture frame number frame shows, as kommake picks them.
+  frameDue(frame) {
+    return core._zaf_capture_frame_due(frame);
   },
   // The next frame's picture: 96 x 92 RGBA bytes.
   addPicture(rgba) {
@@ -74,6 +98,7 @@ export const captureMaker = {
   // More of the sound: mono 16-bit samples.
   addSound(samples) {
     const at = core._zaf_capture_samples(samples.length);  // may renew the heap's views
+    if (at === 0) throw new Error('its sound is too long to hold in memory');
     core.HEAP16.set(samples, at / 2);
     if (core._zaf_capture_add_sound(samples.length) !== 1)
       throw new Error(text(core._zaf_capture_problem()));

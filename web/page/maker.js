@@ -1,15 +1,4 @@
 // Making a ZAF5 clip from a capture in a worker, with its progress and a way to stop it.
-const kFrameCountingSteps = new Set(['kom2zaf', 'zafcv', 'zafpls', 'zafpls-15600']);
-
-// A start or an end as zafmake reads one: "N" a frame number, "Ts" seconds ("1.5s"), ""
-// none. null when the text is neither.
-export function readPosition(text) {
-  const t = text.trim();
-  if (t === '') return { kind: 0, value: 0 };
-  if (/^[0-9]{1,9}$/.test(t)) return { kind: 1, value: Number(t) };
-  if (/^[0-9]+(\.[0-9]+)?s$/.test(t)) return { kind: 2, value: Number(t.slice(0, -1)) };
-  return null;
-}
 
 // Starts making a clip of capture (its bytes, frames frames) under options. onProgress gets
 // a fraction done and a line saying what runs. The promise gives the clip's bytes, or
@@ -19,12 +8,12 @@ export function makeClip(capture, frames, options, onProgress) {
   let reject;
   const made = new Promise((resolve, fail) => {
     reject = fail;
-    let step = { index: 0, count: 1, name: '' };
+    let step = { index: 0, count: 1, name: '', countsFrames: false };
     worker.onmessage = ({ data }) => {
       if (data.kind === 'step') {
         step = data;
         onProgress(data.index / data.count, `${data.name} (step ${data.index + 1} of ${data.count})`);
-      } else if (data.kind === 'frame' && kFrameCountingSteps.has(step.name)) {
+      } else if (data.kind === 'frame' && step.countsFrames) {
         const part = Math.min(1, (data.counter + 1) / frames);
         onProgress((step.index + part) / step.count,
                    `${step.name} (step ${step.index + 1} of ${step.count}), frame ${data.counter}`);

@@ -1,7 +1,8 @@
 // The "Make a clip" face: a capture or a video in, zafmake's main options, progress and a
 // cancel, the clip opened in the viewer and offered for saving. A video is made into a
 // capture first (video_source.js), then the capture into the clip as a capture is.
-import { makeClip, readPosition } from './maker.js';
+import { readPosition } from './core.js';
+import { makeClip } from './maker.js';
 import { download } from './save.js';
 import { captureVideo, closeVideo, openVideo } from './video_source.js';
 
@@ -107,7 +108,7 @@ export function setUpMaker(dropArea, openClip) {
       });
       const bytes = await running.made;
       made = { name, bytes };
-      status(`made ${name} (${bytes.length} bytes)`);
+      status(`made ${name} (${bytes.length} bytes)` + (capture.note ? `; note: ${capture.note}` : ''));
       $('make-save').textContent = `save ${name}`;
       $('make-done').hidden = false;
       await openClip(new Blob([bytes]), name);

@@ -3,7 +3,8 @@
 import createModule from './zaftools.js';
 
 const ready = createModule({
-  onStep: (index, count, name) => postMessage({ kind: 'step', index, count, name }),
+  onStep: (index, count, name, countsFrames) =>
+    postMessage({ kind: 'step', index, count, name, countsFrames }),
   onFrame: (counter) => postMessage({ kind: 'frame', counter }),
 });
 
@@ -11,6 +12,10 @@ onmessage = async ({ data }) => {
   const core = await ready;
   const { capture, options: o } = data;
   const input = core._zaf_input(capture.length);  // may grow the memory, and so renew HEAPU8
+  if (input === 0) {
+    postMessage({ kind: 'failed', problem: 'too large to hold in memory' });
+    return;
+  }
   core.HEAPU8.set(capture, input);
   const made = core._zaf_make(o.soundRate, o.thin ? 1 : 0, o.filter, o.start.kind, o.start.value,
                               o.end.kind, o.end.value) === 1;

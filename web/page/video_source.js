@@ -3,8 +3,6 @@
 // sound decoded by Web Audio at the rate the capture core asks for, mixed to mono.
 import { captureMaker } from './core.js';
 
-// A picture counts as due by a frame's time up to this much after it, as kommake takes it.
-const kTimeTolerance = 1e-3;
 const kFrameWidth = 96, kFrameHeight = 92;
 
 // The video in file, ready to seek; null when this browser cannot play it.
@@ -57,7 +55,9 @@ async function decodeSound(file, seconds, sampleRate) {
 }
 
 // Makes a KOM capture of the video for a clip of options (soundRate, thin, dither) as
-// zafmake has kommake make one: its bytes and frame count. onProgress
+// zafmake has kommake make one: its bytes, frame count and the capture core's note ('' for
+// none). Each frame shows the picture the video shows at the time the core gives for it (the
+// latest due by then, as kommake picks pictures). onProgress
 // gets the fraction of frames done; stopped() is asked between frames and ends the work
 // with an error 'cancelled' when it says so.
 export async function captureVideo(file, video, options, onProgress, stopped) {
@@ -70,7 +70,7 @@ export async function captureVideo(file, video, options, onProgress, stopped) {
   const { left, top, width, height } = plan.placement;
   for (let i = 0; i < plan.frames; ++i) {
     if (stopped()) throw new Error('cancelled');
-    await seek(video, Math.min(i * plan.frameSeconds + kTimeTolerance, video.duration));
+    await seek(video, Math.min(captureMaker.frameDue(i), video.duration));
     context.fillStyle = 'black';
     context.fillRect(0, 0, kFrameWidth, kFrameHeight);
     context.drawImage(video, left, top, width, height);
@@ -80,5 +80,5 @@ export async function captureVideo(file, video, options, onProgress, stopped) {
   const samples = await decodeSound(file, video.duration, plan.soundRate);
   if (stopped()) throw new Error('cancelled');
   captureMaker.addSound(samples);
-  return { bytes: captureMaker.finish(), frames: plan.frames };
+  return { bytes: captureMaker.finish(), frames: plan.frames, note: plan.note };
 }

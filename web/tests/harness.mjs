@@ -123,8 +123,10 @@ function firefoxDownloads(downloadDir) {
 }
 
 // A page on url whose downloads land in downloadDir; errors thrown in it are kept in errors.
-export async function openPage(browser, kind, url, downloadDir) {
+// preload, a function, runs in the page before any of its own scripts.
+export async function openPage(browser, kind, url, downloadDir, preload = null) {
   const page = await browser.newPage();
+  if (preload !== null) await page.evaluateOnNewDocument(preload);
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   const downloaded = kind.name === 'firefox' ? firefoxDownloads(downloadDir)

@@ -56,6 +56,11 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
     fs.writeFileSync(file('cut.kom'), capture.subarray(0, capture.length - 10));
     fs.writeFileSync(file('header.kom'), fs.readFileSync(file('capture.kom')).subarray(0, 9));
       h.mustRun(dir, h.syntheticMedia, ['--seconds=2', '--fps=25', '--size=320x240', 'motion.webm']);
+      // 15 pictures a second, each numbered, their times kept to the millisecond: the
+      // pictures 1, 4, 7... are due a third of a millisecond after the frames of a 15600 Hz
+      // clip at 15 frames a second.
+      h.mustRun(dir, h.syntheticMedia, ['--seconds=1', '--fps=15', '--size=320x240', '--no-sound',
+                                        'numbered.webm']);
     fs.mkdirSync(file('downloads'));
 
       server = await h.servePage();
@@ -164,6 +169,9 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
          { '#make-rate': '15600', '#make-filter': '1', '#make-start': '2', '#make-end': '0.5s' }],
         ['thin.kom', ['--thin', '--filter=average', '--end=9'],
          { '#make-rate': '10400', '#make-filter': '2', '#make-start': '', '#make-end': '9' }],
+        // Times written as zafmake takes them, with no digit before or after the point.
+        ['bare.kom', ['--start=.2s', '--end=1.s'],
+         { '#make-rate': '10400', '#make-filter': '-1', '#make-start': '.2s', '#make-end': '1.s' }],
       ];
       for (const [name, args, fields] of cases) {
         const stem = name.replace('.kom', '');
@@ -251,6 +259,93 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
         assert.ok(Math.abs(summary.duration - 2) <= 1 / summary.frame_rate, `${summary.duration} s`);
       }
       assert.deepEqual(session.errors, []);
+    });
+
+    test('each frame of a video\'s clip shows the picture due by its time, as kommake picks them', async () => {
+      await takeForMaking('numbered.webm');
+      for (const [selector, value] of [['#make-rate', '15600'], ['#make-filter', '-1'],
+                                       ['#make-start', ''], ['#make-end', '']])
+        await setField(selector, value);
+      if (await session.page.$eval('#make-dither', (e) => e.checked)) await session.page.click('#make-dither');
+      await session.page.click('#make');
+      await madeOrStopped();
+      assert.match(await makeStatus(), /^made numbered\.zaf /);
+      await session.page.waitForFunction(
+        () => document.getElementById('name').textContent === 'numbered.zaf');
+      // The number each frame shows, read from its row of eight cells (white for 1), drawn
+      // by the module at scale 1 with square pixels: the picture 320 x 240 fills the width
+      // of the 96 x 92 frame, rows 1 to 90, its cells 12 pixels wide in rows 1 to 23.
+      const shown = await session.page.evaluate(async () => {
+        const core = await import(new URL('core.js', document.baseURI).href);
+        const numbers = [];
+        for (let frame = 0; ; ++frame) {
+          const image = core.frameImage(frame, 1, true);
+          if (image === null) return numbers;
+          let n = 0;
+          for (let cell = 0; cell < 8; ++cell)
+            n = 2 * n + (image.data[4 * (12 * image.width + 12 * cell + 6)] > 128 ? 1 : 0);
+          numbers.push(n);
+        }
+      });
+      const frames = Number((await position()).match(/ \/ (\d+)$/)[1]);
+      assert.ok(frames >= 14, `${frames} frames`);
+      assert.deepEqual(shown, [...Array(frames).keys()].map((i) => Math.min(i, 14)));
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('the module draws the frames a clip has, and none past its last', async () => {
+      await h.openFile(session.page, file('clip5.zaf'));
+      const drawn = await session.page.evaluate(async () => {
+        const core = await import(new URL('core.js', document.baseURI).href);
+        return [-1, 0, 11, 12, 13].map((frame) => core.frameImage(frame, 2, false) !== null);
+      });
+      assert.deepEqual(drawn, [false, true, true, false, false]);
+      assert.deepEqual(session.errors, []);
+    });
+
+    // A sound device whose clock the test sets, in place of the browser's: the frame shown
+    // is the one whose sound block is playing, and the sound starts at the frame's block.
+    function fakeSoundDevice() {
+      window.soundClock = { seconds: 0, startedAt: [] };
+      window.AudioContext = class {
+        constructor() { this.state = 'running'; this.destination = {}; }
+        get currentTime() { return window.soundClock.seconds; }
+        resume() { return Promise.resolve(); }
+        createBuffer(channels, length, sampleRate) {
+          const data = new Float32Array(length);
+          return { length, sampleRate, getChannelData: () => data };
+        }
+        createBufferSource() {
+          return { connect() {}, stop() {},
+                   start(when, offset) { window.soundClock.startedAt.push(offset); } };
+        }
+      };
+    }
+
+    test('the sound\'s clock paces the picture, a frame to a block of sound', async () => {
+      const played = await h.openPage(browser, kind, server.url, file('downloads'), fakeSoundDevice);
+      try {
+        await played.page.bringToFront();
+        const { block_length: block, sample_rate: rate } = JSON.parse(zafplay(['--json', 'clip5.zaf']).out);
+        const frameSeconds = (2 * block) / rate;  // a frame's block, two samples a byte
+        await h.openFile(played.page, file('clip5.zaf'));
+        const shownAt = () => played.page.$eval('#position', (e) => e.textContent);
+        await played.page.keyboard.press('ArrowRight');
+        await played.page.keyboard.press(' ');  // plays from frame 2
+        await played.page.waitForFunction(() => window.soundClock.startedAt.length === 1);
+        const offset = await played.page.evaluate(() => window.soundClock.startedAt[0]);
+        assert.ok(Math.abs(offset - frameSeconds) < 1e-9, `the sound starts ${offset} s in`);
+        // Three and a half frames' sound on: the fourth frame after the first.
+        await played.page.evaluate((s) => { window.soundClock.seconds = s; }, 3.5 * frameSeconds);
+        await played.page.waitForFunction(
+          () => document.getElementById('position').textContent !== 'frame 2 / 12');
+        assert.equal(await shownAt(), 'frame 5 / 12');
+        await played.page.keyboard.press(' ');
+        assert.deepEqual(played.errors, []);
+      } finally {
+        await played.page.close();
+        await session.page.bringToFront();
+      }
     });
 
     test('saved frames, contact sheets and sounds are zafplay\'s', async () => {

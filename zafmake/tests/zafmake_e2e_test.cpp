@@ -163,6 +163,15 @@ TEST(ZafmakeTrim, ClipOfExactlyTheChosenFramesAndTheirSound) {
   ASSERT_EQ(run_program("zafmake", {"--start=15", "--end=29", "-o", "n.zaf", "take.kom"}, dir.path()).status, 0);
   EXPECT_EQ(read_file(dir.file("t.zaf")), read_file(dir.file("n.zaf")));
   EXPECT_EQ(le16(read_file(dir.file("t.zaf")), 5), 15u);
+  // An end at a time keeps the frames that start before it: from 0.5s to 0.5s, the frame
+  // shown at 0.5 s (it starts at 0.467 s); from 1s to 1s, none.
+  ASSERT_EQ(run_program("zafmake", {"--start=0.5s", "--end=0.5s", "-o", "one.zaf", "take.kom"}, dir.path()).status, 0);
+  EXPECT_EQ(le16(read_file(dir.file("one.zaf")), 5), 1u);
+  const RunResult empty = run_program("zafmake", {"--start=1s", "--end=1s", "-o", "none.zaf", "take.kom"}, dir.path());
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_NE(empty.err.find("take.kom: the piece from 1.00 s to 1.00 s holds no frame\n"), std::string::npos)
+      << empty.err;
+  EXPECT_FALSE(fs::exists(dir.file("none.zaf")));
 
   // --stage kom writes the trimmed capture itself; --keep leaves every step's file.
   ASSERT_EQ(run_program("zafmake", {"--start=5", "--end=14", "--stage=kom", "-o", "cut.kom", "take.kom"}, dir.path()).status, 0);
@@ -614,6 +623,13 @@ TEST(ZafmakeMedia, KommakeOptionsAndPiecesOfAVideo) {
       "zafmake", {"--fps=10", "--start=2s", "--end=3s", "-o", "piece.zaf", "wide.mp4"}, dir.path());
   ASSERT_EQ(clip.status, 0) << clip.err;
   EXPECT_EQ(clip.out.rfind("wide.mp4 -> piece.zaf: 10 frames, 10 fps, 10400 Hz sound", 0), 0u) << clip.out;
+
+  // No frame of the grid is due from 0.5 s to before 0.5 s, though the end does not come
+  // before the start.
+  const RunResult empty = run_program("zafmake", {"-q", "--start=0.5s", "--end=0.5s", "wide.mp4"}, dir.path());
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_NE(empty.err.find("zafmake: wide.mp4: kommake: wide.mp4: the piece from 0.50 s to 0.50 s holds no frame\n"),
+            std::string::npos) << empty.err;
 
   const RunResult past = run_program("zafmake", {"-q", "--start=50", "wide.mp4"}, dir.path());
   EXPECT_EQ(past.status, 1);

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace zaf::cli {
+namespace zaf::chain {
 
 struct Position {
   bool set = false;
@@ -21,4 +21,10 @@ bool read_plain_decimal(std::string_view text, double& value);
 // when it is neither.
 bool read_position(std::string_view text, Position& position);
 
-}  // namespace zaf::cli
+// Whether an end comes before a start of the same kind, as a command line can tell before
+// it knows its input: a frame number before the start's (the end's frame is kept), a time
+// before the start's (an end at a time keeps the frames that start before it, so an end at
+// the start's own time comes after it, and leaves what the frame grid leaves there).
+bool comes_before(const Position& end, const Position& start);
+
+}  // namespace zaf::chain

@@ -1,9 +1,9 @@
-#include "cli/position_text.h"
+#include "chain/position_text.h"
 
 #include <cstdlib>
 #include <string>
 
-namespace zaf::cli {
+namespace zaf::chain {
 
 bool read_plain_decimal(std::string_view text, double& value) {
   if (text.empty() || text == ".") return false;
@@ -33,4 +33,9 @@ bool read_position(std::string_view t, Position& p) {
   return true;
 }
 
-}  // namespace zaf::cli
+bool comes_before(const Position& end, const Position& start) {
+  if (!end.set || !start.set || end.is_time != start.is_time) return false;
+  return end.is_time ? end.seconds < start.seconds : end.frame < start.frame;
+}
+
+}  // namespace zaf::chain

@@ -1,0 +1,63 @@
+// The module's C API (page_api.cpp, where each function says what it does), declared for the
+// desktop tests that call it as the page does. ZAF_EXPORT marks a definition as one of the
+// module's exports; off the browser it marks nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#define ZAF_EXPORT EMSCRIPTEN_KEEPALIVE
+#else
+#define ZAF_EXPORT
+#endif
+
+extern "C" {
+
+// A clip: loaded, described, drawn, its sound.
+uint8_t* zaf_input(size_t size);
+int zaf_load();
+const char* zaf_summary();
+const char* zaf_problem();
+const char* zaf_warning();
+const char* zaf_kind_name();
+int zaf_frame_count();
+double zaf_frame_rate();
+int zaf_sample_rate();
+int zaf_samples_per_frame();
+const uint8_t* zaf_samples();
+int zaf_sample_count();
+int zaf_draw_frame(int frame, int scale, int square);
+int zaf_draw_sheet(int scale, int square);
+const uint8_t* zaf_image();
+int zaf_image_width();
+int zaf_image_height();
+int zaf_make_wav();
+const uint8_t* zaf_wav();
+
+// A start or an end read, and a clip made from the capture in the input.
+char* zaf_text(size_t size);
+int zaf_read_position();
+double zaf_position_value();
+int zaf_make(int sound_rate, int thin, int filter, int start_kind, double start, int end_kind,
+             double end);
+const uint8_t* zaf_made();
+int zaf_made_size();
+const char* zaf_make_problem();
+
+// A capture made from a video's pictures and sound.
+int zaf_capture_begin(int clip_rate, int thin, double seconds, int width, int height, int dither);
+const char* zaf_capture_note();
+double zaf_capture_frame_due(int frame);
+int zaf_capture_sound_rate();
+int zaf_capture_placement(int part);
+uint8_t* zaf_capture_picture();
+int zaf_capture_add_picture();
+int16_t* zaf_capture_samples(int count);
+int zaf_capture_add_sound(int count);
+int zaf_capture_finish();
+const uint8_t* zaf_captured();
+const char* zaf_capture_problem();
+
+}  // extern "C"

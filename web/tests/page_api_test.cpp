@@ -1,0 +1,163 @@
+// The module's C API called as the page calls it: a capture's length that is none is refused
+// before any work and one too long is cut as kommake cuts it; no size, count or number the
+// page could hand over makes a function throw (which aborts the page) or reach past a buffer;
+// the frame bound, the sound's pace, the frame's due time and a start or an end as the chain
+// reads them.
+#include "web/page_api.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "capture/source_timing.h"
+#include "web/capture_in_memory.h"
+#include "web/tests/clips.h"
+#include "tests/support/files.h"
+
+namespace {
+
+using zaftest::Bytes;
+
+// Puts a file's bytes into the module and loads them; whether it plays.
+bool load(const Bytes& bytes) {
+  uint8_t* room = zaf_input(bytes.size());
+  if (room == nullptr) return false;
+  std::memcpy(room, bytes.data(), bytes.size());
+  return zaf_load() == 1;
+}
+
+int read_position(const std::string& text) {
+  char* room = zaf_text(text.size());
+  if (room == nullptr) return -1;
+  std::memcpy(room, text.data(), text.size());
+  return zaf_read_position();
+}
+
+TEST(PageApi, CaptureLengthsThatAreNoneAreRefusedAndHugeOnesCut) {
+  const struct {
+    double seconds;
+    const char* problem;
+  } refused[] = {{std::nan(""), "does not say how long it lasts"},
+                 {HUGE_VAL, "does not say how long it lasts"},
+                 {-HUGE_VAL, "does not say how long it lasts"},
+                 {-2, "says it lasts -2.00 s"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.seconds);
+    EXPECT_EQ(zaf_capture_begin(10400, 0, c.seconds, 320, 240, 0), 0);
+    EXPECT_STREQ(zaf_capture_problem(), c.problem);
+    // Nothing was begun to add to or finish.
+    EXPECT_EQ(zaf_capture_add_picture(), 0);
+    EXPECT_STREQ(zaf_capture_problem(), "no capture is being made");
+    EXPECT_EQ(zaf_capture_finish(), 0);
+  }
+
+  // Longer than a capture holds: the most frames, and kommake's note, which names the time
+  // the capture ends (32767 frames of the exact timing taken for a video without a rate).
+  for (const double seconds : {1e9, 1e300, 3000.0}) {
+    SCOPED_TRACE(seconds);
+    EXPECT_EQ(zaf_capture_begin(10400, 0, seconds, 320, 240, 0), 32767);
+    const double frame_seconds = zaf_capture_frame_due(1) - zaf_capture_frame_due(0);
+    char ends[32];
+    std::snprintf(ends, sizeof ends, "%.1f", 32767 * frame_seconds);
+    EXPECT_EQ(std::string(zaf_capture_note()),
+              std::string("longer than 32767 frames; the capture ends after ") + ends + " s");
+    EXPECT_STREQ(zaf_capture_problem(), "");
+  }
+  EXPECT_GT(zaf_capture_begin(10400, 0, 2, 320, 240, 0), 0);
+  EXPECT_STREQ(zaf_capture_note(), "");
+}
+
+TEST(PageApi, SizesAndCountsBeyondReachAreRefused) {
+  constexpr size_t kHuge = std::numeric_limits<size_t>::max();
+  EXPECT_EQ(zaf_input(kHuge), nullptr);
+  EXPECT_EQ(zaf_input((size_t(1) << 30) + 1), nullptr);
+  EXPECT_EQ(zaf_text(kHuge), nullptr);
+  EXPECT_EQ(zaf_load(), 0);  // nothing to load: the empty file's problem
+  EXPECT_STRNE(zaf_problem(), "");
+
+  ASSERT_GT(zaf_capture_begin(10400, 0, 1, 320, 240, 0), 0);
+  EXPECT_EQ(zaf_capture_samples(-1), nullptr);
+  EXPECT_EQ(zaf_capture_samples(std::numeric_limits<int>::max()), nullptr);
+  ASSERT_NE(zaf_capture_samples(100), nullptr);
+  for (const int count : {101, -1, std::numeric_limits<int>::min()}) {
+    EXPECT_EQ(zaf_capture_add_sound(count), 0) << count;
+    EXPECT_STREQ(zaf_capture_problem(), "more samples than there was room made for");
+  }
+  EXPECT_EQ(zaf_capture_add_sound(100), 1);
+  EXPECT_EQ(zaf_capture_add_sound(1), 0);  // the room went with the samples
+  EXPECT_EQ(zaf_capture_begin(10400, 0, 1, 0, 240, 0), 0);
+  EXPECT_STREQ(zaf_capture_problem(), "its pictures have no size");
+  EXPECT_EQ(zaf_capture_begin(12000, 0, 1, 320, 240, 0), 0);
+  EXPECT_STREQ(zaf_capture_problem(), "12000 Hz is not a clip's sound rate");
+
+  // A start or an end the reader never gives.
+  for (const auto& [kind, value] : {std::pair{1, std::nan("")}, std::pair{1, 1e30}, std::pair{1, -1.0},
+                                    std::pair{1, 2.5}, std::pair{2, HUGE_VAL}, std::pair{2, -0.5},
+                                    std::pair{3, 1.0}}) {
+    EXPECT_EQ(zaf_make(10400, 0, -1, kind, value, 0, 0), 0) << kind << " " << value;
+    EXPECT_STREQ(zaf_make_problem(), "a start or an end that is no frame number or time");
+  }
+}
+
+// The frames a clip has are drawn, and none past them; at zafplay's scales only.
+TEST(PageApi, FramesScalesAndTheSoundsPace) {
+  if (!zafweb_test::programs_built({"komgen", "zafmake", "kom2zaf", "zafcv"}))
+    GTEST_SKIP() << "the chain's programs are not all built";
+  zaftest::TempDir dir;
+  ASSERT_NO_FATAL_FAILURE(zafweb_test::make_clips(dir, {"--frames=5"}));
+  for (const char* name : {"capture.kom", "clip5.zaf"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(load(zaftest::read_file(dir.file(name)))) << zaf_problem();
+    ASSERT_EQ(zaf_frame_count(), 5);
+    for (const int frame : {0, 4}) EXPECT_EQ(zaf_draw_frame(frame, 1, 0), 1) << frame;
+    for (const int frame : {-1, 5, 6}) EXPECT_EQ(zaf_draw_frame(frame, 1, 0), 0) << frame;
+    for (const int scale : {0, -1, 9, std::numeric_limits<int>::max()}) {
+      EXPECT_EQ(zaf_draw_frame(0, scale, 0), 0) << scale;
+      EXPECT_EQ(zaf_draw_sheet(scale, 1), 0) << scale;
+    }
+    EXPECT_EQ(zaf_draw_frame(0, 8, 1), 1);
+    EXPECT_EQ(zaf_image_width(), 96 * 8);
+    // The sound the page plays lasts exactly the frames its pace counts.
+    EXPECT_EQ(zaf_samples_per_frame() * zaf_frame_count(), zaf_sample_count());
+  }
+}
+
+// The time the page seeks a video to for frame i is the last at which a picture still
+// shows in frame i as kommake's picker places pictures (the frame's time and the tolerance).
+TEST(PageApi, FrameDueTimesAreThePickers) {
+  for (const int rate : {10400, 15600}) {
+    SCOPED_TRACE(rate);
+    const int frames = zaf_capture_begin(rate, 0, 3, 320, 240, 0);
+    ASSERT_GT(frames, 0);
+    zafweb::CaptureInMemory same;
+    std::string error;
+    ASSERT_TRUE(same.begin(rate, false, 3, false, error)) << error;
+    for (int i = 0; i < frames; ++i) {
+      const double due = zaf_capture_frame_due(i);
+      zaf::capture::FramePicker at(same.plan(), 0), after(same.plan(), 0);
+      EXPECT_EQ(at.frames_before(due), i) << i;
+      EXPECT_EQ(after.frames_before(std::nextafter(due, 1e9)), i + 1) << i;
+    }
+  }
+}
+
+TEST(PageApi, StartsAndEndsAsZafmakeReadsThem) {
+  const struct {
+    const char* text;
+    int kind;
+    double value;
+  } cases[] = {{"12", 1, 12}, {"1.5s", 2, 1.5}, {".5s", 2, 0.5}, {"1.s", 2, 1},
+               {"1.5x", 0, 0}, {"1.5", 0, 0}, {"", 0, 0}, {"1e3s", 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(read_position(c.text), c.kind);
+    if (c.kind != 0) {
+      EXPECT_DOUBLE_EQ(zaf_position_value(), c.value);
+    }
+  }
+}
+
+}  // namespace
