@@ -152,7 +152,9 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
         rate_given = true;
         ok = read_int(a.shown, a.value, 0, 65535, o.make.sample_rate, error);
         if (ok && zaf::capture::rate_code_for(o.make.sample_rate) < 2) {
-          error = a.shown + ": '" + a.value + "' is not 7800, 10400 or 15600";
+          error = a.shown + ": '" + a.value + "' is not " + std::to_string(zaf::kSampleRate7800) +
+                  ", " + std::to_string(zaf::kSampleRate10400) + " or " +
+                  std::to_string(zaf::kSampleRate15600);
           ok = false;
         }
         break;
@@ -160,7 +162,8 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
         ok = read_int(a.shown, a.value, 0, 65535, o.make.sound.clip_rate, error);
         if (ok && zaf::capture::capture_rate_for(zaf::capture::SoundRoute::kept,
                                                  o.make.sound.clip_rate) == 0) {
-          error = a.shown + ": '" + a.value + "' is not 10400 or 15600";
+          error = a.shown + ": '" + a.value + "' is not " + std::to_string(zaf::kLowClipRate) +
+                  " or " + std::to_string(zaf::kHighClipRate);
           ok = false;
         }
         o.make.sound.for_clip = ok;
@@ -207,14 +210,14 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
   }
   zaf::capture::MediaSoundSettings& sound = o.make.sound;
   if (sound.for_clip) {
-    if (!rate_given) o.make.sample_rate = thinned ? zaf::capture::kHighClipRate : sound.clip_rate;
+    if (!rate_given) o.make.sample_rate = thinned ? zaf::kHighClipRate : sound.clip_rate;
     if (!route_between(o.make.sample_rate, sound.clip_rate, thinned, sound.route)) {
       error = "--clip-rate: a " + std::to_string(sound.clip_rate) + " Hz clip cannot be made from " +
               std::to_string(o.make.sample_rate) + " Hz sound" + (thinned ? " by thinning" : "");
       return false;
     }
   } else if (thinned) {
-    error = "--thin: only with --clip-rate 10400";
+    error = "--thin: only with --clip-rate " + std::to_string(zaf::kLowClipRate);
     return false;
   }
   zaf::capture::CapturePlan plan;

@@ -1,6 +1,8 @@
 #include "zafmake/media_step.h"
 
-#include "capture/sound_route.h"
+#include <string_view>
+
+#include "formats/kom.h"
 
 namespace zafmake {
 
@@ -25,7 +27,7 @@ std::vector<std::string> kommake_args(const Settings& s, const std::string& medi
                                       const std::string& capture) {
   // The capture for this clip: its rate, its route (a 15600 Hz capture that adpthin brings to
   // 10400 Hz with --thin, else the clip's own rate) and the loudness.
-  std::vector<std::string> args = {"--rate", std::to_string(s.thin ? zaf::capture::kHighClipRate : s.rate)};
+  std::vector<std::string> args = {"--rate", std::to_string(s.thin ? zaf::kHighClipRate : s.rate)};
   if (s.thin) args.push_back("--thin");
   if (s.fps > 0) args.insert(args.end(), {"--fps", std::to_string(s.fps)});
   if (s.fit != Fit::unset) args.push_back(s.fit == Fit::fill ? "--fill" : "--fit");

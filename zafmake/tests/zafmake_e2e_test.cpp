@@ -164,6 +164,15 @@ TEST(ZafmakeTrim, ClipOfExactlyTheChosenFramesAndTheirSound) {
   EXPECT_EQ(read_file(dir.file("t.zaf")), read_file(dir.file("n.zaf")));
   EXPECT_EQ(le16(read_file(dir.file("t.zaf")), 5), 15u);
 
+  // --end names the last frame kept: from 5 to 5 is the one frame 5, with its sound.
+  const RunResult one =
+      run_program("zafmake", {"--start", "5", "--end", "5", "-o", "one.zaf", "take.kom"}, dir.path());
+  ASSERT_EQ(one.status, 0) << one.err;
+  zaftest::write_file(dir.file("one.kom"), trimmed_by_hand(read_file(dir.file("take.kom")), 5, 5));
+  EXPECT_EQ(read_file(dir.file("one.zaf")),
+            run_by_hand(dir.file("one.kom"), {{}, {}, "adpdec", {"-I15.6", "-F10.4"}, "zafpls"}));
+  EXPECT_EQ(le16(read_file(dir.file("one.zaf")), 5), 1u);
+
   // --stage kom writes the trimmed capture itself; --keep leaves every step's file.
   ASSERT_EQ(run_program("zafmake", {"--start=5", "--end=14", "--stage=kom", "-o", "cut.kom", "take.kom"}, dir.path()).status, 0);
   EXPECT_EQ(read_file(dir.file("cut.kom")), trimmed_by_hand(read_file(dir.file("take.kom")), 5, 14));
