@@ -38,8 +38,9 @@ constexpr zaf::cli::Option kOptions[] = {
                              "0); black + white at most 14"},
     {weights, 0, "weights", "G,R,B", "green, red, blue weights of the luma, 0-255 each\n"
                                      "(default: the file's own colour matrix)"},
-    {fps, 'f', "fps", "N", "frames per second, 1 to 255 (default: the rate nearest the\n"
-                           "source's that the block size can make)"},
+    {fps, 'f', "fps", "N", "frames per second, 1 to 255, or with --clip-rate the exact\n"
+                           "rate nearest N (default: the rate nearest the source's\n"
+                           "that the block size can make, or the exact one)"},
     {rate, 'r', "rate", "HZ", "sound rate: 7800, 10400 or 15600 (default 15600, or the\n"
                               "clip rate)"},
     {clip_rate, 0, "clip-rate", "HZ", "make the capture for a finished clip at HZ, 10400 or\n"
@@ -103,6 +104,16 @@ bool read_time(const std::string& shown, const char* text, double& seconds, std:
 }  // namespace
 
 std::string help_text() { return zaf::cli::help_text(kUsage, kOptions, kNotes); }
+
+std::string rate_note(const zaf::capture::RateMiss& miss) {
+  using zaf::capture::frame_rate_text;
+  std::string note = frame_rate_text(miss.wanted) + " fps made at " + frame_rate_text(miss.made) +
+                     " fps for a " + std::to_string(miss.clip_rate) + " Hz clip";
+  if (miss.keeping_rate != 0)
+    note += "; --clip-rate " + std::to_string(miss.keeping_rate) + " keeps " +
+            frame_rate_text(miss.wanted);
+  return note;
+}
 
 bool parse_command_line(std::span<const char* const> args, Options& o, std::string& error) {
   using zaf::cli::read_int;

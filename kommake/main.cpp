@@ -86,6 +86,11 @@ int main(int argc, char** argv) {
     zaf::cli::warning(kTool, options.media + ": longer than " + std::to_string(zaf::kMaxFrames) +
                                  " frames; the capture ends after " + seconds + " s");
   }
+  zaf::capture::RateMiss miss;
+  if (options.make.sound.for_clip &&
+      zaf::capture::rate_missed(options.make.sound.clip_rate, options.make.fps,
+                                report.source_frame_rate, p, miss))
+    zaf::cli::note(kTool, options.media + ": " + kommake::rate_note(miss));
   // With the capture on standard output, the summary goes to standard error.
   std::FILE* summary = out.is_stdout() ? stderr : stdout;
   std::fprintf(summary, "%s: %d frames at %d frames per second, %d sound bytes per frame at %d Hz%s\n",

@@ -41,7 +41,8 @@ constexpr zaf::cli::Option kOptions[] = {
     {compress, 0, "compress", "", "media: even out loud and quiet passages first"},
     {start, 0, "start", "N|Ts", "first frame kept: a frame number or a time (1.5s)"},
     {end, 0, "end", "N|Ts", "last frame kept, or the time the clip ends (default: all)"},
-    {fps, 0, "fps", "N", "a media file's clip frame rate, 1-255 (default: kommake's)"},
+    {fps, 0, "fps", "N", "a media file's clip frame rate, 1-255: the rate nearest N\n"
+                         "whose sound comes out exact (default: nearest the file's)"},
     {fit, 0, "fit", "", "a media file's whole picture, with black bars (the default)"},
     {fill, 0, "fill", "", "a media file's picture filling the frame, cropped"},
     {accept_damaged, 0, "accept-damaged", "", "a media file that ends early taken as far as it\n"

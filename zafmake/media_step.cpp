@@ -41,4 +41,12 @@ std::vector<std::string> kommake_args(const Settings& s, const std::string& medi
   return args;
 }
 
+std::string in_zafmake_terms(std::string message) {
+  constexpr std::string_view kKommake = "--clip-rate ", kZafmake = "--rate ";
+  for (size_t at = message.find(kKommake); at != std::string::npos;
+       at = message.find(kKommake, at + kZafmake.size()))
+    message.replace(at, kKommake.size(), kZafmake);
+  return message;
+}
+
 }  // namespace zafmake
