@@ -47,15 +47,21 @@ Conditioning conditioning_of(const Settings& settings) {
   return {settings.volume.value, settings.drift, settings.step_down};
 }
 
-SettingsStatus check_settings(const Settings& settings, int32_t& rate_step) {
-  const SettingValue values[] = {settings.volume, settings.recorded_rate,
-                                 settings.playback_rate};
+SettingsStatus check_values(std::span<const SettingValue> values) {
   // A setting of 0 (its low 16 bits, so 256.0 as well) gives the usage text, as it always has;
   // only then are values that do not fit refused.
   for (const SettingValue& v : values)
     if (v.value == 0) return SettingsStatus::usage;
   for (const SettingValue& v : values)
     if (!v.fits) return SettingsStatus::value_out_of_range;
+  return SettingsStatus::ok;
+}
+
+SettingsStatus check_settings(const Settings& settings, int32_t& rate_step) {
+  const SettingValue values[] = {settings.volume, settings.recorded_rate,
+                                 settings.playback_rate};
+  if (const SettingsStatus status = check_values(values); status != SettingsStatus::ok)
+    return status;
   // Both rates are 1..32767 here, so the product fits 32 bits and the divisor is not 0.
   rate_step = int32_t(settings.recorded_rate.value) * kRateStepKept / settings.playback_rate.value;
   if (rate_step < 1 || rate_step > kMaxRateStep) return SettingsStatus::rate_out_of_range;

@@ -53,6 +53,11 @@ enum class SettingsStatus {
   rate_out_of_range,   // a rate step outside 1..32767
 };
 
+// Checks values read by read_setting_value: usage when one is 0, else value_out_of_range
+// when one does not fit (so a 0 anywhere comes first), else ok. Also how zafmake checks the
+// volume it passes on.
+SettingsStatus check_values(std::span<const SettingValue> values);
+
 // The conditioning that checked settings ask for.
 Conditioning conditioning_of(const Settings& settings);
 

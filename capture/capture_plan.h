@@ -12,7 +12,7 @@
 namespace zaf::capture {
 
 // The block sizes written are formats/kom.h's kMinBlockSize .. kMaxBlockSize.
-constexpr int kDefaultSampleRate = 15600;
+constexpr int kDefaultSampleRate = kSampleRate15600;
 constexpr int kFallbackFrameRate = 15;  // for a source that gives no frame rate
 
 // Rate code of 7800, 10400 or 15600 Hz (2, 3, 4); 0 for any other rate.

@@ -1,6 +1,7 @@
 #include "capture/exact_timing.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "formats/kom.h"
 
@@ -62,23 +63,8 @@ bool plan_exact_capture(SoundRoute route, int clip_rate, int fps, double source_
   plan = {};
   if (!check_length(seconds, error)) return false;
   ClipTiming t;
-  const double wanted = source_frame_rate > 0 ? source_frame_rate : kFallbackFrameRate;
-  bool found = false;
-  if (fps > 0) {
-    // Of the exact timings with that whole rate, the one that plays nearest it.
-    for (const ClipTiming& c : exact_timings(route, clip_rate))
-      if (c.frame_rate == fps && (!found || std::abs(c.exact_frame_rate() - fps) <
-                                                std::abs(t.exact_frame_rate() - fps)))
-        t = c, found = true;
-    if (!found) {
-      ClipTiming nearest;
-      plan_exact_timing(route, clip_rate, fps, nearest);
-      error = std::to_string(fps) + " frames per second cannot be made exact for a " +
-              std::to_string(clip_rate) + " Hz clip (the nearest is " +
-              std::to_string(nearest.frame_rate) + ")";
-      return false;
-    }
-  } else if (!plan_exact_timing(route, clip_rate, wanted, t)) {
+  const double wanted = wanted_frame_rate(fps, source_frame_rate);
+  if (!plan_exact_timing(route, clip_rate, wanted > 0 ? wanted : kFallbackFrameRate, t)) {
     error = "no frame rate is exact for a " + std::to_string(clip_rate) + " Hz clip on that route";
     return false;
   }
@@ -88,6 +74,32 @@ bool plan_exact_capture(SoundRoute route, int clip_rate, int fps, double source_
   plan.frame_seconds = t.frame_seconds();
   count_frames(seconds, plan);
   return true;
+}
+
+bool rate_missed(int clip_rate, int fps, double source_frame_rate, const CapturePlan& plan,
+                 RateMiss& miss) {
+  const auto misses = [](double made, double wanted) {
+    return std::abs(made - wanted) / wanted > kNotedRateMiss;
+  };
+  miss = {};
+  miss.wanted = wanted_frame_rate(fps, source_frame_rate);
+  if (miss.wanted <= 0 || plan.frame_seconds <= 0) return false;
+  miss.made = 1 / plan.frame_seconds;
+  miss.clip_rate = clip_rate;
+  if (!misses(miss.made, miss.wanted)) return false;
+  // The other clip rate, its capture at its own rate.
+  const int other = clip_rate == kLowClipRate ? kHighClipRate : kLowClipRate;
+  ClipTiming t;
+  if (plan_exact_timing(SoundRoute::kept, other, miss.wanted, t) &&
+      !misses(t.exact_frame_rate(), miss.wanted))
+    miss.keeping_rate = other;
+  return true;
+}
+
+std::string frame_rate_text(double rate) {
+  char text[32];
+  std::snprintf(text, sizeof text, std::abs(rate - std::round(rate)) < 0.005 ? "%.0f" : "%.2f", rate);
+  return text;
 }
 
 }  // namespace zaf::capture

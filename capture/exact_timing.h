@@ -43,11 +43,38 @@ std::vector<ClipTiming> exact_timings(SoundRoute route, int clip_rate);
 // more than kMaxRateMiss; false when route and clip_rate cannot be.
 bool plan_exact_timing(SoundRoute route, int clip_rate, double source_fps, ClipTiming& timing);
 
+// The frame rate a capture is planned for: fps when it is asked for (not 0), else the
+// source's (0 when the source gives none).
+inline double wanted_frame_rate(int fps, double source_frame_rate) {
+  return fps > 0 ? fps : source_frame_rate;
+}
+
 // Plans a capture of seconds of the source for a clip at clip_rate by route, on the exact
-// timing nearest source_frame_rate (or the fallback rate), or on the one whose whole frame
-// rate is fps when fps is not 0. False with a reason in error when there is none, or when
-// seconds is no length (check_length).
+// timing plan_exact_timing picks for the wanted frame rate (for a source that gives none,
+// the fallback rate). False with a reason in error when route and clip_rate cannot be,
+// or when seconds is no length (check_length).
 bool plan_exact_capture(SoundRoute route, int clip_rate, int fps, double source_frame_rate,
                         double seconds, CapturePlan& plan, std::string& error);
+
+// How far a clip's frame rate may lie from the wanted one before a note says so.
+constexpr double kNotedRateMiss = 0.005;
+
+// A clip's frame rate that misses the wanted one by more than kNotedRateMiss.
+struct RateMiss {
+  double wanted = 0;     // frames per second asked for, or the source's
+  double made = 0;       // frames per second the clip plays
+  int clip_rate = 0;     // the clip's sound rate
+  int keeping_rate = 0;  // the other clip rate, whose exact timing keeps within it; 0: it misses too
+};
+
+// Whether a capture planned as plan_exact_capture plans it (plan its result) misses the
+// wanted frame rate, and by what; false when it keeps within kNotedRateMiss, or when nothing
+// was wanted (no fps, a source without a rate).
+bool rate_missed(int clip_rate, int fps, double source_frame_rate, const CapturePlan& plan,
+                 RateMiss& miss);
+
+// A frame rate as the tools write it: a whole rate as it is, another to two decimals
+// ("24", "23.01").
+std::string frame_rate_text(double rate);
 
 }  // namespace zaf::capture

@@ -14,16 +14,14 @@
 
 #include <cstdint>
 
+#include "formats/kom.h"
+
 namespace zaf::capture {
 
 enum class SoundRoute { kept, rate_change, thinned };
 
 // Samples the extractor's leading pixel byte puts before the capture's first one.
 constexpr int kLeadSamples = 2;
-
-// The sample rates of the clip builds and of the capture the 10400 Hz clip can be thinned or
-// rate-changed from.
-constexpr int kLowClipRate = 10400, kHighClipRate = 15600;
 
 // Samples the rate change counts its positions in afresh, and the positions it makes of them.
 constexpr int64_t kRateChangePiece = 32768;

@@ -13,6 +13,7 @@
 
 #include "chain/capture_info.h"
 #include "chain/frame_range.h"
+#include "formats/kom.h"
 
 namespace zaf::chain {
 
@@ -28,10 +29,6 @@ const char* file_name(File file);
 
 // The file a stage ends with.
 File stage_file(Stage stage);
-
-// The sample rates of the two zafpls builds, the only ones a clip's sound can have.
-constexpr int kLowClipRate = 10400;
-constexpr int kHighClipRate = 15600;
 
 // Each step: its settings, the files it reads and the file it makes. An unset setting is
 // left to the program's own default.

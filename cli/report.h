@@ -22,4 +22,12 @@ void error(const char* tool, const std::string& text);
 // Writes "<tool>: warning: <text>" on standard error, after flushing standard output.
 void warning(const char* tool, const std::string& text);
 
+// "<tool>: note: <text>": what a tool did in place of what was asked, the run going on as
+// asked. read_note_line gives the text of such a line of tool's (false for any other line).
+std::string note_line(const char* tool, const std::string& text);
+bool read_note_line(const std::string& line, const char* tool, std::string& text);
+
+// Writes note_line and a line break on standard error, after flushing standard output.
+void note(const char* tool, const std::string& text);
+
 }  // namespace zaf::cli

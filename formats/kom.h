@@ -32,6 +32,10 @@ constexpr int kMinFrames = 1, kMaxFrames = 32767;
 // one of the upper two.
 constexpr int16_t kSampleRate7800 = 7800, kSampleRate10400 = 10400, kSampleRate15600 = 15600;
 
+// The sound rates of the two clip builds (zafpls and zafpls-15600), the only ones a clip's
+// sound can have; a capture for the lower one may also be made at the higher and brought down.
+constexpr int kLowClipRate = kSampleRate10400, kHighClipRate = kSampleRate15600;
+
 // Sample rate by rate code; codes 0 and 1 carry no usable rate.
 constexpr int kMinRateCode = 2, kMaxRateCode = 4;
 constexpr std::array<int16_t, kMaxRateCode + 1> kKomSampleRates = {

@@ -86,6 +86,7 @@ bool CaptureMaker::run(const SourceOpener& open, bool opens_again, std::string& 
   SourceSpan span;
   if (!source_span(settings_, info, span, error)) return false;
   start_ = report_.start = span.start;
+  report_.source_frame_rate = info.frame_rate;
   if (!plan_for(settings_, info.frame_rate, span.seconds, report_.plan, error)) return false;
   report_.has_sound = info.has_audio;
 

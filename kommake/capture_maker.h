@@ -59,6 +59,7 @@ struct MakeReport {
   bool has_sound = false;     // the source had sound (else the capture's sound is silence)
   int pictures_decoded = 0;   // source pictures decoded, from the point seeked to on
   double start = 0;           // where in the source the capture starts, in seconds
+  double source_frame_rate = 0;  // as the source gives it; 0: it gives none
   std::string damage;         // what a damaged source taken on purpose lacks; empty if whole
 };
 

@@ -38,8 +38,9 @@ constexpr zaf::cli::Option kOptions[] = {
                              "0); black + white at most 14"},
     {weights, 0, "weights", "G,R,B", "green, red, blue weights of the luma, 0-255 each\n"
                                      "(default: the file's own colour matrix)"},
-    {fps, 'f', "fps", "N", "frames per second, 1 to 255 (default: the rate nearest the\n"
-                           "source's that the block size can make)"},
+    {fps, 'f', "fps", "N", "frames per second, 1 to 255, or with --clip-rate the exact\n"
+                           "rate nearest N (default: the rate nearest the source's\n"
+                           "that the block size can make, or the exact one)"},
     {rate, 'r', "rate", "HZ", "sound rate: 7800, 10400 or 15600 (default 15600, or the\n"
                               "clip rate)"},
     {clip_rate, 0, "clip-rate", "HZ", "make the capture for a finished clip at HZ, 10400 or\n"
@@ -104,6 +105,16 @@ bool read_time(const std::string& shown, const char* text, double& seconds, std:
 
 std::string help_text() { return zaf::cli::help_text(kUsage, kOptions, kNotes); }
 
+std::string rate_note(const zaf::capture::RateMiss& miss) {
+  using zaf::capture::frame_rate_text;
+  std::string note = frame_rate_text(miss.wanted) + " fps made at " + frame_rate_text(miss.made) +
+                     " fps for a " + std::to_string(miss.clip_rate) + " Hz clip";
+  if (miss.keeping_rate != 0)
+    note += "; --clip-rate " + std::to_string(miss.keeping_rate) + " keeps " +
+            frame_rate_text(miss.wanted);
+  return note;
+}
+
 bool parse_command_line(std::span<const char* const> args, Options& o, std::string& error) {
   using zaf::cli::read_int;
   int operands = 0;
@@ -152,7 +163,9 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
         rate_given = true;
         ok = read_int(a.shown, a.value, 0, 65535, o.make.sample_rate, error);
         if (ok && zaf::capture::rate_code_for(o.make.sample_rate) < 2) {
-          error = a.shown + ": '" + a.value + "' is not 7800, 10400 or 15600";
+          error = a.shown + ": '" + a.value + "' is not " + std::to_string(zaf::kSampleRate7800) +
+                  ", " + std::to_string(zaf::kSampleRate10400) + " or " +
+                  std::to_string(zaf::kSampleRate15600);
           ok = false;
         }
         break;
@@ -160,7 +173,8 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
         ok = read_int(a.shown, a.value, 0, 65535, o.make.sound.clip_rate, error);
         if (ok && zaf::capture::capture_rate_for(zaf::capture::SoundRoute::kept,
                                                  o.make.sound.clip_rate) == 0) {
-          error = a.shown + ": '" + a.value + "' is not 10400 or 15600";
+          error = a.shown + ": '" + a.value + "' is not " + std::to_string(zaf::kLowClipRate) +
+                  " or " + std::to_string(zaf::kHighClipRate);
           ok = false;
         }
         o.make.sound.for_clip = ok;
@@ -207,14 +221,14 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
   }
   zaf::capture::MediaSoundSettings& sound = o.make.sound;
   if (sound.for_clip) {
-    if (!rate_given) o.make.sample_rate = thinned ? zaf::capture::kHighClipRate : sound.clip_rate;
+    if (!rate_given) o.make.sample_rate = thinned ? zaf::kHighClipRate : sound.clip_rate;
     if (!route_between(o.make.sample_rate, sound.clip_rate, thinned, sound.route)) {
       error = "--clip-rate: a " + std::to_string(sound.clip_rate) + " Hz clip cannot be made from " +
               std::to_string(o.make.sample_rate) + " Hz sound" + (thinned ? " by thinning" : "");
       return false;
     }
   } else if (thinned) {
-    error = "--thin: only with --clip-rate 10400";
+    error = "--thin: only with --clip-rate " + std::to_string(zaf::kLowClipRate);
     return false;
   }
   zaf::capture::CapturePlan plan;

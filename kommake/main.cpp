@@ -81,6 +81,11 @@ int main(int argc, char** argv) {
     zaf::cli::warning(kTool, options.media + ": " + report.damage + "; taken as far as it goes");
   const zaf::capture::CapturePlan& p = report.plan;
   if (p.cut_to_max) zaf::cli::warning(kTool, options.media + ": " + zaf::capture::cut_note(p));
+  zaf::capture::RateMiss miss;
+  if (options.make.sound.for_clip &&
+      zaf::capture::rate_missed(options.make.sound.clip_rate, options.make.fps,
+                                report.source_frame_rate, p, miss))
+    zaf::cli::note(kTool, options.media + ": " + kommake::rate_note(miss));
   // With the capture on standard output, the summary goes to standard error.
   std::FILE* summary = out.is_stdout() ? stderr : stdout;
   std::fprintf(summary, "%s: %d frames at %d frames per second, %d sound bytes per frame at %d Hz%s\n",

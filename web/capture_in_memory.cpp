@@ -20,15 +20,15 @@ bool CaptureInMemory::begin(int clip_rate, bool thin, double seconds, bool dithe
   builder_.reset();
   out_.reset();
   plan_ = {};
-  if (clip_rate != zaf::capture::kLowClipRate && clip_rate != zaf::capture::kHighClipRate) {
+  if (clip_rate != zaf::kLowClipRate && clip_rate != zaf::kHighClipRate) {
     error = std::to_string(clip_rate) + " Hz is not a clip's sound rate";
     return false;
   }
   zaf::capture::MediaSoundSettings sound;
   sound.for_clip = true;
   sound.clip_rate = clip_rate;
-  sound.route = thin && clip_rate == zaf::capture::kLowClipRate ? zaf::capture::SoundRoute::thinned
-                                                                : zaf::capture::SoundRoute::kept;
+  sound.route = thin && clip_rate == zaf::kLowClipRate ? zaf::capture::SoundRoute::thinned
+                                                       : zaf::capture::SoundRoute::kept;
   if (!zaf::capture::plan_exact_capture(sound.route, clip_rate, 0, 0, seconds, plan_, error))
     return false;
   out_.emplace();

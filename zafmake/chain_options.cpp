@@ -8,21 +8,11 @@ namespace {
 
 constexpr int kMediaLevel = 0;  // a media file's black and white levels unless given
 
-zaf::chain::Stage stage_of(Stage stage) {
-  switch (stage) {
-    case Stage::kom: return zaf::chain::Stage::kom;
-    case Stage::zaf3: return zaf::chain::Stage::zaf3;
-    case Stage::zaf4: return zaf::chain::Stage::zaf4;
-    case Stage::zaf5: break;
-  }
-  return zaf::chain::Stage::zaf5;
-}
-
 }  // namespace
 
 zaf::chain::Options chain_options(const Settings& s, bool from_media) {
   zaf::chain::Options o;
-  o.stage = stage_of(s.stage);
+  o.stage = s.stage;
   // A media file's piece is kommake's to cut (it seeks to it and decodes that alone).
   if (!from_media) {
     o.start = s.start;

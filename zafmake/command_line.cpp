@@ -1,13 +1,14 @@
 #include "zafmake/command_line.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "adpdec/command_line.h"
 #include "chain/position_text.h"
 #include "cli/help_text.h"
 #include "cli/option_reader.h"
+#include "formats/kom.h"
 #include "zafmake/media_inputs.h"
 
 namespace zafmake {
@@ -40,7 +41,8 @@ constexpr zaf::cli::Option kOptions[] = {
     {compress, 0, "compress", "", "media: even out loud and quiet passages first"},
     {start, 0, "start", "N|Ts", "first frame kept: a frame number or a time (1.5s)"},
     {end, 0, "end", "N|Ts", "last frame kept, or the time the clip ends (default: all)"},
-    {fps, 0, "fps", "N", "a media file's clip frame rate, 1-255 (default: kommake's)"},
+    {fps, 0, "fps", "N", "a media file's clip frame rate, 1-255: the rate nearest N\n"
+                         "whose sound comes out exact (default: nearest the file's)"},
     {fit, 0, "fit", "", "a media file's whole picture, with black bars (the default)"},
     {fill, 0, "fill", "", "a media file's picture filling the frame, cropped"},
     {accept_damaged, 0, "accept-damaged", "", "a media file that ends early taken as far as it\n"
@@ -121,26 +123,29 @@ bool read_weights(const zaf::cli::Argument& a, int (&w)[3], std::string& error) 
 
 }  // namespace
 
-bool read_size(const char* text, int64_t& bytes) {
+SizeRead read_size(const char* text, int64_t& bytes) {
   constexpr std::string_view kUnits = "KMGT";
-  constexpr int64_t kMaxDigits = int64_t(1) << 62;
   int64_t value = 0;
+  bool too_large = false;  // the digits alone pass the largest size
   const char* p = text;
   for (; *p >= '0' && *p <= '9'; ++p) {
-    value = value * 10 + (*p - '0');
-    if (value > kMaxDigits) return false;
+    const int digit = *p - '0';
+    // Checked before it is multiplied, so that the value never passes the largest size.
+    if (value > (kMaxInputBytes - digit) / 10) too_large = true;
+    if (!too_large) value = value * 10 + digit;
   }
-  if (p == text) return false;
+  if (p == text) return SizeRead::not_a_size;
+  int shift = 0;
   if (*p != '\0') {
     const std::size_t unit = kUnits.find(*p);
-    if (unit == std::string_view::npos || p[1] != '\0') return false;
-    const int shift = 10 * int(unit + 1);
-    if (value > (int64_t(1) << (62 - shift))) return false;
-    value <<= shift;
+    if (unit == std::string_view::npos || p[1] != '\0') return SizeRead::not_a_size;
+    shift = 10 * int(unit + 1);
   }
-  if (value <= 0) return false;
+  if (too_large || value > (kMaxInputBytes >> shift)) return SizeRead::too_large;
+  value <<= shift;
+  if (value <= 0) return SizeRead::not_a_size;
   bytes = value;
-  return true;
+  return SizeRead::ok;
 }
 
 bool parse_command_line(std::span<const char* const> args, Settings& s, std::string& error) {
@@ -162,8 +167,9 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
     switch (id) {
       case rate:
         ok = read_int(a.shown, a.value, 0, 99999, s.rate, error);
-        if (ok && s.rate != 10400 && s.rate != 15600) {
-          error = a.shown + ": '" + a.value + "' is not 10400 or 15600";
+        if (ok && s.rate != zaf::kLowClipRate && s.rate != zaf::kHighClipRate) {
+          error = a.shown + ": '" + a.value + "' is not " + std::to_string(zaf::kLowClipRate) +
+                  " or " + std::to_string(zaf::kHighClipRate);
           ok = false;
         }
         break;
@@ -175,12 +181,15 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
       case white: ok = read_int(a.shown, a.value, 0, 15, s.white, error); break;
       case colour: s.colour = true; break;
       case dither: s.dither = true; break;
-      case volume:
-        // adpdec keeps the factor x 256, truncated, in 16 bits: 1 to 32767 are usable.
-        ok = zaf::chain::read_plain_decimal(a.value, x) && std::trunc(x * 256) >= 1 && x < 128;
+      case volume: {
+        // A plain decimal that adpdec's own reader takes: 1 to 32767 once x 256 and truncated.
+        const adpdec::SettingValue factor = adpdec::read_setting_value(a.value);
+        ok = zaf::chain::read_plain_decimal(a.value, x) &&
+             adpdec::check_values({&factor, 1}) == adpdec::SettingsStatus::ok;
         if (ok) s.volume = a.value;
         else error = a.shown + ": '" + a.value + "' is not a number from 0.004 to below 128";
         break;
+      }
       case no_drift: s.no_drift = true; break;
       case loudness: {
         int db = 0;
@@ -208,8 +217,18 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
         break;
       case jobs: ok = read_int(a.shown, a.value, 1, 1024, s.jobs, error); break;
       case max_input:
-        ok = read_size(a.value, s.max_input_bytes);
-        if (!ok) error = a.shown + ": '" + a.value + "' is not a size such as 4G or 500M";
+        switch (read_size(a.value, s.max_input_bytes)) {
+          case SizeRead::ok: break;
+          case SizeRead::not_a_size:
+            error = a.shown + ": '" + a.value + "' is not a size such as 4G or 500M";
+            ok = false;
+            break;
+          case SizeRead::too_large:
+            error = a.shown + ": '" + a.value + "' is more than the largest size, " +
+                    std::to_string(kMaxInputBytes >> 40) + "T";
+            ok = false;
+            break;
+        }
         break;
       case quiet: s.quiet = true; break;
       case json: s.json = true; break;
@@ -233,8 +252,9 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
     error = "black level + white level is 16: no grey would be left between them";
     return false;
   }
-  if (s.thin && s.rate != 10400) {
-    error = "--thin makes 10400 Hz sound; it does not go with --rate 15600";
+  if (s.thin && s.rate != zaf::kLowClipRate) {
+    error = "--thin makes " + std::to_string(zaf::kLowClipRate) +
+            " Hz sound; it does not go with --rate " + std::to_string(s.rate);
     return false;
   }
   if (s.thin && !s.volume.empty()) {

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "chain/plan.h"
 #include "chain/position_text.h"
+#include "formats/kom.h"
 
 namespace zafmake {
 
-// Where the chain stops: the capture it would read, or one of the clip stages.
-enum class Stage { kom, zaf3, zaf4, zaf5 };
+// --stage: where the chain stops.
+using zaf::chain::Stage;
 
 // A --start or --end: a frame number, or a time in seconds ("1.5s").
 using zaf::chain::Position;
@@ -27,7 +29,7 @@ enum class Fit { unset, fit, fill };
 inline constexpr int64_t kDefaultMaxInputBytes = int64_t(4) << 30;
 
 struct Settings {
-  int rate = 10400;  // the zafpls build: 10400 or 15600
+  int rate = zaf::kLowClipRate;  // the zafpls build: kLowClipRate or kHighClipRate
   bool thin = false;
   int filter = -1;            // zafcv -M; -1: left to zafcv
   int level = 0;              // zafcv -L; 0: left to zafcv
@@ -63,8 +65,14 @@ struct Settings {
 bool parse_command_line(std::span<const char* const> args, Settings& settings,
                         std::string& error);
 
-// Reads a size in bytes: digits, optionally followed by K, M, G or T (powers of 1024).
-bool read_size(const char* text, int64_t& bytes);
+// The largest --max-input-size.
+inline constexpr int64_t kMaxInputBytes = int64_t(1) << 62;
+
+enum class SizeRead { ok, not_a_size, too_large };
+
+// Reads a size in bytes: digits, optionally followed by K, M, G or T (powers of 1024), more
+// than 0 and at most kMaxInputBytes.
+SizeRead read_size(const char* text, int64_t& bytes);
 
 // The help text: usage, then one line per option of the table.
 std::string help_text();

@@ -23,6 +23,7 @@
 #include "cli/lower_case.h"
 #include "cli/output_file.h"
 #include "cli/output_rule.h"
+#include "cli/report.h"
 #include "console/files.h"
 #include "formats/zaf.h"
 #include "zafmake/media_step.h"
@@ -94,16 +95,6 @@ std::string with_input_name(std::string message, const std::string& program,
   return message;
 }
 
-// kommake asks for a length its own way where the source does not state one (a still
-// picture): zafmake's way is --end.
-std::string in_zafmake_terms(std::string message) {
-  for (const std::string asked : {"; give --duration", "; give --last-frame"})
-    if (message.size() >= asked.size() &&
-        message.compare(message.size() - asked.size(), asked.size(), asked) == 0)
-      return message.substr(0, message.size() - asked.size()) + "; give --end (such as --end 1s)";
-  return message;
-}
-
 // One input's run, step by step.
 class Maker {
  public:
@@ -162,12 +153,25 @@ class Maker {
       message = in_zafmake_terms(with_input_name(message, program, media_, job_.shown));
     if (r.status != 0)
       return fail(program, message.empty() ? "exit status " + std::to_string(r.status) : message);
+    if (program == "kommake") take_notes(program, r.err);
     // Usage texts end with status 0 in some programs: what counts is the file made.
     std::error_code ec;
     if (!produced.empty() && !fs::exists(scratch_.file(produced), ec))
       return fail(program, "made no output" + (message.empty() ? "" : ": " + message));
     progress_.step_done(index_, joined(program, args), seconds_since(started));
     return true;
+  }
+
+  // The notes in a program's messages, naming the input as the user gave it and the
+  // options by zafmake's names: on the console at once, and in the outcome.
+  void take_notes(const std::string& program, const std::string& messages) {
+    std::string line, text;
+    for (size_t at = 0; at < messages.size(); at += line.size() + 1) {
+      line = messages.substr(at, messages.find_first_of("\r\n", at) - at);
+      if (!zaf::cli::read_note_line(line, program.c_str(), text)) continue;
+      outcome_.notes.push_back(in_zafmake_terms(with_input_name(text, program, media_, job_.shown)));
+      progress_.note(outcome_.notes.back());
+    }
   }
 
   // Brings the input into the scratch folder under a plain relative name: a link to the

@@ -1,6 +1,8 @@
 #include "zafmake/media_step.h"
 
-#include "capture/sound_route.h"
+#include <string_view>
+
+#include "formats/kom.h"
 
 namespace zafmake {
 
@@ -25,7 +27,7 @@ std::vector<std::string> kommake_args(const Settings& s, const std::string& medi
                                       const std::string& capture) {
   // The capture for this clip: its rate, its route (a 15600 Hz capture that adpthin brings to
   // 10400 Hz with --thin, else the clip's own rate) and the loudness.
-  std::vector<std::string> args = {"--rate", std::to_string(s.thin ? zaf::capture::kHighClipRate : s.rate)};
+  std::vector<std::string> args = {"--rate", std::to_string(s.thin ? zaf::kHighClipRate : s.rate)};
   if (s.thin) args.push_back("--thin");
   if (s.fps > 0) args.insert(args.end(), {"--fps", std::to_string(s.fps)});
   if (s.fit != Fit::unset) args.push_back(s.fit == Fit::fill ? "--fill" : "--fit");
@@ -37,6 +39,20 @@ std::vector<std::string> kommake_args(const Settings& s, const std::string& medi
   args.insert(args.end(), s.sound_options.begin(), s.sound_options.end());
   args.insert(args.end(), {media, capture});
   return args;
+}
+
+std::string in_zafmake_terms(std::string message) {
+  constexpr std::string_view kKommake = "--clip-rate ", kZafmake = "--rate ";
+  for (size_t at = message.find(kKommake); at != std::string::npos;
+       at = message.find(kKommake, at + kZafmake.size()))
+    message.replace(at, kKommake.size(), kZafmake);
+  // kommake asks for a length its own way where the source does not state one (a still
+  // picture): zafmake's way is --end.
+  for (const std::string asked : {"; give --duration", "; give --last-frame"})
+    if (message.size() >= asked.size() &&
+        message.compare(message.size() - asked.size(), asked.size(), asked) == 0)
+      return message.substr(0, message.size() - asked.size()) + "; give --end (such as --end 1s)";
+  return message;
 }
 
 }  // namespace zafmake

@@ -13,4 +13,8 @@ namespace zafmake {
 std::vector<std::string> kommake_args(const Settings& settings, const std::string& media,
                                       const std::string& capture);
 
+// A message of kommake's with its options by zafmake's names: kommake's --clip-rate is
+// zafmake's --rate, and a still picture's length is given with --end.
+std::string in_zafmake_terms(std::string message);
+
 }  // namespace zafmake

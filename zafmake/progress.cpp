@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "cli/report.h"
+
 namespace zafmake {
 
 namespace {
@@ -64,6 +66,15 @@ void Progress::failed(int job, const std::string& text) {
   ++failed_;
   clear();
   std::fprintf(stream_, "zafmake: %s: %s\n", names_[size_t(job)].c_str(), text.c_str());
+  std::fflush(stream_);
+  if (mode_ == ProgressMode::terminal) redraw();
+}
+
+void Progress::note(const std::string& text) {
+  if (mode_ == ProgressMode::quiet) return;
+  std::lock_guard<std::mutex> lock(mutex_);
+  clear();
+  std::fprintf(stream_, "%s\n", zaf::cli::note_line("zafmake", text).c_str());
   std::fflush(stream_);
   if (mode_ == ProgressMode::terminal) redraw();
 }

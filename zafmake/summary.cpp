@@ -1,6 +1,5 @@
 #include "zafmake/summary.h"
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -26,11 +25,18 @@ double played_frame_rate(const Outcome& o) {
   return frame_seconds(o) > 0 ? 1.0 / frame_seconds(o) : 0;
 }
 
-// Whole rates as they are, others to two decimals.
-std::string rate_text(double rate) {
-  char text[32];
-  std::snprintf(text, sizeof text, std::abs(rate - std::round(rate)) < 0.005 ? "%.0f" : "%.2f", rate);
-  return text;
+// Texts as the console shows them, in a JSON list.
+void print_json_list(std::FILE* out, const std::vector<std::string>& texts) {
+  for (size_t k = 0; k < texts.size(); ++k)
+    std::fprintf(out, "%s%s", k == 0 ? "" : ", ", json_string(texts[k]).c_str());
+}
+
+// ", \"notes\": [...]" where the input has notes.
+void print_json_notes(std::FILE* out, const Outcome& o) {
+  if (o.notes.empty()) return;
+  std::fputs(", \"notes\": [", out);
+  print_json_list(out, o.notes);
+  std::fputs("]", out);
 }
 
 }  // namespace
@@ -58,7 +64,7 @@ void print_summary(std::FILE* out, const std::vector<Job>& jobs,
       sound += " (from " + std::to_string(o.capture_rate) + " Hz)";
     std::fprintf(out, "%s -> %s: %d frames, %s fps, %s, %.2f s, %lld bytes, made in %.2f s\n",
                  jobs[i].shown.c_str(), jobs[i].output.c_str(), o.frames,
-                 rate_text(played_frame_rate(o)).c_str(),
+                 zaf::capture::frame_rate_text(played_frame_rate(o)).c_str(),
                  sound.c_str(), duration_of(o), o.bytes, o.seconds);
   }
   std::fprintf(out, "%d of %zu made", made, jobs.size());
@@ -86,13 +92,16 @@ void print_json(std::FILE* out, const std::vector<Job>& jobs,
                    "\"played_frame_rate\": %.4f, \"kept\": [",
                    o.frames, o.frame_rate, o.sound_rate, o.capture_rate, duration_of(o), o.bytes,
                    o.seconds, played_frame_rate(o));
-      for (size_t k = 0; k < o.kept.size(); ++k)
-        std::fprintf(out, "%s%s", k == 0 ? "" : ", ", json_string(o.kept[k]).c_str());
-      std::fputs("]}", out);
+      print_json_list(out, o.kept);
+      std::fputs("]", out);
+      print_json_notes(out, o);
+      std::fputs("}", out);
     } else {
-      std::fprintf(out, ", \"program\": %s, \"message\": %s}",
+      std::fprintf(out, ", \"program\": %s, \"message\": %s",
                    json_string(o.program.empty() ? "zafmake" : o.program).c_str(),
                    json_string(o.message).c_str());
+      print_json_notes(out, o);
+      std::fputs("}", out);
     }
   }
   std::fprintf(out, "\n], \"made\": %d, \"failed\": %zu}\n", made, jobs.size() - size_t(made));

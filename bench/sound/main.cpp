@@ -141,7 +141,7 @@ void report(const std::vector<float>& source, const Clip& clip, double tone) {
 int main(int argc, char** argv) {
   if (argc < 3) fail("usage: sound_quality compare MEDIA CLIP.zaf | chain MEDIA [options]");
   const std::string mode = argv[1], media_path = argv[2];
-  int clip_rate = capture::kLowClipRate, paths = capture::SoundEncoderSettings{}.paths;
+  int clip_rate = zaf::kLowClipRate, paths = capture::SoundEncoderSettings{}.paths;
   capture::SoundRoute route = capture::SoundRoute::kept;
   double fps = 25, tone = 0, level = 0;
   bool old = false, normalise = true, set_level = false;

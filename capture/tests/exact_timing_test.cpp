@@ -144,4 +144,41 @@ TEST(ExactTiming, PicksTheNearestExactRateOrTheNearestLowerOne) {
   EXPECT_FALSE(capture::plan_exact_timing(SoundRoute::kept, 7800, 25, t));
 }
 
+// A clip's frame rate more than 0.5 % from the one wanted (asked for, else the source's) is
+// noted, with the other clip rate where that one keeps within it.
+TEST(ExactTiming, RatesMissedAndTheClipRateThatKeepsThem) {
+  struct Case {
+    int clip_rate, fps;
+    double source_fps;
+    bool missed;
+    const char* made;
+    int keeping_rate;
+  };
+  const Case cases[] = {
+      {10400, 24, 0, true, "23.01", 15600},      {15600, 24, 0, false, "24", 0},
+      {10400, 0, 23.976, true, "23.01", 15600},  {10400, 24, 30, true, "23.01", 15600},
+      {10400, 0, 29.97, false, "30.06", 0},      {10400, 25, 0, false, "25", 0},
+      {10400, 255, 0, true, "236.36", 0},        {15600, 255, 0, true, "236.36", 0},
+      {15600, 16, 0, true, "15", 10400},         {15600, 9, 0, true, "8", 0},
+      {10400, 60, 0, true, "59.09", 15600},      {10400, 1, 0, false, "1", 0},
+      {10400, 0, 0, false, "14.02", 0},  // a source without a rate: nothing was wanted
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.clip_rate) + " Hz, --fps " + std::to_string(c.fps) + ", source " +
+                 std::to_string(c.source_fps));
+    capture::CapturePlan plan;
+    std::string error;
+    ASSERT_TRUE(capture::plan_exact_capture(SoundRoute::kept, c.clip_rate, c.fps, c.source_fps, 2,
+                                            plan, error));
+    EXPECT_EQ(capture::frame_rate_text(1 / plan.frame_seconds), c.made);
+    capture::RateMiss miss;
+    EXPECT_EQ(capture::rate_missed(c.clip_rate, c.fps, c.source_fps, plan, miss), c.missed);
+    if (!c.missed) continue;
+    EXPECT_EQ(miss.wanted, c.fps > 0 ? c.fps : c.source_fps);
+    EXPECT_DOUBLE_EQ(miss.made, 1 / plan.frame_seconds);
+    EXPECT_EQ(miss.clip_rate, c.clip_rate);
+    EXPECT_EQ(miss.keeping_rate, c.keeping_rate);
+  }
+}
+
 }  // namespace

@@ -144,7 +144,7 @@ TEST(SoundEncoder, SearchGainsMostWhereTheStepsLag) {
 // route, for several widths of search (wider than the fast one holds: the plain search) and a
 // length that is not a whole number of blocks.
 TEST(SoundEncoder, FastSearchGivesThePlainSearchsBytes) {
-  constexpr int kRate = capture::kLowClipRate;
+  constexpr int kRate = zaf::kLowClipRate;
   std::vector<float> noise = soundtest::speech_like(kRate, 0.25, -12, 3);
   for (float& s : noise) s = std::clamp(s * 4.0f, -1.0f, 1.0f);  // loud: clips
   const struct Signal {

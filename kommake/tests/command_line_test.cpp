@@ -161,9 +161,6 @@ TEST(KommakeCommandLine, ClipMistakes) {
        "--clip-rate: a 15600 Hz clip cannot be made from 15600 Hz sound by thinning"},
       {{"--thin", "a.mp4"}, "--thin: only with --clip-rate 10400"},
       {{"--loudness=-41", "a.mp4"}, "--loudness: '-41' is not a number from -40 to 0"},
-      // 15 a second leaves an odd share of 10400 Hz sound: the exact rates near it are 14 and 16.
-      {{"--clip-rate=10400", "--fps=15", "a.mp4"},
-       "--fps: 15 frames per second cannot be made exact for a 10400 Hz clip (the nearest is 14)"},
   };
   for (const Case& c : cases) {
     kommake::Options o;
@@ -171,6 +168,39 @@ TEST(KommakeCommandLine, ClipMistakes) {
     EXPECT_FALSE(parse(c.args, o, error)) << c.args[0];
     EXPECT_EQ(error, c.error) << c.args[0];
   }
+}
+
+// Every --fps is taken for a clip as a source at that rate is: the same exact timing, on
+// every route (15 a second, which leaves an odd share of 10400 Hz sound, plays at 14.02).
+TEST(KommakeCommandLine, EveryFrameRateForAClip) {
+  const std::vector<const char*> routes[] = {
+      {"--clip-rate=10400"}, {"--clip-rate=15600"}, {"--clip-rate=10400", "--rate=15600"},
+      {"--clip-rate=10400", "--thin"}};
+  for (const std::vector<const char*>& route : routes) {
+    for (int fps = zaf::kMinFrameRate; fps <= zaf::kMaxFrameRate; ++fps) {
+      const std::string fps_option = "--fps=" + std::to_string(fps);
+      std::vector<const char*> args = route;
+      args.insert(args.end(), {fps_option.c_str(), "a.mp4"});
+      SCOPED_TRACE(std::string(route.back()) + " " + fps_option);
+      kommake::Options o;
+      std::string error;
+      ASSERT_TRUE(parse(args, o, error)) << error;
+      zaf::capture::CapturePlan asked, source;
+      ASSERT_TRUE(kommake::plan_for(o.make, 0, 10, asked, error)) << error;
+      kommake::MakeSettings from_source = o.make;
+      from_source.fps = 0;
+      ASSERT_TRUE(kommake::plan_for(from_source, fps, 10, source, error)) << error;
+      EXPECT_EQ(asked.block_size, source.block_size);
+      EXPECT_EQ(asked.sample_rate, source.sample_rate);
+      EXPECT_EQ(asked.frame_count, source.frame_count);
+    }
+  }
+  kommake::Options o;
+  std::string error;
+  zaf::capture::CapturePlan plan;
+  ASSERT_TRUE(parse({"--clip-rate=10400", "--fps=15", "a.mp4"}, o, error)) << error;
+  ASSERT_TRUE(kommake::plan_for(o.make, 0, 10, plan, error)) << error;
+  EXPECT_EQ(zaf::capture::frame_rate_text(1 / plan.frame_seconds), "14.02");
 }
 
 }  // namespace

@@ -227,7 +227,11 @@ TEST_F(Kommake, APieceOfALongFileIsSeekedToAndDecodedAlone) {
   // Made for a clip, the grid is the capture's exact timing (23 frames a second for a 24 fps
   // source and a 10400 Hz clip), not the plain plan's 24.
   make("film.mp4", small(24, 10));
-  ASSERT_EQ(run("kommake", {"--clip-rate=10400", source("film.mp4"), "whole.kom"}).status, 0);
+  const zaftest::RunResult clip_whole = run("kommake", {"--clip-rate=10400", source("film.mp4"), "whole.kom"});
+  ASSERT_EQ(clip_whole.status, 0) << clip_whole.err;
+  // More than 0.5 % from the source's rate: a note, naming the clip rate that keeps it.
+  EXPECT_EQ(clip_whole.err, "kommake: note: " + source("film.mp4") +
+                                ": 24 fps made at 23.01 fps for a 10400 Hz clip; --clip-rate 15600 keeps 24\n");
   const zaftest::RunResult clip_piece = run(
       "kommake", {"--clip-rate=10400", "--first-frame=150", "--last-frame=169", source("film.mp4"), "piece.kom"});
   ASSERT_EQ(clip_piece.status, 0) << clip_piece.err;

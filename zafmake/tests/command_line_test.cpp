@@ -100,6 +100,8 @@ TEST(ZafmakeCommandLine, Mistakes) {
       {{"--black=8", "--white=8", "a"},
        "black level + white level is 16: no grey would be left between them"},
       {{"--volume=0", "a"}, "--volume: '0' is not a number from 0.004 to below 128"},
+      {{"--volume=0.003", "a"}, "--volume: '0.003' is not a number from 0.004 to below 128"},
+      {{"--volume=0.0039", "a"}, "--volume: '0.0039' is not a number from 0.004 to below 128"},
       {{"--volume=128", "a"}, "--volume: '128' is not a number from 0.004 to below 128"},
       {{"--volume=0x2", "a"}, "--volume: '0x2' is not a number from 0.004 to below 128"},
       {{"--volume=1e1", "a"}, "--volume: '1e1' is not a number from 0.004 to below 128"},
@@ -113,6 +115,9 @@ TEST(ZafmakeCommandLine, Mistakes) {
       {{"-j", "0", "a"}, "-j: '0' is not a number from 1 to 1024"},
       {{"--print-jobs", "--json", "a"},
        "--json does not go with --print-jobs, which prints shell commands"},
+      {{"--max-input-size=4X", "a"}, "--max-input-size: '4X' is not a size such as 4G or 500M"},
+      {{"--max-input-size", "99999999999999999999", "a"},
+       "--max-input-size: '99999999999999999999' is more than the largest size, 4194304T"},
       {{"-o", "", "a"}, "option '-o' needs a value"},
       {{"--frames=3", "a"}, "unknown option '--frames=3'"},
   };
@@ -121,6 +126,30 @@ TEST(ZafmakeCommandLine, Mistakes) {
     std::string error;
     EXPECT_FALSE(parse(c.args, s, error)) << c.error;
     EXPECT_EQ(error, c.error);
+  }
+}
+
+// The values at the edges of what each option takes, each taken as given.
+TEST(ZafmakeCommandLine, EdgesTaken) {
+  struct Case {
+    std::vector<const char*> args;
+    std::vector<std::string> job_options;
+  };
+  const Case cases[] = {
+      // One frame: --end names the last frame kept.
+      {{"--start=5", "--end=5", "a"}, {"--start=5", "--end=5"}},
+      {{"--start=0", "--end=0", "a"}, {"--start=0", "--end=0"}},
+      // adpdec keeps the factor x 256, truncated: 1/256 is its least, 32767/256 its most.
+      {{"--volume=0.00390625", "a"}, {"--volume=0.00390625"}},
+      {{"--volume=0.004", "a"}, {"--volume=0.004"}},
+      {{"--volume=127.999", "a"}, {"--volume=127.999"}},
+      {{"--max-input-size=4194304T", "a"}, {"--max-input-size=4194304T"}},
+  };
+  for (const Case& c : cases) {
+    Settings s;
+    std::string error;
+    EXPECT_TRUE(parse(c.args, s, error)) << c.args[0] << ": " << error;
+    EXPECT_EQ(s.job_options, c.job_options) << c.args[0];
   }
 }
 

@@ -101,31 +101,41 @@ TEST(PipedInput, CopiesWithinTheCapAndStopsOnRequest) {
 }
 
 TEST(PipedInput, SizesOnTheCommandLine) {
+  using zafmake::SizeRead;
   struct Case {
     const char* text;
-    bool ok;
+    SizeRead read;
     int64_t bytes;
   };
   const Case cases[] = {
-      {"4G", true, int64_t(4) << 30},
-      {"500M", true, int64_t(500) << 20},
-      {"1K", true, 1024},
-      {"12345", true, 12345},
-      {"2T", true, int64_t(2) << 40},
-      {"0", false, 0},
-      {"", false, 0},
-      {"4g", false, 0},
-      {"4GB", false, 0},
-      {"-1", false, 0},
-      {"0x10", false, 0},
-      {"99999999999T", false, 0},
+      {"4G", SizeRead::ok, int64_t(4) << 30},
+      {"500M", SizeRead::ok, int64_t(500) << 20},
+      {"1K", SizeRead::ok, 1024},
+      {"12345", SizeRead::ok, 12345},
+      {"2T", SizeRead::ok, int64_t(2) << 40},
+      {"0", SizeRead::not_a_size, 0},
+      {"", SizeRead::not_a_size, 0},
+      {"4g", SizeRead::not_a_size, 0},
+      {"4GB", SizeRead::not_a_size, 0},
+      {"-1", SizeRead::not_a_size, 0},
+      {"0x10", SizeRead::not_a_size, 0},
+      {"99999999999T", SizeRead::too_large, 0},
+      // The largest size, by its digits and with a unit, and one past it.
+      {"4611686018427387904", SizeRead::ok, zafmake::kMaxInputBytes},
+      {"4194304T", SizeRead::ok, zafmake::kMaxInputBytes},
+      {"4611686018427387905", SizeRead::too_large, 0},
+      {"4194305T", SizeRead::too_large, 0},
+      {"4398046511105M", SizeRead::too_large, 0},
+      // Digits that would pass what 64 bits hold, with a unit, and with no unit that is one.
+      {"99999999999999999999", SizeRead::too_large, 0},
+      {"99999999999999999999999999999999999999999K", SizeRead::too_large, 0},
+      {"00000000000000000000000000000000000000001K", SizeRead::ok, 1024},
+      {"99999999999999999999X", SizeRead::not_a_size, 0},
   };
   for (const Case& c : cases) {
     int64_t bytes = -1;
-    EXPECT_EQ(zafmake::read_size(c.text, bytes), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_EQ(bytes, c.bytes) << c.text;
-    }
+    EXPECT_EQ(zafmake::read_size(c.text, bytes), c.read) << c.text;
+    EXPECT_EQ(bytes, c.read == SizeRead::ok ? c.bytes : -1) << c.text;
   }
   EXPECT_EQ(zafmake::size_text(zafmake::kDefaultMaxInputBytes), "4 GiB");
   EXPECT_EQ(zafmake::size_text(1000), "1000 bytes");

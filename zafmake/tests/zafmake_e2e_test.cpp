@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "capture/exact_timing.h"
+#include "cli/json_text.h"
 #include "formats/kom.h"
 #include "formats/zaf.h"
 #include "tests/support/child_process.h"
@@ -172,6 +174,15 @@ TEST(ZafmakeTrim, ClipOfExactlyTheChosenFramesAndTheirSound) {
   EXPECT_NE(empty.err.find("take.kom: the piece from 1.00 s to 1.00 s holds no frame\n"), std::string::npos)
       << empty.err;
   EXPECT_FALSE(fs::exists(dir.file("none.zaf")));
+
+  // --end names the last frame kept: from 5 to 5 is the one frame 5, with its sound.
+  const RunResult one =
+      run_program("zafmake", {"--start", "5", "--end", "5", "-o", "five.zaf", "take.kom"}, dir.path());
+  ASSERT_EQ(one.status, 0) << one.err;
+  zaftest::write_file(dir.file("one.kom"), trimmed_by_hand(read_file(dir.file("take.kom")), 5, 5));
+  EXPECT_EQ(read_file(dir.file("five.zaf")),
+            run_by_hand(dir.file("one.kom"), {{}, {}, "adpdec", {"-I15.6", "-F10.4"}, "zafpls"}));
+  EXPECT_EQ(le16(read_file(dir.file("five.zaf")), 5), 1u);
 
   // --stage kom writes the trimmed capture itself; --keep leaves every step's file.
   ASSERT_EQ(run_program("zafmake", {"--start=5", "--end=14", "--stage=kom", "-o", "cut.kom", "take.kom"}, dir.path()).status, 0);
@@ -636,6 +647,65 @@ TEST(ZafmakeMedia, KommakeOptionsAndPiecesOfAVideo) {
   EXPECT_NE(
       past.err.find("zafmake: wide.mp4: kommake: wide.mp4: the piece starts past the last frame (39)\n"),
       std::string::npos) << past.err;
+}
+
+// Every --fps makes a clip at either clip rate, at the exact rate kommake picks for it as for a
+// source at that rate. Where the clip plays more than 0.5 % off the rate asked for (or the
+// video's own), one note says so, on the console and in the JSON, with the --rate that keeps
+// it where one does.
+TEST(ZafmakeMedia, EveryFrameRateAtEitherClipRate) {
+  if (!media_tools_built()) GTEST_SKIP() << "kommake (or the test movie maker) is not built";
+  TempDir dir;
+  make_movie(dir.path(), "movie.mp4", "--seconds=0.5 --fps=24 --size=64x48 --tone=440");
+  struct Case {
+    std::vector<std::string> options;
+    const char* played;  // frames a second, as the clip's sound plays them
+    const char* note;    // "" for none
+  };
+  const Case cases[] = {
+      {{"--fps=24"}, "23.01", "24 fps made at 23.01 fps for a 10400 Hz clip; --rate 15600 keeps 24"},
+      {{"--rate=15600", "--fps=24"}, "24", ""},
+      {{}, "23.01", "24 fps made at 23.01 fps for a 10400 Hz clip; --rate 15600 keeps 24"},
+      {{"--rate=15600"}, "24", ""},
+      {{"--thin", "--fps=24"}, "23.01", "24 fps made at 23.01 fps for a 10400 Hz clip; --rate 15600 keeps 24"},
+      {{"--fps=255"}, "236.36", "255 fps made at 236.36 fps for a 10400 Hz clip"},
+      {{"--rate=15600", "--fps=255"}, "236.36", "255 fps made at 236.36 fps for a 15600 Hz clip"},
+      {{"--fps=1"}, "1", ""},
+      {{"--rate=15600", "--fps=1"}, "1", ""},
+      {{"--fps=16"}, "16", ""},
+      {{"--rate=15600", "--fps=16"}, "15", "16 fps made at 15 fps for a 15600 Hz clip; --rate 10400 keeps 16"},
+      {{"--rate=15600", "--fps=9"}, "8", "9 fps made at 8 fps for a 15600 Hz clip"},
+      {{"--fps=60"}, "59.09", "60 fps made at 59.09 fps for a 10400 Hz clip; --rate 15600 keeps 60"},
+      {{"--rate=15600", "--fps=60"}, "60", ""},
+      {{"--fps=25"}, "25", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    SCOPED_TRACE(::testing::PrintToString(args));
+    args.insert(args.end(), {"-y", "--json", "movie.mp4"});
+    const RunResult r = run_program("zafmake", args, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Bytes clip = read_file(dir.file("movie.zaf"));
+    ASSERT_GE(clip.size(), size_t(zaf::kZaf5HeaderBytes));
+    EXPECT_EQ(zaf::capture::frame_rate_text(double(le16(clip, 14)) / (2 * le16(clip, 16))), c.played);
+    EXPECT_GE(le16(clip, 5), 1u);
+    const std::string note = std::string("movie.mp4: ") + c.note;
+    if (*c.note != '\0') {
+      EXPECT_NE(r.err.find("zafmake: note: " + note + "\n"), std::string::npos) << r.err;
+      EXPECT_NE(r.out.find("\"notes\": [" + zaf::cli::json_string(note) + "]"), std::string::npos) << r.out;
+    }
+    // One note at most, and none where the rate keeps.
+    EXPECT_EQ(r.err.find("note:"), r.err.rfind("note:")) << r.err;
+    if (*c.note == '\0') {
+      EXPECT_EQ(r.err.find("note:"), std::string::npos) << r.err;
+      EXPECT_EQ(r.out.find("notes"), std::string::npos) << r.out;
+    }
+  }
+  // --quiet keeps the note out of the console, not out of the JSON.
+  const RunResult quiet = run_program("zafmake", {"-y", "-q", "--json", "--fps=24", "movie.mp4"}, dir.path());
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_NE(quiet.out.find("\"notes\": [\"movie.mp4: 24 fps made at 23.01 fps"), std::string::npos) << quiet.out;
 }
 
 }  // namespace
