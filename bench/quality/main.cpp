@@ -2,7 +2,8 @@
 //
 //   quality_measure scene NAME OUT              a synthetic scene (gradients, textures, motion, fade)
 //   quality_measure render nearest|dither MEDIA OUT.zaf3 --fps N [--frames N]
-//                   [--black K] [--white W] [--hold UNITS] [--diffused SIXTEENTHS]
+//                   [--black K] [--white W] [--change C] [--byte-change C] [--sharpness S]
+//                   [--fresh UNITS] [--passes N]
 //                                               the source's luma rendered in four greys as ZAF3
 //   quality_measure compare MEDIA CLIP          SSIM, PSNR, blurred PSNR, flicker % and bytes per
 //                                               frame of the clip against the source
@@ -106,8 +107,11 @@ int main(int argc, char** argv) {
       else if (!std::strcmp(argv[i], "--frames")) s.frames = v;
       else if (!std::strcmp(argv[i], "--black")) s.levels.black = v;
       else if (!std::strcmp(argv[i], "--white")) s.levels.white = v;
-      else if (!std::strcmp(argv[i], "--hold")) s.dither_settings.hold = v;
-      else if (!std::strcmp(argv[i], "--diffused")) s.dither_settings.diffused = v;
+      else if (!std::strcmp(argv[i], "--change")) s.dither_settings.change = v;
+      else if (!std::strcmp(argv[i], "--byte-change")) s.dither_settings.byte_change = v;
+      else if (!std::strcmp(argv[i], "--sharpness")) s.dither_settings.sharpness = v;
+      else if (!std::strcmp(argv[i], "--fresh")) s.dither_settings.fresh = v;
+      else if (!std::strcmp(argv[i], "--passes")) s.dither_settings.passes = v;
       else return fail(std::string("unknown option ") + argv[i]);
     }
     return render(argv[3], argv[4], s);
