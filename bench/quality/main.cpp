@@ -5,8 +5,9 @@
 //                   [--black K] [--white W] [--change C] [--byte-change C] [--sharpness S]
 //                   [--fresh UNITS] [--passes N]
 //                                               the source's luma rendered in four greys as ZAF3
-//   quality_measure compare MEDIA CLIP          SSIM, PSNR, blurred PSNR, flicker % and bytes per
-//                                               frame of the clip against the source
+//   quality_measure compare MEDIA CLIP          SSIM, PSNR, blurred PSNR, flicker %, bytes per
+//                                               frame of the clip against the source, and the
+//                                               count of pixels that changed grey
 //   quality_measure rate CLIP                   the clip's frame count and whole frame rate
 #include <cmath>
 #include <cstdio>
@@ -69,8 +70,8 @@ int compare(const std::string& media, const std::string& clip) {
           clip, [&](int, double time, const quality::LumaFrame& shown) { measures.add(source.at(time), shown); },
           facts, error))
     return fail(error);
-  std::printf("%.3f %.2f %.2f %.2f %.0f\n", measures.ssim(), measures.psnr(), measures.blurred_psnr(),
-              measures.flicker_percent(), facts.record_bytes);
+  std::printf("%.3f %.2f %.2f %.2f %.0f %ld\n", measures.ssim(), measures.psnr(), measures.blurred_psnr(),
+              measures.flicker_percent(), facts.record_bytes, measures.changed());
   return 0;
 }
 
