@@ -52,14 +52,17 @@ TEST_F(DitherScenes, StillPicturesKeepEveryGrey) {
 }
 
 TEST_F(DitherScenes, AFadeCostsLittleMoreThanTheNearestGrey) {
-  const Measures nearest = clip("fade", {}), dither = clip("fade", {"--dither"});
+  const Measures nearest = clip("fade", {"--no-dither"}), dither = clip("fade", {"--dither"});
+  const Measures by_default = clip("fade", {});  // the dither
+  EXPECT_EQ(by_default.bytes, dither.bytes);
+  EXPECT_EQ(by_default.changed, dither.changed);
   EXPECT_LE(dither.bytes, 1.5 * nearest.bytes);
   EXPECT_LE(dither.flicker, nearest.flicker + 1);
   EXPECT_GT(dither.blurred, nearest.blurred + 10);
 }
 
 TEST_F(DitherScenes, APanWithGrainKeepsItsDetail) {
-  const Measures nearest = clip("motion", {}), dither = clip("motion", {"--dither"});
+  const Measures nearest = clip("motion", {"--no-dither"}), dither = clip("motion", {"--dither"});
   EXPECT_GE(dither.blurred, 35);
   EXPECT_LE(dither.bytes, 1.25 * nearest.bytes + 50);
 }

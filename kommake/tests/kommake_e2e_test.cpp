@@ -186,7 +186,8 @@ TEST_F(Kommake, APieceOfALongFileIsSeekedToAndDecodedAlone) {
     return s;
   };
   make("long.mp4", small(10, 60));
-  const zaftest::RunResult whole = run("kommake", {"-v", "--fps=10", source("long.mp4"), "whole.kom"});
+  // The nearest grey: a dither that follows the frame before starts a piece afresh.
+  const zaftest::RunResult whole = run("kommake", {"-v", "--fps=10", "--no-dither", source("long.mp4"), "whole.kom"});
   ASSERT_EQ(whole.status, 0) << whole.err;
   EXPECT_NE(whole.out.find(": 600 source pictures decoded; the capture starts 0.000 s in\n"),
             std::string::npos) << whole.out;
@@ -195,8 +196,8 @@ TEST_F(Kommake, APieceOfALongFileIsSeekedToAndDecodedAlone) {
   // that starts before 33 s.
   for (const auto& [first, last] : {std::pair{"300", "329"}, std::pair{"29.95s", "33s"}}) {
     SCOPED_TRACE(first);
-    const zaftest::RunResult r = run("kommake", {"-v", "--fps=10", "--first-frame", first, "--last-frame",
-                                                 last, source("long.mp4"), "piece.kom"});
+    const zaftest::RunResult r = run("kommake", {"-v", "--fps=10", "--no-dither", "--first-frame", first,
+                                                 "--last-frame", last, source("long.mp4"), "piece.kom"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::smatch m;
     const std::regex said(": ([0-9]+) source pictures decoded; the capture starts 30.000 s in\n");
@@ -216,9 +217,9 @@ TEST_F(Kommake, APieceOfALongFileIsSeekedToAndDecodedAlone) {
   // Made for a clip, the grid is the capture's exact timing (23 frames a second for a 24 fps
   // source and a 10400 Hz clip), not the plain plan's 24.
   make("film.mp4", small(24, 10));
-  ASSERT_EQ(run("kommake", {"--clip-rate=10400", source("film.mp4"), "whole.kom"}).status, 0);
-  const zaftest::RunResult clip_piece = run(
-      "kommake", {"--clip-rate=10400", "--first-frame=150", "--last-frame=169", source("film.mp4"), "piece.kom"});
+  ASSERT_EQ(run("kommake", {"--clip-rate=10400", "--no-dither", source("film.mp4"), "whole.kom"}).status, 0);
+  const zaftest::RunResult clip_piece = run("kommake", {"--clip-rate=10400", "--no-dither", "--first-frame=150",
+                                                        "--last-frame=169", source("film.mp4"), "piece.kom"});
   ASSERT_EQ(clip_piece.status, 0) << clip_piece.err;
   const std::vector<Bytes> clip_all = grey_frames("whole.kom"), clip_frames = grey_frames("piece.kom");
   ASSERT_EQ(clip_frames.size(), 20u);
@@ -336,9 +337,9 @@ void compare_with_source(const std::string& media, const std::vector<Bytes>& fra
 }
 
 TEST_F(Kommake, FourGreyFramesAreTheLumaRoundedToTheNearestGrey) {
-  // At 25 frames a second capture frame i is source frame i. kom2zaf, with its own
-  // defaults, gives every pixel of every frame the grey of the source's luma after the
-  // levels: the file's luma, or the RGBA picture's weighted as --weights says.
+  // At 25 frames a second capture frame i is source frame i. With --no-dither, kom2zaf, with
+  // its own defaults, gives every pixel of every frame the grey of the source's luma after
+  // the levels: the file's luma, or the RGBA picture's weighted as --weights says.
   struct Case {
     std::vector<std::string> options;
     zaf::capture::LumaLevels levels;
@@ -351,7 +352,7 @@ TEST_F(Kommake, FourGreyFramesAreTheLumaRoundedToTheNearestGrey) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.options;
-    args.insert(args.end(), {source("clip.mkv"), "g.kom"});
+    args.insert(args.end(), {"--no-dither", source("clip.mkv"), "g.kom"});
     ASSERT_EQ(run("kommake", args).status, 0);
     const std::vector<Bytes> frames = grey_frames("g.kom");
     ASSERT_EQ(frames.size(), 50u);
