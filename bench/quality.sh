@@ -7,9 +7,10 @@
 #   bench/quality.sh [--build DIR] [--scenes] [--footage] [--filters "none flicker average"] MEDIA...
 #
 #   --scenes    add the synthetic scenes (gradients, textures, motion, fade), made here
-#   --footage   add the demo videos of Debian's opencv-doc package: fetched with apt-get
+#   --footage   add real footage from Debian packages: the demo videos of opencv-doc (but
+#               Megamind.avi, whose sound kommake cannot decode), python3-imageio's
+#               cockatoo.mp4 and python3-mecavideo's balle-jbart.mp4; fetched with apt-get
 #               download into the scratch folder, never installed, removed at the end
-#               (but Megamind.avi, whose sound kommake cannot decode)
 #
 # Per file and filter, one row per picture:
 #   clip      zafmake MEDIA (the default picture path), the finished ZAF5
@@ -54,13 +55,24 @@ if ((scenes)); then
     media+=("$work/$scene.mkv")
   done
 fi
+# The footage: each package and the files taken from it.
+footage_files() {
+  case $1 in
+    opencv-doc) echo "*/examples/data/*.avi */html/*_face.gif" ;;
+    python3-imageio) echo "*/cockatoo.mp4" ;;
+    python3-mecavideo) echo "*/balle-jbart.mp4" ;;
+  esac
+}
 if ((footage)); then
-  (cd "$work" && apt-get download opencv-doc > /dev/null 2>&1) ||
-    { echo "quality.sh: cannot fetch opencv-doc with apt-get download" >&2; exit 1; }
   mkdir "$work/footage"
-  dpkg-deb --fsys-tarfile "$work"/opencv-doc_*.deb |
-    tar -x -C "$work/footage" --wildcards --no-anchored --exclude '*Megamind*' \
-      '*/examples/data/*.avi' '*/html/*_face.gif'
+  for package in opencv-doc python3-imageio python3-mecavideo; do
+    (cd "$work" && apt-get download "$package" > /dev/null 2>&1) ||
+      { echo "quality.sh: cannot fetch $package with apt-get download" >&2; exit 1; }
+    read -r -a patterns <<< "$(footage_files "$package")"
+    dpkg-deb --fsys-tarfile "$work/$package"_*.deb |
+      tar -x -C "$work/footage" --wildcards --no-anchored --exclude '*Megamind*' "${patterns[@]}"
+    rm -f "$work/$package"_*.deb
+  done
   while IFS= read -r file; do media+=("$file"); done < <(find "$work/footage" -type f | sort)
 fi
 ((${#media[@]} > 0)) || { echo "usage: bench/quality.sh [--build DIR] [--scenes] [--footage] MEDIA..." >&2; exit 1; }
@@ -80,7 +92,7 @@ sound_snr() {
 }
 
 row() {  # NAME PICTURE FILTER MEASURES SOUND
-  read -r ssim psnr blurred flicker bytes <<< "$4"
+  read -r ssim psnr blurred flicker bytes _ <<< "$4"
   printf '%-22s %-12s %-8s %6s %7s %8s %8s %7s %6s\n' "$1" "$2" "$3" "$ssim" "$psnr" "$blurred" "$flicker" "$bytes" "$5"
 }
 

@@ -1,5 +1,6 @@
 #include "capture/grey_dither.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace zaf::capture {
@@ -11,10 +12,33 @@ constexpr int kW = zaf::kFrameWidth, kH = zaf::kFrameHeight;
 constexpr int kAhead = 7, kBehindBelow = 3, kBelow = 5;
 constexpr int kShares = 16;
 
+// The blur is 1 4 6 4 1 each way; the error's energy after it, as a pixel moves, goes by the
+// blur's correlation with itself: 1 8 28 56 70 56 28 8 1 each way.
+constexpr int kReach = 4;
+constexpr std::array<int, 2 * kReach + 1> kCorrelation = {1, 8, 28, 56, 70, 56, 28, 8, 1};
+constexpr int kCentre = kCorrelation[kReach] * kCorrelation[kReach];
+constexpr int kHundredths = 100;
+constexpr int kPixelsPerByte = 4;
+
+using Energies = std::array<int64_t, kFramePixels>;
+
+// Adds the correlation of the blur, times amount, around pixel (x, y).
+void spread(Energies& field, int x, int y, int64_t amount) {
+  for (int dy = -kReach; dy <= kReach; ++dy) {
+    const int yy = y + dy;
+    if (yy < 0 || yy >= kH) continue;
+    for (int dx = -kReach; dx <= kReach; ++dx) {
+      const int xx = x + dx;
+      if (xx >= 0 && xx < kW)
+        field[size_t(yy * kW + xx)] += int64_t(kCorrelation[size_t(dy + kReach)] * kCorrelation[size_t(dx + kReach)]) * amount;
+    }
+  }
+}
+
 }  // namespace
 
-void GreyDither::dither(std::span<const uint8_t, kFramePixels> luma, const PositionTable& positions,
-                        std::span<uint8_t, kFramePixels> greys) {
+void diffuse_greys(std::span<const uint8_t, kFramePixels> luma, const PositionTable& positions,
+                   std::span<uint8_t, kFramePixels> greys) {
   // Errors of this row and the next, one guard cell at each end.
   std::array<int32_t, kW + 2> row{}, below{};
   for (int y = 0; y < kH; ++y) {
@@ -25,11 +49,9 @@ void GreyDither::dither(std::span<const uint8_t, kFramePixels> luma, const Posit
       const size_t i = size_t(y * kW + x);
       const int cell = x + 1;
       const int32_t wanted = positions[luma[i]] + row[size_t(cell)];
-      uint8_t grey = nearest_grey(wanted);
-      if (has_last_ && std::abs(wanted - int32_t(last_[i]) * kStepUnits) <= settings_.hold)
-        grey = last_[i];
+      const uint8_t grey = nearest_grey(wanted);
       greys[i] = grey;
-      const int32_t error = (wanted - int32_t(grey) * kStepUnits) * settings_.diffused / kShares;
+      const int32_t error = wanted - int32_t(grey) * kStepUnits;
       const int32_t ahead = error * kAhead / kShares, behind = error * kBehindBelow / kShares,
                     under = error * kBelow / kShares;
       row[size_t(cell + step)] += ahead;
@@ -40,7 +62,62 @@ void GreyDither::dither(std::span<const uint8_t, kFramePixels> luma, const Posit
     row = below;
     below.fill(0);
   }
+}
+
+void GreyDither::dither(std::span<const uint8_t, kFramePixels> luma, const PositionTable& positions,
+                        std::span<uint8_t, kFramePixels> greys) {
+  diffuse_greys(luma, positions, greys);
+  if (has_last_)
+    for (size_t i = 0; i < greys.size(); ++i)
+      if (std::abs(positions[luma[i]] - last_positions_[i]) <= settings_.fresh) greys[i] = last_[i];
+
+  // Energies are in units of a grey step squared times the correlation's scale, over a unit:
+  // moving pixel i by d steps changes the energy by 2 d field[i] + d^2 self.
+  const int64_t sharp = int64_t(kCentre) * settings_.sharpness / kHundredths;
+  const int64_t self = (kCentre + sharp) * kStepUnits;
+  const int64_t change = int64_t(kCentre) * kStepUnits * settings_.change / kHundredths;
+  const int64_t byte_change = int64_t(kCentre) * kStepUnits * settings_.byte_change / kHundredths;
+  Energies field{};
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const size_t i = size_t(y * kW + x);
+      const int32_t error = int32_t(greys[i]) * kStepUnits - positions[luma[i]];
+      spread(field, x, y, error);
+      field[i] += sharp * error;
+    }
+  // How many pixels of each byte of four have left their grey of the frame before.
+  std::array<uint8_t, kFramePixels / kPixelsPerByte> moved{};
+  if (has_last_)
+    for (size_t i = 0; i < greys.size(); ++i) moved[i / kPixelsPerByte] += greys[i] != last_[i];
+
+  for (int pass = 0; pass < settings_.passes; ++pass) {
+    bool changed = false;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const size_t i = size_t(y * kW + x);
+        const int grey = greys[i];
+        uint8_t& byte_moved = moved[i / kPixelsPerByte];
+        int best = 0;
+        int64_t best_gain = 0;
+        for (int d : {-1, 1}) {
+          if (grey + d < 0 || grey + d > kTopGrey) continue;
+          int64_t gain = 2 * d * field[i] + self;
+          if (has_last_ && grey == last_[i]) gain += change + (byte_moved == 0 ? byte_change : 0);
+          else if (has_last_ && grey + d == last_[i]) gain -= change + (byte_moved == 1 ? byte_change : 0);
+          if (gain < best_gain) best_gain = gain, best = d;
+        }
+        if (best == 0) continue;
+        changed = true;
+        if (has_last_ && grey == last_[i]) ++byte_moved;
+        else if (has_last_ && grey + best == last_[i]) --byte_moved;
+        greys[i] = uint8_t(grey + best);
+        spread(field, x, y, best * kStepUnits);
+        field[i] += sharp * best * kStepUnits;
+      }
+    if (!changed) break;
+  }
   std::copy(greys.begin(), greys.end(), last_.begin());
+  for (size_t i = 0; i < greys.size(); ++i) last_positions_[i] = positions[luma[i]];
   has_last_ = true;
 }
 

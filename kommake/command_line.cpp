@@ -18,7 +18,7 @@ namespace kommake {
 namespace {
 
 enum Id {
-  output, fit, fill, colour, dither, black, white, weights, fps, rate, clip_rate, thin, loudness,
+  output, fit, fill, colour, dither, no_dither, black, white, weights, fps, rate, clip_rate, thin, loudness,
   no_normalise, compress, start, duration, first_frame, last_frame, verbose, accept_damaged, help,
   version
 };
@@ -31,7 +31,9 @@ constexpr zaf::cli::Option kOptions[] = {
     {colour, 0, "colour", "", "a 256-colour palette for each frame, for kom2zaf's own\n"
                               "grey reduction, instead of the four greys"},
     {dither, 0, "dither", "", "dither toward the four greys, steady where the picture is\n"
-                              "still (with --colour: dither each frame's palette)"},
+                              "still (the default; with --colour: dither each frame's\n"
+                              "palette)"},
+    {no_dither, 0, "no-dither", "", "each pixel the grey its luma rounds to, no dither"},
     {black, 0, "black", "N", "black level of the luma, 0-15 (luma / 17): at or below it\n"
                              "a pixel is black (default 0)"},
     {white, 0, "white", "N", "white level: at or above 15 - N a pixel is white (default\n"
@@ -119,6 +121,7 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
   using zaf::cli::read_int;
   int operands = 0;
   bool grey_options = false;  // --black, --white or --weights given
+  int dither_given = -1;      // the last of --dither (1) and --no-dither (0), if any
   bool have_output = false, rate_given = false, thinned = false;
   const auto take_output = [&](const char* name) {  // -o, or the second name
     if (have_output) error = "more than one output name ('" + o.output + "' and '" + name + "')";
@@ -145,7 +148,8 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
       case fit: o.make.fit = zaf::capture::FitMode::fit; break;
       case fill: o.make.fit = zaf::capture::FitMode::fill; break;
       case colour: o.make.colour = true; break;
-      case dither: o.make.dither = true; break;
+      case dither: dither_given = 1; break;
+      case no_dither: dither_given = 0; break;
       case black:
       case white:
         ok = read_int(a.shown, a.value, 0, zaf::capture::kTopLevel,
@@ -215,6 +219,8 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
             ": at most 14 leaves a range between them";
     return false;
   }
+  // The four greys are dithered unless --no-dither says otherwise; a palette only on --dither.
+  o.make.dither = dither_given < 0 ? !o.make.colour : dither_given == 1;
   if (o.make.colour && grey_options) {
     error = "--black, --white and --weights set the four greys, which --colour does without";
     return false;

@@ -16,7 +16,7 @@ namespace zafmake {
 namespace {
 
 enum Id {
-  rate, thin, filter, level, weights, black, white, colour, dither, volume, no_drift, loudness,
+  rate, thin, filter, level, weights, black, white, colour, dither, no_dither, volume, no_drift, loudness,
   no_normalise, compress, start, end, fps, fit, fill, accept_damaged,
   output, keep, stage, jobs, max_input, quiet, json, force, recursive, print_jobs, help, version,
 };
@@ -32,6 +32,7 @@ constexpr zaf::cli::Option kOptions[] = {
     {white, 0, "white", "N", "white level, 0-15 (4; media: of the luma, 0)"},
     {colour, 0, "colour", "", "media: kommake's 256-colour capture, the levels and\n"
                               "weights going to kom2zaf (levels 0 and 0 unless given)"},
+    {no_dither, 0, "no-dither", "", "media: each pixel the grey its luma rounds to, no dither"},
     {dither, 0, "dither", "", "media: dither toward the four greys, steady where the\n"
                               "picture is still"},
     {volume, 0, "volume", "X", "volume factor of the sound, above 0 and below 128 (1)"},
@@ -180,7 +181,8 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
       case black: ok = read_int(a.shown, a.value, 0, 15, s.black, error); break;
       case white: ok = read_int(a.shown, a.value, 0, 15, s.white, error); break;
       case colour: s.colour = true; break;
-      case dither: s.dither = true; break;
+      case dither: s.dither = true, s.no_dither = false; break;
+      case no_dither: s.no_dither = true, s.dither = false; break;
       case volume: {
         // A plain decimal that adpdec's own reader takes: 1 to 32767 once x 256 and truncated.
         const adpdec::SettingValue factor = adpdec::read_setting_value(a.value);

@@ -38,7 +38,8 @@ struct Settings {
   int weights[3] = {-1, -1, -1};
   int black = -1, white = -1;
   bool colour = false;  // media: the 256-colour capture
-  bool dither = false;  // media: the stable dither (with colour, the palette's)
+  bool dither = false;  // media: the stable dither (with colour, the palette's); kommake's default
+  bool no_dither = false;  // media: the nearest grey
   std::string volume;             // adpdec -V, a checked decimal text; "": left to adpdec
   bool no_drift = false;
   std::vector<std::string> sound_options;  // kommake's loudness options, for media inputs

@@ -8,11 +8,12 @@ namespace zafmake {
 
 namespace {
 
-// kommake's picture options: --colour, --dither, and the luma's levels and weights for the
+// kommake's picture options: --colour, --dither or --no-dither, and the luma's levels and weights for the
 // four greys.
 void add_picture_options(const Settings& s, std::vector<std::string>& args) {
   if (s.colour) args.push_back("--colour");
   if (s.dither) args.push_back("--dither");
+  if (s.no_dither) args.push_back("--no-dither");
   if (s.colour) return;
   if (s.black >= 0) args.push_back("--black=" + std::to_string(s.black));
   if (s.white >= 0) args.push_back("--white=" + std::to_string(s.white));

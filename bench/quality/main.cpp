@@ -2,10 +2,12 @@
 //
 //   quality_measure scene NAME OUT              a synthetic scene (gradients, textures, motion, fade)
 //   quality_measure render nearest|dither MEDIA OUT.zaf3 --fps N [--frames N]
-//                   [--black K] [--white W] [--hold UNITS] [--diffused SIXTEENTHS]
+//                   [--black K] [--white W] [--change C] [--byte-change C] [--sharpness S]
+//                   [--fresh UNITS] [--passes N]
 //                                               the source's luma rendered in four greys as ZAF3
-//   quality_measure compare MEDIA CLIP          SSIM, PSNR, blurred PSNR, flicker % and bytes per
-//                                               frame of the clip against the source
+//   quality_measure compare MEDIA CLIP          SSIM, PSNR, blurred PSNR, flicker %, bytes per
+//                                               frame of the clip against the source, and the
+//                                               count of pixels that changed grey
 //   quality_measure rate CLIP                   the clip's frame count and whole frame rate
 #include <cmath>
 #include <cstdio>
@@ -68,8 +70,8 @@ int compare(const std::string& media, const std::string& clip) {
           clip, [&](int, double time, const quality::LumaFrame& shown) { measures.add(source.at(time), shown); },
           facts, error))
     return fail(error);
-  std::printf("%.3f %.2f %.2f %.2f %.0f\n", measures.ssim(), measures.psnr(), measures.blurred_psnr(),
-              measures.flicker_percent(), facts.record_bytes);
+  std::printf("%.3f %.2f %.2f %.2f %.0f %ld\n", measures.ssim(), measures.psnr(), measures.blurred_psnr(),
+              measures.flicker_percent(), facts.record_bytes, measures.changed());
   return 0;
 }
 
@@ -106,8 +108,11 @@ int main(int argc, char** argv) {
       else if (!std::strcmp(argv[i], "--frames")) s.frames = v;
       else if (!std::strcmp(argv[i], "--black")) s.levels.black = v;
       else if (!std::strcmp(argv[i], "--white")) s.levels.white = v;
-      else if (!std::strcmp(argv[i], "--hold")) s.dither_settings.hold = v;
-      else if (!std::strcmp(argv[i], "--diffused")) s.dither_settings.diffused = v;
+      else if (!std::strcmp(argv[i], "--change")) s.dither_settings.change = v;
+      else if (!std::strcmp(argv[i], "--byte-change")) s.dither_settings.byte_change = v;
+      else if (!std::strcmp(argv[i], "--sharpness")) s.dither_settings.sharpness = v;
+      else if (!std::strcmp(argv[i], "--fresh")) s.dither_settings.fresh = v;
+      else if (!std::strcmp(argv[i], "--passes")) s.dither_settings.passes = v;
       else return fail(std::string("unknown option ") + argv[i]);
     }
     return render(argv[3], argv[4], s);

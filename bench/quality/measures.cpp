@@ -90,11 +90,13 @@ void PictureMeasures::add(const LumaFrame& source, const LumaFrame& shown) {
     blurred_squared_ += e * e;
   }
   if (frames_ > 0)
-    for (size_t i = 0; i < kPixels; ++i)
+    for (size_t i = 0; i < kPixels; ++i) {
+      changed_ += shown[i] != last_shown_[i];
       if (std::abs(int(source[i]) - int(last_source_[i])) < kStillLuma) {
         ++still_;
         still_changed_ += shown[i] != last_shown_[i];
       }
+    }
   last_source_ = source;
   last_shown_ = shown;
   ++frames_;

@@ -42,11 +42,13 @@ class PictureMeasures {
   double blurred_psnr() const { return quality::psnr(blurred_squared_, double(frames_) * kPixels); }
   // Percent of still pixels (after the first frame) whose grey changed; 0 with none.
   double flicker_percent() const { return still_ ? 100.0 * still_changed_ / double(still_) : 0; }
+  // Pixels whose grey changed from one frame to the next, wherever the source went.
+  long changed() const { return changed_; }
 
  private:
   int frames_ = 0;
   double ssim_sum_ = 0, squared_ = 0, blurred_squared_ = 0;
-  long still_ = 0, still_changed_ = 0;
+  long still_ = 0, still_changed_ = 0, changed_ = 0;
   LumaFrame last_source_{}, last_shown_{};
 };
 

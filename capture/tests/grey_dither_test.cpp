@@ -47,14 +47,13 @@ double mean(const Frame& f) {
 
 TEST(GreyDither, FlatPicturesKeepTheirMean) {
   // Mean grey of a flat frame against the luma's place in grey steps (luma / 85): within a
-  // hundredth of a step when the whole error is passed on, and within two luma values with
-  // the default's share, which leans a little toward the nearest grey for steadier frames.
+  // hundredth of a step from the error diffusion, and within two luma values after the search,
+  // which weighs the plain error a little too.
   for (int luma : {0, 20, 42, 43, 64, 85, 100, 128, 150, 170, 200, 230, 255}) {
     Frame flat;
     flat.fill(uint8_t(luma));
     Frame greys;
-    zaf::capture::GreyDither whole({.diffused = 16});
-    whole.dither(flat, kPlain, greys);
+    zaf::capture::diffuse_greys(flat, kPlain, greys);
     EXPECT_NEAR(mean(greys), luma / 85.0, 0.01) << luma;
     zaf::capture::GreyDither dither;
     dither.dither(flat, kPlain, greys);
@@ -92,7 +91,7 @@ TEST(GreyDither, NoiseMovesFewPixels) {
   const Frame source = ramp();
   uint32_t seed = 1;
   zaf::capture::GreyDither stable;
-  zaf::capture::GreyDither plain({.hold = 0});
+  zaf::capture::GreyDither plain({.change = 0, .byte_change = 0, .fresh = -1});
   Frame last_stable, last_plain, greys;
   stable.dither(with_noise(source, seed), kPlain, last_stable);
   plain.dither(with_noise(source, seed), kPlain, last_plain);

@@ -20,7 +20,7 @@ TEST(KommakeCommandLine, NamesAndDefaults) {
   EXPECT_EQ(o.make.sample_rate, 15600);
   EXPECT_EQ(o.make.fps, 0);
   EXPECT_EQ(o.make.fit, zaf::capture::FitMode::fit);
-  EXPECT_FALSE(o.make.dither);
+  EXPECT_TRUE(o.make.dither);  // the stable dither of the four greys
   EXPECT_FALSE(o.make.colour);
   EXPECT_EQ(o.make.levels.black, 0);
   EXPECT_EQ(o.make.levels.white, 0);

@@ -197,7 +197,8 @@ TEST_F(Kommake, APieceOfALongFileIsSeekedToAndDecodedAlone) {
     return s;
   };
   make("long.mp4", small(10, 60));
-  const zaftest::RunResult whole = run("kommake", {"-v", "--fps=10", source("long.mp4"), "whole.kom"});
+  // The nearest grey: a dither that follows the frame before starts a piece afresh.
+  const zaftest::RunResult whole = run("kommake", {"-v", "--fps=10", "--no-dither", source("long.mp4"), "whole.kom"});
   ASSERT_EQ(whole.status, 0) << whole.err;
   EXPECT_NE(whole.out.find(": 600 source pictures decoded; the capture starts 0.000 s in\n"),
             std::string::npos) << whole.out;
@@ -206,8 +207,8 @@ TEST_F(Kommake, APieceOfALongFileIsSeekedToAndDecodedAlone) {
   // that starts before 33 s.
   for (const auto& [first, last] : {std::pair{"300", "329"}, std::pair{"29.95s", "33s"}}) {
     SCOPED_TRACE(first);
-    const zaftest::RunResult r = run("kommake", {"-v", "--fps=10", "--first-frame", first, "--last-frame",
-                                                 last, source("long.mp4"), "piece.kom"});
+    const zaftest::RunResult r = run("kommake", {"-v", "--fps=10", "--no-dither", "--first-frame", first,
+                                                 "--last-frame", last, source("long.mp4"), "piece.kom"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::smatch m;
     const std::regex said(": ([0-9]+) source pictures decoded; the capture starts 30.000 s in\n");
@@ -227,13 +228,13 @@ TEST_F(Kommake, APieceOfALongFileIsSeekedToAndDecodedAlone) {
   // Made for a clip, the grid is the capture's exact timing (23 frames a second for a 24 fps
   // source and a 10400 Hz clip), not the plain plan's 24.
   make("film.mp4", small(24, 10));
-  const zaftest::RunResult clip_whole = run("kommake", {"--clip-rate=10400", source("film.mp4"), "whole.kom"});
+  const zaftest::RunResult clip_whole = run("kommake", {"--clip-rate=10400", "--no-dither", source("film.mp4"), "whole.kom"});
   ASSERT_EQ(clip_whole.status, 0) << clip_whole.err;
   // More than 0.5 % from the source's rate: a note, naming the clip rate that keeps it.
   EXPECT_EQ(clip_whole.err, "kommake: note: " + source("film.mp4") +
                                 ": 24 fps made at 23.01 fps for a 10400 Hz clip; --clip-rate 15600 keeps 24\n");
   const zaftest::RunResult clip_piece = run(
-      "kommake", {"--clip-rate=10400", "--first-frame=150", "--last-frame=169", source("film.mp4"), "piece.kom"});
+      "kommake", {"--clip-rate=10400", "--no-dither", "--first-frame=150", "--last-frame=169", source("film.mp4"), "piece.kom"});
   ASSERT_EQ(clip_piece.status, 0) << clip_piece.err;
   const std::vector<Bytes> clip_all = grey_frames("whole.kom"), clip_frames = grey_frames("piece.kom");
   ASSERT_EQ(clip_frames.size(), 20u);
@@ -356,9 +357,9 @@ void compare_with_source(const std::string& media, const std::vector<Bytes>& fra
 }
 
 TEST_F(Kommake, FourGreyFramesAreTheLumaRoundedToTheNearestGrey) {
-  // At 25 frames a second capture frame i is source frame i. kom2zaf, with its own
-  // defaults, gives every pixel of every frame the grey of the source's luma after the
-  // levels: the file's luma, or the RGBA picture's weighted as --weights says.
+  // At 25 frames a second capture frame i is source frame i. With --no-dither, kom2zaf, with
+  // its own defaults, gives every pixel of every frame the grey of the source's luma after
+  // the levels: the file's luma, or the RGBA picture's weighted as --weights says.
   struct Case {
     std::vector<std::string> options;
     zaf::capture::LumaLevels levels;
@@ -371,7 +372,7 @@ TEST_F(Kommake, FourGreyFramesAreTheLumaRoundedToTheNearestGrey) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.options;
-    args.insert(args.end(), {source("clip.mkv"), "g.kom"});
+    args.insert(args.end(), {"--no-dither", source("clip.mkv"), "g.kom"});
     ASSERT_EQ(run("kommake", args).status, 0);
     const std::vector<Bytes> frames = grey_frames("g.kom");
     ASSERT_EQ(frames.size(), 50u);
@@ -593,7 +594,7 @@ TEST_F(Kommake, WholeFilesOfOtherMakersAndTheirPieces) {
   ASSERT_TRUE(made("x.wmv", "1", "-c:v wmv2 -c:a wmav2"));
   ASSERT_TRUE(made("x.mpg", "3", "-c:v mpeg1video -c:a mp2"));
   for (const char* media : {"x.wmv", "x.mpg"}) {
-    const zaftest::RunResult r = run("kommake", {media, "whole.kom"});
+    const zaftest::RunResult r = run("kommake", {"--no-dither", media, "whole.kom"});
     EXPECT_EQ(r.status, 0) << media << ": " << r.err;
     EXPECT_EQ(r.err, "") << media;
   }
@@ -605,7 +606,7 @@ TEST_F(Kommake, WholeFilesOfOtherMakersAndTheirPieces) {
   };
   for (const Piece& p : {Piece{"0.5s", "0.7s", 13}, Piece{"2s", "2.2s", 50}}) {
     SCOPED_TRACE(p.first);
-    const zaftest::RunResult r = run("kommake", {"--first-frame", p.first, "--last-frame", p.last, "x.mpg", "piece.kom"});
+    const zaftest::RunResult r = run("kommake", {"--no-dither", "--first-frame", p.first, "--last-frame", p.last, "x.mpg", "piece.kom"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const std::vector<Bytes> piece = grey_frames("piece.kom");

@@ -84,7 +84,7 @@ const Row kChain[] = {
 // bytes rest on the libraries' optimised code or on floating-point sums.
 const Row kMedia[] = {
     {"kommake --fps=15 --duration=0.8 --no-normalise source.mkv source.kom", "source.kom",
-     "6f3f2ccbf9be8fc9bed4d9a014df66f330f61e482b79deb3b1d6a89d26bc3df7"},
+     "7ddfedbc97cfb5a34c43a30af4092d5f10625f7cdbf84066c8d4464cce96c1b9"},
 };
 
 std::vector<std::string> words(const std::string& text) {

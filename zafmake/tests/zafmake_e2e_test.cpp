@@ -605,7 +605,8 @@ TEST(ZafmakeMedia, KommakeOptionsAndPiecesOfAVideo) {
          dir.path());
   EXPECT_EQ(read_file(dir.file("made.kom")), read_file(dir.file("by-hand.kom")));
 
-  ASSERT_EQ(run_program("zafmake", {"-q", "--fps=10", "--stage=zaf3", "-o", "whole.zaf3", "wide.mp4"},
+  // The nearest grey: a dither that follows the frame before starts a piece afresh.
+  ASSERT_EQ(run_program("zafmake", {"-q", "--fps=10", "--no-dither", "--stage=zaf3", "-o", "whole.zaf3", "wide.mp4"},
                         dir.path()).status,
             0);
   const Bytes whole = read_file(dir.file("whole.zaf3"));
@@ -618,11 +619,11 @@ TEST(ZafmakeMedia, KommakeOptionsAndPiecesOfAVideo) {
   for (const auto& [start, end] : {std::pair{"20", "29"}, std::pair{"1.95s", "3s"}}) {
     SCOPED_TRACE(start);
     const RunResult r = run_program("zafmake",
-                                    {"-y", "--fps=10", "--stage=zaf3", "--start", start, "--end", end,
+                                    {"-y", "--fps=10", "--no-dither", "--stage=zaf3", "--start", start, "--end", end,
                                      "-o", "piece.zaf3", "wide.mp4"},
                                     dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find(std::string("kommake --rate 10400 --fps 10 --first-frame ") + start +
+    EXPECT_NE(r.err.find(std::string("kommake --rate 10400 --fps 10 --no-dither --first-frame ") + start +
                          " --last-frame " + end),
               std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("trim"), std::string::npos) << "the capture kommake makes is the piece";

@@ -57,9 +57,11 @@ TEST(PictureMeasures, FlickerCountsChangesWhereTheSourceHoldsStill) {
     }
   m.add(source, shown);
   EXPECT_DOUBLE_EQ(m.flicker_percent(), 50);
+  EXPECT_EQ(m.changed(), 3 * quality::kPixels / 4);  // wherever the source went
   // Nothing moves in frame 3: a quarter of the pixels changed among one and a half frames' still ones.
   m.add(source, shown);
   EXPECT_DOUBLE_EQ(m.flicker_percent(), 100.0 / 6);
+  EXPECT_EQ(m.changed(), 3 * quality::kPixels / 4);
 }
 
 }  // namespace
