@@ -80,7 +80,7 @@ Status CaptureBuilder::add_sound_area(std::vector<uint8_t> area) {
 Status CaptureBuilder::finish() {
   while (status_ == Status::ok && !pictures_done()) repeat_picture();
   if (whole_) write_whole_sound();
-  while (status_ == Status::ok && !sound_done()) push(0);
+  while (status_ == Status::ok && !kom_.sound_done()) push(0);
   if (status_ != Status::ok) return status_;
   return failed(kom_.finish());
 }

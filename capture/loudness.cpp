@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <utility>
 
 namespace zaf::capture {
 
@@ -24,55 +25,192 @@ int samples_of(double seconds, int sample_rate) {
   return std::max(1, int(std::lround(seconds * sample_rate)));
 }
 
-// The least of values over [i - radius, i + radius] for every i, in one pass.
-std::vector<float> running_min(const std::vector<float>& values, int radius) {
-  const int64_t n = int64_t(values.size());
-  std::vector<float> out(values.size());
-  std::deque<int64_t> window;  // indices whose values rise from front to back
-  int64_t next = 0;
-  for (int64_t i = 0; i < n; ++i) {
-    for (; next < n && next <= i + radius; ++next) {
-      while (!window.empty() && values[size_t(window.back())] >= values[size_t(next)]) window.pop_back();
-      window.push_back(next);
-    }
-    while (window.front() < i - radius) window.pop_front();
-    out[size_t(i)] = values[size_t(window.front())];
+// The windows below take values one at a time and give the result for each i over
+// [i - radius, i + radius], cut at the ends, as soon as the value at i + radius is in (finish:
+// the values have ended), in order, to out. Each takes the value at in_ and gives the result
+// at next_, moving on.
+template <typename Kind>
+class Window {
+ public:
+  explicit Window(int64_t radius) : radius_(radius) {}
+
+  template <typename Out>
+  void push(float value, Out&& out) {
+    kind().take(value);
+    if (++in_ - next_ > radius_) out(kind().result());
   }
-  return out;
+  template <typename Out>
+  void finish(Out&& out) {
+    while (next_ < in_) out(kind().result());
+  }
+
+ protected:
+  int64_t radius_;
+  int64_t in_ = 0, next_ = 0;  // values taken, results given
+
+ private:
+  Kind& kind() { return static_cast<Kind&>(*this); }
+};
+
+// The least of the values.
+class RunningMin : public Window<RunningMin> {
+ public:
+  using Window::Window;
+
+ private:
+  friend class Window<RunningMin>;
+  void take(float value) {
+    while (!window_.empty() && window_.back().second >= value) window_.pop_back();
+    window_.emplace_back(in_, value);
+  }
+  float result() {
+    while (window_.front().first < next_ - radius_) window_.pop_front();
+    ++next_;
+    return window_.front().second;
+  }
+
+  std::deque<std::pair<int64_t, float>> window_;  // indices whose values rise front to back
+};
+
+// The mean of the values: differences of running sums, in double from the first value on.
+class RunningMean : public Window<RunningMean> {
+ public:
+  using Window::Window;
+
+ private:
+  friend class Window<RunningMean>;
+  void take(float value) { sums_.push_back(sums_.back() + value); }
+  float result() {
+    const int64_t lo = std::max<int64_t>(0, next_ - radius_), hi = std::min(in_, next_ + radius_ + 1);
+    const double mean = (sum(hi) - sum(lo)) / double(hi - lo);
+    // The sums before the next result's window are done with.
+    for (++next_; base_ < next_ - radius_; ++base_) sums_.pop_front();
+    return float(mean);
+  }
+  double sum(int64_t k) const { return sums_[size_t(k - base_)]; }
+
+  std::deque<double> sums_{0.0};  // the sums of the first base_, base_ + 1, ... values
+  int64_t base_ = 0;
+};
+
+// Lowers the level above threshold_db by ratio (3: 3 dB above gives 1 dB above), from the
+// sound's RMS envelope.
+class Compressor {
+ public:
+  Compressor(int sample_rate, double threshold_db, double ratio)
+      : envelope_(samples_of(kEnvelopeSeconds, sample_rate) / 2), threshold_db_(threshold_db),
+        ratio_(ratio) {}
+
+  template <typename Out>
+  void push(float sample, Out&& out) {
+    held_.push_back(sample);
+    envelope_.push(sample * sample, [&](float power) { out(compressed(power)); });
+  }
+  template <typename Out>
+  void finish(Out&& out) {
+    envelope_.finish([&](float power) { out(compressed(power)); });
+  }
+
+ private:
+  float compressed(float power) {
+    const float sample = held_.front();
+    held_.pop_front();
+    if (power <= 0) return sample;
+    const double over = db_of_power(power) - threshold_db_;
+    return over > 0 ? float(sample * gain_of_db(-over * (1.0 - 1.0 / ratio_))) : sample;
+  }
+
+  RunningMean envelope_;
+  double threshold_db_, ratio_;
+  std::deque<float> held_;  // the samples whose envelope is not in yet
+};
+
+// Scales samples by gain and limits them to +-ceiling: the gain each sample allows on its
+// own, then the least within the look-ahead either side, averaged over half of it (every
+// average then stays at or below what its own sample allows); after a peak the gain rises by
+// a share of what is left each sample, never above what the averaged gain allows.
+class Limiter {
+ public:
+  Limiter(int sample_rate, double gain, double ceiling)
+      : least_(samples_of(kLookAheadSeconds, sample_rate)),
+        smooth_(samples_of(kLookAheadSeconds, sample_rate) / 2),
+        recovery_(1.0 / samples_of(kReleaseSeconds, sample_rate)), gain_(gain), ceiling_(ceiling) {}
+
+  template <typename Out>
+  void push(float sample, Out&& out) {
+    held_.push_back(sample);
+    const double peak = std::abs(sample) * gain_;
+    const float allowed = float(peak > ceiling_ ? ceiling_ / peak : 1.0);
+    least_.push(allowed, [&](float least) { smooth(least, out); });
+  }
+  template <typename Out>
+  void finish(Out&& out) {
+    least_.finish([&](float least) { smooth(least, out); });
+    smooth_.finish([&](float allowed) { out(limited(allowed)); });
+  }
+
+ private:
+  template <typename Out>
+  void smooth(float least, Out& out) {
+    smooth_.push(least, [&](float allowed) { out(limited(allowed)); });
+  }
+  float limited(float allowed) {
+    const float sample = held_.front();
+    held_.pop_front();
+    g_ = std::min(double(allowed), g_ + (1.0 - g_) * recovery_);
+    const double v = sample * gain_ * g_;
+    return float(std::clamp(v, -ceiling_, ceiling_));  // rounding only
+  }
+
+  RunningMin least_;
+  RunningMean smooth_;
+  double recovery_, gain_, ceiling_;
+  double g_ = 1.0;
+  std::deque<float> held_;  // the samples whose gain is not known yet
+};
+
+// The gain for the sound measured: to the target, but a loud clip turned down only until its
+// peak is at the ceiling.
+double gain_for(const LoudnessMeter& measured, const LoudnessSettings& settings) {
+  double gain = normalising_gain(measured.loudness_db(), settings);
+  const double peak_gain = measured.peak() > 0 ? settings.ceiling / measured.peak() : 1.0;
+  if (gain < 1) gain = std::max(gain, std::min(1.0, peak_gain));
+  return gain;
 }
 
-// The mean of values over [i - radius, i + radius] (cut at the ends) for every i.
-std::vector<float> running_mean(const std::vector<float>& values, int radius) {
-  const int64_t n = int64_t(values.size());
-  std::vector<double> sums(values.size() + 1, 0.0);
-  for (int64_t i = 0; i < n; ++i) sums[size_t(i + 1)] = sums[size_t(i)] + values[size_t(i)];
-  std::vector<float> out(values.size());
-  for (int64_t i = 0; i < n; ++i) {
-    const int64_t lo = std::max<int64_t>(0, i - radius), hi = std::min(n, i + radius + 1);
-    out[size_t(i)] = float((sums[size_t(hi)] - sums[size_t(lo)]) / double(hi - lo));
-  }
-  return out;
+// One pass of the sound through a stage (push and finish as the windows above), each sample
+// it gives going to out.
+template <typename Stage, typename Out>
+void run_pass(const SoundPass& pass, Stage& stage, Out&& out) {
+  pass([&](std::span<const float> piece) {
+    for (float s : piece) stage.push(s, out);
+  });
+  stage.finish(out);
 }
 
-// The gain that brings the loudest sample to the ceiling (1 for silence): four bits lose
-// least when the sound fills them, so a loud clip is turned down no further than this.
-double peak_gain(std::span<const float> samples, double ceiling) {
-  float peak = 0;
-  for (float s : samples) peak = std::max(peak, std::abs(s));
-  return peak > 0 ? ceiling / peak : 1.0;
-}
+// Gathers single samples into the pieces given to out.
+class Pieces {
+ public:
+  explicit Pieces(const SoundPiece& out) : out_(out) { piece_.reserve(kPiece); }
+  void operator()(float sample) {
+    piece_.push_back(sample);
+    if (piece_.size() == kPiece) flush();
+  }
+  void flush() {
+    if (!piece_.empty()) out_(piece_);
+    piece_.clear();
+  }
+
+ private:
+  static constexpr size_t kPiece = 4096;
+  const SoundPiece& out_;
+  std::vector<float> piece_;
+};
 
 }  // namespace
 
 LoudnessMeter::LoudnessMeter(int sample_rate)
     : block_samples_(samples_of(kBlockSeconds, sample_rate)) {}
-
-void LoudnessMeter::add(std::span<const float> samples) {
-  for (float s : samples) {
-    block_sum_ += double(s) * s;
-    if (++in_block_ == block_samples_) end_block();
-  }
-}
 
 void LoudnessMeter::end_block() {
   block_power_.push_back(block_sum_ / double(block_samples_));
@@ -108,47 +246,38 @@ double normalising_gain(double loudness_db, const LoudnessSettings& settings) {
   return gain_of_db(std::min(settings.target_db - loudness_db, kMaxGainDb));
 }
 
-void apply_gain_limited(std::span<float> samples, int sample_rate, double gain, double ceiling) {
-  // The gain each sample allows on its own, then the least within the look-ahead either side,
-  // averaged over half of it: every average then stays at or below what its own sample allows.
-  const int radius = samples_of(kLookAheadSeconds, sample_rate);
-  std::vector<float> allowed(samples.size());
-  for (size_t i = 0; i < samples.size(); ++i) {
-    const double peak = std::abs(samples[i]) * gain;
-    allowed[i] = float(peak > ceiling ? ceiling / peak : 1.0);
+void normalise(const SoundPass& pass, const LoudnessMeter& measured, int sample_rate,
+               const LoudnessSettings& settings, const SoundPiece& out) {
+  if (!settings.enabled) return pass(out);
+  Pieces pieces(out);
+  if (!settings.compress) {
+    Limiter limiter(sample_rate, gain_for(measured, settings), settings.ceiling);
+    run_pass(pass, limiter, pieces);
+    pieces.flush();
+    return;
   }
-  std::vector<float> smooth = running_mean(running_min(allowed, radius), radius / 2);
-  // Recovery after a peak: the gain rises by a share of what is left each sample, never above
-  // what the averaged gain allows.
-  const double recovery = 1.0 / samples_of(kReleaseSeconds, sample_rate);
-  double g = 1.0;
-  for (size_t i = 0; i < samples.size(); ++i) {
-    g = std::min(double(smooth[i]), g + (1.0 - g) * recovery);
-    const double v = samples[i] * gain * g;
-    samples[i] = float(std::clamp(v, -ceiling, ceiling));  // rounding only
-  }
-}
-
-void compress(std::span<float> samples, int sample_rate, double threshold_db, double ratio) {
-  std::vector<float> power(samples.size());
-  for (size_t i = 0; i < samples.size(); ++i) power[i] = samples[i] * samples[i];
-  const std::vector<float> envelope =
-      running_mean(power, samples_of(kEnvelopeSeconds, sample_rate) / 2);
-  for (size_t i = 0; i < samples.size(); ++i) {
-    if (envelope[i] <= 0) continue;
-    const double over = db_of_power(envelope[i]) - threshold_db;
-    if (over > 0) samples[i] = float(samples[i] * gain_of_db(-over * (1.0 - 1.0 / ratio)));
-  }
+  // The gain is for the sound as compressed: measured on a pass of its own, then the
+  // compressor runs again before the limiter.
+  const double threshold_db = measured.loudness_db() + kCompressBelowDb;
+  LoudnessMeter compressed(sample_rate);
+  Compressor measuring(sample_rate, threshold_db, kCompressRatio);
+  run_pass(pass, measuring, [&](float s) { compressed.add(s); });
+  Compressor compressor(sample_rate, threshold_db, kCompressRatio);
+  Limiter limiter(sample_rate, gain_for(compressed, settings), settings.ceiling);
+  const auto limit = [&](float s) { limiter.push(s, pieces); };
+  run_pass(pass, compressor, limit);
+  limiter.finish(pieces);
+  pieces.flush();
 }
 
 void normalise(std::span<float> samples, int sample_rate, const LoudnessSettings& settings) {
   if (!settings.enabled) return;
-  if (settings.compress)
-    compress(samples, sample_rate, measure_loudness(samples, sample_rate) + kCompressBelowDb,
-             kCompressRatio);
-  double gain = normalising_gain(measure_loudness(samples, sample_rate), settings);
-  if (gain < 1) gain = std::max(gain, std::min(1.0, peak_gain(samples, settings.ceiling)));
-  apply_gain_limited(samples, sample_rate, gain, settings.ceiling);
+  const std::vector<float> source(samples.begin(), samples.end());
+  LoudnessMeter measured(sample_rate);
+  measured.add(source);
+  auto at = samples.begin();
+  normalise([&source](const SoundPiece& piece) { piece(source); }, measured, sample_rate, settings,
+            [&at](std::span<const float> piece) { at = std::copy(piece.begin(), piece.end(), at); });
 }
 
 }  // namespace zaf::capture

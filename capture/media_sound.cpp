@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "formats/adpcm_encoder.h"
 #include "capture/sound_blocks.h"
 
 namespace zaf::capture {
@@ -12,12 +11,17 @@ namespace {
 
 constexpr float kFullScale = 32768.0f;
 
+// Samples read back a piece at a time.
+constexpr size_t kPiece = 4096;
+
 }  // namespace
 
 WholeSound::WholeSound(const CapturePlan& plan, const MediaSoundSettings& settings)
     : settings_(settings),
       capture_samples_(int64_t(plan.frame_count) * 2 * plan.block_size),
-      capture_rate_(plan.sample_rate) {
+      capture_rate_(plan.sample_rate),
+      block_size_(plan.block_size),
+      meter_(sample_rate()) {
   // Made for the clip, the samples are the outputs the route makes of the stream, whose
   // first ones come from the extractor's leading pixel byte.
   wanted_ = size_t(settings.for_clip ? outputs_of(settings.route, capture_samples_ + kLeadSamples)
@@ -30,31 +34,49 @@ int WholeSound::sample_rate() const {
 }
 
 void WholeSound::add(std::span<const int16_t> samples) {
-  for (int16_t s : samples) {
-    if (done()) return;
-    sound_.push_back(float(s) / kFullScale);
-  }
+  const std::span<const int16_t> kept = samples.first(std::min(samples.size(), wanted_ - sound_.size()));
+  sound_.insert(sound_.end(), kept.begin(), kept.end());
+  for (int16_t s : kept) meter_.add(float(s) / kFullScale);
 }
 
 void WholeSound::add_silence(int64_t samples) {
-  for (int64_t i = 0; i < samples && !done(); ++i) sound_.push_back(0.0f);
+  const size_t kept = size_t(std::min<int64_t>(samples, int64_t(wanted_ - sound_.size())));
+  sound_.insert(sound_.end(), kept, int16_t(0));
+  for (size_t i = 0; i < kept; ++i) meter_.add(0.0f);
+}
+
+void WholeSound::read(const SoundPiece& piece) const {
+  std::vector<float> samples(kPiece);
+  for (size_t at = 0; at < wanted_; at += kPiece) {
+    const size_t n = std::min(kPiece, wanted_ - at);
+    for (size_t k = 0; k < n; ++k)
+      samples[k] = at + k < sound_.size() ? float(sound_[at + k]) / kFullScale : 0.0f;
+    piece(std::span(samples).first(n));
+  }
 }
 
 std::vector<uint8_t> WholeSound::encode() {
-  sound_.resize(wanted_, 0.0f);
-  normalise(sound_, sample_rate(), settings_.loudness);
-  if (settings_.for_clip)
-    return encode_clip_sound(targets_of(sound_), capture_samples_,
-                             {settings_.route, settings_.paths});
+  // Silence where the samples ran out, measured as the rest was.
+  for (size_t i = sound_.size(); i < wanted_; ++i) meter_.add(0.0f);
+  const SoundPass pass = [this](const SoundPiece& piece) { read(piece); };
+  if (settings_.for_clip) {
+    ClipSoundEncoder encoder(capture_samples_, {settings_.route, settings_.paths});
+    normalise(pass, meter_, sample_rate(), settings_.loudness,
+              [&encoder](std::span<const float> samples) { encoder.add(targets_of(samples)); });
+    return encoder.finish();
+  }
   // As the first encoder codes them, one stream from the first sample to the last.
-  std::vector<int16_t> targets(sound_.size());
-  std::transform(sound_.begin(), sound_.end(), targets.begin(), [](float s) {
-    return sound_target(int16_t(std::clamp(std::lround(s * kFullScale), -32768L, 32767L)));
+  SoundBlocks blocks(block_size_);
+  std::vector<uint8_t> area;
+  area.reserve(size_t(capture_samples_ / 2));
+  normalise(pass, meter_, sample_rate(), settings_.loudness, [&](std::span<const float> samples) {
+    for (float s : samples) {
+      const int16_t sample = int16_t(std::clamp(std::lround(s * kFullScale), -32768L, 32767L));
+      const std::span<const uint8_t> block = blocks.push(sound_target(sample));
+      area.insert(area.end(), block.begin(), block.end());
+    }
   });
-  std::vector<uint8_t> bytes(size_t(capture_samples_ / 2));
-  zaf::AdpcmEncoder encoder;
-  zaf::encode_samples(encoder, targets, bytes);
-  return bytes;
+  return area;
 }
 
 }  // namespace zaf::capture

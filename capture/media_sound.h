@@ -1,7 +1,9 @@
 // The sound of a capture made from media, gathered whole before it is coded: one gain for
-// the whole clip needs all of it. Then either made for the clip's four bits (the encoder of
-// sound_encoder.h, at the clip's rate, for the route the chain will take), or coded as the
-// first encoder codes each sample's 8-bit target, for a capture wanted for itself.
+// the whole clip needs all of it. It is held as it comes, 16-bit samples at the rate they are
+// coded at, and its loudness is measured as it comes; then it is read again (twice when it is
+// compressed), normalised and coded as it goes: either made for the clip's four bits (the
+// encoder of sound_encoder.h, at the clip's rate, for the route the chain will take), or coded
+// as the first encoder codes each sample's 8-bit target, for a capture wanted for itself.
 #pragma once
 
 #include <cstdint>
@@ -32,15 +34,20 @@ class WholeSound {
   void add_silence(int64_t samples);
   bool done() const { return sound_.size() >= wanted_; }
   // The capture's whole sound area, frame count x block size bytes; silence where the
-  // samples ran out.
+  // samples ran out. Once, after the last sample.
   std::vector<uint8_t> encode();
 
  private:
+  // The whole sound, full scale, silence after the samples, in pieces to piece.
+  void read(const SoundPiece& piece) const;
+
   MediaSoundSettings settings_;
   int64_t capture_samples_;
   int capture_rate_;
-  size_t wanted_;
-  std::vector<float> sound_;
+  int block_size_;
+  size_t wanted_ = 0;
+  std::vector<int16_t> sound_;
+  LoudnessMeter meter_;  // every sample so far
 };
 
 }  // namespace zaf::capture

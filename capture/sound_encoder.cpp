@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "capture/sound_encoder_plain.h"
@@ -32,8 +33,8 @@ class Search {
  public:
   static constexpr int kMostPaths = 16;
 
-  Search(std::span<const float> targets, const SoundEncoderSettings& settings)
-      : targets_(targets), route_(settings.route), width_(std::clamp(settings.paths, 1, kMostPaths)),
+  explicit Search(const SoundEncoderSettings& settings)
+      : width_(std::clamp(settings.paths, 1, kMostPaths)),
         next_state_(transitions()), mark_(kStates, 0) {
     state_[0] = lead_state();
     cost_[0] = 0;
@@ -43,9 +44,9 @@ class Search {
 
   uint64_t best_history() const { return history_[0]; }
 
-  void step(int64_t i) {
-    const SampleFate fate = sample_fate(route_, i + kLeadSamples);
-    x_ = target(fate.index);
+  // The sample's fate and its target.
+  void step(SampleFate fate, double target) {
+    x_ = target;
     const double dearest = cost_[size_t(paths_ - 1)];
     if (!cheapest_under(fate, dearest + kMargin)) {
       candidates(fate, std::numeric_limits<double>::infinity());
@@ -66,9 +67,8 @@ class Search {
 
   // The oldest code held becomes final as the best path has it; paths that chose another
   // code there are dropped.
-  void commit(std::vector<uint8_t>& codes) {
+  uint8_t commit() {
     const uint64_t oldest = (history_[0] >> kHistoryShift) & 0x0F;
-    codes.push_back(uint8_t(oldest));
     int kept = 0;
     for (int p = 0; p < paths_; ++p) {
       if (((history_[size_t(p)] >> kHistoryShift) & 0x0F) != oldest) continue;
@@ -81,6 +81,7 @@ class Search {
     // The costs only compare paths: keep them small.
     const double base = cost_[0];
     for (int p = 0; p < paths_; ++p) cost_[size_t(p)] -= base;
+    return uint8_t(oldest);
   }
 
  private:
@@ -101,10 +102,6 @@ class Search {
     double cost;
     uint32_t slot;
   };
-
-  double target(int64_t index) const {
-    return index < int64_t(targets_.size()) ? double(targets_[size_t(index)]) : 0.0;
-  }
 
   // The candidates of every path that cost at most limit (a code's cost is never below its
   // path's, and the paths come cheapest first).
@@ -199,8 +196,6 @@ class Search {
     return n;
   }
 
-  std::span<const float> targets_;
-  SoundRoute route_;
   int width_;
   std::vector<State> next_state_;
   std::vector<uint32_t> mark_;  // per state: the stamp of the step that reached it, and its slot
@@ -221,14 +216,23 @@ class Search {
 
 }  // namespace
 
+ClipSoundEncoder::ClipSoundEncoder(int64_t capture_samples, const SoundEncoderSettings& settings)
+    // Wider searches than the columns hold take the plain way.
+    : coder_(settings.paths > Search::kMostPaths
+                 ? plain_search_coder(capture_samples, settings)
+                 : std::make_unique<SearchCoder<Search>>(capture_samples, settings)) {}
+
+ClipSoundEncoder::~ClipSoundEncoder() = default;
+
+void ClipSoundEncoder::add(std::span<const float> targets) { coder_->add(targets); }
+
+std::vector<uint8_t> ClipSoundEncoder::finish() { return coder_->finish(); }
+
 std::vector<uint8_t> encode_clip_sound(std::span<const float> targets, int64_t capture_samples,
                                        const SoundEncoderSettings& settings) {
-  // Wider searches than the columns hold take the plain way.
-  if (settings.paths > Search::kMostPaths) return encode_clip_sound_plain(targets, capture_samples, settings);
-  Search search(targets, settings);
-  std::vector<uint8_t> codes = search_codes(search, capture_samples);
-  codes.resize(size_t(capture_samples / 2) * 2);
-  return packed(codes);
+  ClipSoundEncoder encoder(capture_samples, settings);
+  encoder.add(targets);
+  return encoder.finish();
 }
 
 std::vector<float> targets_of(std::span<const float> samples) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -35,6 +36,31 @@ struct SoundEncoderSettings {
 // the earlier sample in the low nibble. Outputs past the targets aim at silence.
 std::vector<uint8_t> encode_clip_sound(std::span<const float> targets, int64_t capture_samples,
                                        const SoundEncoderSettings& settings);
+
+// The same, the targets given piece by piece as they are made: the search holds only the
+// codes it has not chosen yet and the targets it has still to reach.
+class ClipSoundEncoder {
+ public:
+  ClipSoundEncoder(int64_t capture_samples, const SoundEncoderSettings& settings);
+  ~ClipSoundEncoder();
+  ClipSoundEncoder(const ClipSoundEncoder&) = delete;
+  ClipSoundEncoder& operator=(const ClipSoundEncoder&) = delete;
+
+  // The next targets.
+  void add(std::span<const float> targets);
+  // Every target given: the capture_samples / 2 bytes.
+  std::vector<uint8_t> finish();
+
+  // How the codes are searched for.
+  struct Coder {
+    virtual ~Coder() = default;
+    virtual void add(std::span<const float> targets) = 0;
+    virtual std::vector<uint8_t> finish() = 0;
+  };
+
+ private:
+  std::unique_ptr<Coder> coder_;
+};
 
 // Full-scale samples (+-1) to targets on the 8-bit scale.
 std::vector<float> targets_of(std::span<const float> samples);

@@ -21,8 +21,8 @@ struct Path {
 
 class Search {
  public:
-  Search(std::span<const float> targets, const SoundEncoderSettings& settings)
-      : targets_(targets), route_(settings.route), width_(std::max(1, settings.paths)),
+  explicit Search(const SoundEncoderSettings& settings)
+      : width_(std::max(1, settings.paths)),
         next_state_(transitions()), slot_(kStates, -1), stamps_(kStates, 0) {
     Path start;
     start.state = lead_state();
@@ -31,9 +31,8 @@ class Search {
 
   uint64_t best_history() const { return paths_.front().history; }
 
-  void step(int64_t i) {
-    const SampleFate fate = sample_fate(route_, i + kLeadSamples);
-    const double x = target(fate.index);
+  // The sample's fate and its target.
+  void step(SampleFate fate, double x) {
     next_.clear();
     ++stamp_;
     for (const Path& p : paths_) {
@@ -66,22 +65,18 @@ class Search {
 
   // The oldest code held becomes final as the best path has it; paths that chose another
   // code there are dropped.
-  void commit(std::vector<uint8_t>& codes) {
+  uint8_t commit() {
     const uint64_t oldest = (paths_.front().history >> kHistoryShift) & 0x0F;
-    codes.push_back(uint8_t(oldest));
     std::erase_if(paths_, [oldest](const Path& p) {
       return ((p.history >> kHistoryShift) & 0x0F) != oldest;
     });
     // The costs only compare paths: keep them small.
     const double base = paths_.front().cost;
     for (Path& p : paths_) p.cost -= base;
+    return uint8_t(oldest);
   }
 
  private:
-  double target(int64_t index) const {
-    return index < int64_t(targets_.size()) ? double(targets_[size_t(index)]) : 0.0;
-  }
-
   // Paths that reach the same state have the same future: only the cheaper one stays.
   void keep(State state, double cost, uint64_t history) {
     if (stamps_[state] != stamp_) {
@@ -93,8 +88,6 @@ class Search {
     }
   }
 
-  std::span<const float> targets_;
-  SoundRoute route_;
   int width_;
   std::vector<Path> paths_, next_;
   std::vector<State> next_state_;
@@ -107,10 +100,14 @@ class Search {
 
 std::vector<uint8_t> encode_clip_sound_plain(std::span<const float> targets, int64_t capture_samples,
                                              const SoundEncoderSettings& settings) {
-  Search search(targets, settings);
-  std::vector<uint8_t> codes = search_codes(search, capture_samples);
-  codes.resize(size_t(capture_samples / 2) * 2);
-  return packed(codes);
+  SearchCoder<Search> coder(capture_samples, settings);
+  coder.add(targets);
+  return coder.finish();
+}
+
+std::unique_ptr<ClipSoundEncoder::Coder> plain_search_coder(int64_t capture_samples,
+                                                            const SoundEncoderSettings& settings) {
+  return std::make_unique<SearchCoder<Search>>(capture_samples, settings);
 }
 
 }  // namespace zaf::capture

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -12,5 +13,9 @@ namespace zaf::capture {
 
 std::vector<uint8_t> encode_clip_sound_plain(std::span<const float> targets, int64_t capture_samples,
                                              const SoundEncoderSettings& settings);
+
+// The plain search as a ClipSoundEncoder's coder.
+std::unique_ptr<ClipSoundEncoder::Coder> plain_search_coder(int64_t capture_samples,
+                                                            const SoundEncoderSettings& settings);
 
 }  // namespace zaf::capture

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <span>
 #include <vector>
 
 #include "formats/adpcm.h"
@@ -70,28 +72,75 @@ inline State lead_state() {
   return state_of(lead);
 }
 
-// The codes a search (step(i), commit(codes), best_history()) chooses for samples: each
-// sample a step, the oldest code held made final once the delay is reached, and at the end
-// the rest of the best path.
+// The codes a search (step(fate, target), commit(), best_history()) chooses for a stream of
+// samples, given its targets as they come: each sample a step once its target is in (targets
+// past the last given aim at silence), the oldest code held made final once the delay is
+// reached, and at the end the rest of the best path. Two codes a byte, the earlier in the low
+// nibble; an odd last code is left out.
 template <typename Search>
-std::vector<uint8_t> search_codes(Search& search, int64_t samples) {
-  std::vector<uint8_t> codes;
-  codes.reserve(size_t(samples));
-  for (int64_t i = 0; i < samples; ++i) {
-    search.step(i);
-    if (i + 1 >= kDecisionDelay) search.commit(codes);
+class CodeStream {
+ public:
+  CodeStream(Search& search, SoundRoute route, int64_t samples)
+      : search_(search), route_(route), samples_(samples) {
+    bytes_.reserve(size_t(std::max<int64_t>(0, samples / 2)));
   }
-  const uint64_t best = search.best_history();
-  for (int64_t k = std::min<int64_t>(samples, kDecisionDelay - 1) - 1; k >= 0; --k)
-    codes.push_back(uint8_t((best >> (4 * k)) & 0x0F));
-  return codes;
-}
 
-// Two codes a byte, the earlier in the low nibble.
-inline std::vector<uint8_t> packed(const std::vector<uint8_t>& codes) {
-  std::vector<uint8_t> bytes(codes.size() / 2);
-  for (size_t k = 0; k < bytes.size(); ++k) bytes[k] = uint8_t(codes[2 * k] | (codes[2 * k + 1] << 4));
-  return bytes;
-}
+  void add(std::span<const float> targets) {
+    window_.insert(window_.end(), targets.begin(), targets.end());
+    received_ += int64_t(targets.size());
+    steps(false);
+  }
+
+  // Every target given: the remaining steps, and all the bytes.
+  std::vector<uint8_t> finish() {
+    steps(true);
+    const uint64_t best = search_.best_history();
+    for (int64_t k = std::min<int64_t>(samples_, kDecisionDelay - 1) - 1; k >= 0; --k)
+      put(uint8_t((best >> (4 * k)) & 0x0F));
+    return std::move(bytes_);
+  }
+
+ private:
+  void steps(bool all) {
+    for (; next_ < samples_; ++next_) {
+      const SampleFate fate = sample_fate(route_, next_ + kLeadSamples);
+      if (!all && fate.index >= received_) return;
+      // The targets before this one are done with: the steps' targets never go back.
+      for (; base_ < fate.index && !window_.empty(); ++base_) window_.pop_front();
+      search_.step(fate, fate.index < received_ ? double(window_[size_t(fate.index - base_)]) : 0.0);
+      if (next_ + 1 >= kDecisionDelay) put(search_.commit());
+    }
+  }
+
+  void put(uint8_t code) {
+    if (odd_) bytes_.push_back(uint8_t(low_ | (code << 4)));
+    low_ = code;
+    odd_ = !odd_;
+  }
+
+  Search& search_;
+  SoundRoute route_;
+  int64_t samples_;
+  std::deque<float> window_;  // the targets from index base_ on
+  int64_t base_ = 0, received_ = 0;
+  int64_t next_ = 0;  // the next step
+  std::vector<uint8_t> bytes_;
+  uint8_t low_ = 0;
+  bool odd_ = false;  // a code waits for its byte's high nibble
+};
+
+// A search and its stream of codes as the encoder's coder.
+template <typename Search>
+class SearchCoder : public ClipSoundEncoder::Coder {
+ public:
+  SearchCoder(int64_t capture_samples, const SoundEncoderSettings& settings)
+      : search_(settings), codes_(search_, settings.route, capture_samples) {}
+  void add(std::span<const float> targets) override { codes_.add(targets); }
+  std::vector<uint8_t> finish() override { return codes_.finish(); }
+
+ private:
+  Search search_;
+  CodeStream<Search> codes_;
+};
 
 }  // namespace zaf::capture::sound_search

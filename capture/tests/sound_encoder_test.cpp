@@ -168,3 +168,19 @@ TEST(SoundEncoder, FastSearchGivesThePlainSearchsBytes) {
             << signal.name << ", route " << int(route) << ", " << paths << " paths";
       }
 }
+
+// Targets given piece by piece, down to one at a time, as they are made: the same bytes as
+// all at once, on every route, for the fast search and the plain one.
+TEST(SoundEncoder, TargetsInPiecesGiveTheBytesOfAllAtOnce) {
+  const std::vector<float> targets = capture::targets_of(soundtest::speech_like(zaf::kLowClipRate, 0.2, -15, 4));
+  for (SoundRoute route : {SoundRoute::kept, SoundRoute::rate_change, SoundRoute::thinned})
+    for (int paths : {16, 17}) {
+      // More samples than the targets reach: the rest aims at silence.
+      const int64_t samples = int64_t(targets.size() * 3 / 2 + 100) & ~int64_t(1);
+      capture::ClipSoundEncoder encoder(samples, {route, paths});
+      for (size_t at = 0, n = 1; at < targets.size(); at += n, n = n % 97 + 1)
+        encoder.add(std::span(targets).subspan(at, std::min(n, targets.size() - at)));
+      EXPECT_EQ(encoder.finish(), capture::encode_clip_sound(targets, samples, {route, paths}))
+          << "route " << int(route) << ", " << paths << " paths";
+    }
+}

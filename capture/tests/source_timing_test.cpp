@@ -82,6 +82,26 @@ TEST(FramePicker, APictureIsReplacedExactlyWhenNoFrameShowsIt) {
   }
 }
 
+TEST(FramePicker, APictureDueAtTheToleranceExactlyIsThatFramesOwn) {
+  // Frames every 0.25 s: a picture due exactly the tolerance after frame n's time is due by
+  // frame n, so n frames come before it; the picture between it and frame n - 1 shows in no
+  // frame, and replaces() leaves out that one and no other.
+  const CapturePlan p = plan_of(4, 0.25);
+  for (const double start : {0.0, 10.0})
+    for (const int n : {1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << "frame " << n << " from " << start << " s");
+      const double at = start + n * 0.25 + zaf::capture::kTimeTolerance;
+      const double between = at - 0.1;
+      FramePicker picker(p, start);
+      EXPECT_EQ(picker.frames_before(at), n);
+      std::vector<int> frames(size_t(n), 0);
+      frames.resize(4, 2);
+      EXPECT_EQ(shown(p, start, {start, between, at}), frames);
+      EXPECT_TRUE(picker.replaces(between, at));
+      EXPECT_FALSE(picker.replaces(start, at));
+    }
+}
+
 TEST(SoundLead, SilenceBeforeOrSamplesDropped) {
   struct Case {
     double time, start;
