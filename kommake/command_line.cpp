@@ -19,8 +19,8 @@ namespace {
 
 enum Id {
   output, fit, fill, colour, dither, no_dither, black, white, weights, fps, rate, clip_rate, thin, loudness,
-  no_normalise, compress, start, duration, first_frame, last_frame, verbose, accept_damaged, help,
-  version
+  no_normalise, compress, start, duration, first_frame, last_frame, verbose, counter,
+  accept_damaged, help, version
 };
 
 constexpr zaf::cli::Option kOptions[] = {
@@ -61,6 +61,9 @@ constexpr zaf::cli::Option kOptions[] = {
     {last_frame, 0, "last-frame", "P", "end with frame P: a number, or a time (the last frame\n"
                                        "that starts before it)"},
     {verbose, 'v', "verbose", "", "tell how many source pictures were decoded"},
+    {counter, 0, "counter", "", "count the frames made on standard output as DONE/TOTAL,\n"
+                                "each ended by a carriage return (for a program that\n"
+                                "runs kommake and shows its progress)"},
     {accept_damaged, 0, "accept-damaged", "", "take a file that ends early (cut short, its end\n"
                                               "unreadable) as far as it goes, with a warning"},
     {help, 'h', "help", "", "show this help and exit"},
@@ -206,6 +209,7 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
         if (!ok) error = a.shown + ": '" + a.value + "' is not a frame number or a time like 2.5s";
         break;
       case verbose: o.verbose = true; break;
+      case counter: o.counter = true; break;
       case accept_damaged: o.make.accept_damaged = true; break;
       case help: o.help = true; break;
       case version: o.version = true; break;
@@ -262,6 +266,10 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
   if (!have_output) o.output = zaf::output_name_for(o.media, ".kom");
   if (o.output.empty()) {
     error = "the output name is empty";
+    return false;
+  }
+  if (o.counter && o.output == "-") {
+    error = "--counter: the capture goes to standard output; name an output file";
     return false;
   }
   return true;

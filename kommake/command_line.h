@@ -15,6 +15,7 @@ struct Options {
   std::string output;  // default: the media file's base name with ".kom", in this folder
   MakeSettings make;
   bool verbose = false;  // a line on what was decoded
+  bool counter = false;  // "done/total" frame counters on standard output
   bool help = false;
   bool version = false;
 };

@@ -2,6 +2,7 @@
 //   kommake [--fit|--fill] [--dither] [--fps=N] [--rate=HZ] [--start=T] [--duration=T] MEDIA [OUTPUT.KOM]
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -62,9 +63,18 @@ int main(int argc, char** argv) {
   if (!out.open(options.output, error)) fail(options.output + ": " + error);
 
   std::unique_ptr<zaf::cli::ProgressBar> bar;  // made once the frame count is known
+  int counted = -1;                         // the hundredth of the frames counted last
   const auto progress = [&](int done, int total) {
     if (!bar) bar = std::make_unique<zaf::cli::ProgressBar>(stderr, options.output, total);
     bar->update(done);
+    // A counter each time another hundredth of the frames is made (the last frame always
+    // completes one), flushed at once for the program that reads them as they come.
+    const int hundredth = total > 0 ? int(int64_t(done) * 100 / total) : 0;
+    if (options.counter && hundredth != counted) {
+      counted = hundredth;
+      std::fprintf(stdout, "%d/%d\r", done, total);
+      std::fflush(stdout);
+    }
   };
   kommake::MakeReport report;
   const bool made = kommake::make_capture(options.media, options.make, out.stream(), progress, report, error);

@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset web
 cmake --build --preset web
-du -sh build-web/page
+echo "build-web/page: $(cat build-web/page/* | wc -c) bytes (docs/page.md gives the figures)"

@@ -6,38 +6,32 @@
 # then zafmake makes the same clip in one command, and the path for people with videos:
 # zafplay writes that clip as a short MP4 (movie.mp4), zafmake makes a clip of the MP4
 # (kommake, then the chain) and zafplay writes the new clip back as a video (movie-grey.mp4).
-# Everything it makes lands in demo-out/. What the tools print goes to demo-out/demo.log.
-# It ends with the PATH line that puts the programs on the shell's path.
+# Everything it makes lands in demo-out/. One line a stage: the build's output goes to
+# build-demo/build.log, what the tools print to demo-out/demo.log. It ends with the PATH line
+# that puts the programs on the shell's path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source tools/stages.sh
 
 # The programs alone, in a build folder of their own: no tests, no benchmarks.
-tools/install-deps.sh --demo
-cmake --preset demo
-cmake --build --preset demo
+build_log=$root/build-demo/build.log
+stages_log "$build_log"
+stage "dependencies (tools/install-deps.sh --demo)" tools/install-deps.sh --demo
+stage "configure the programs (build-demo/)" cmake --preset demo
+build_stage "build the programs" cmake --build --preset demo
 
 bin=$root/build-demo/bin
 out=$root/demo-out
-log=$out/demo.log
 mkdir -p "$out"
 cd "$out"
-: > "$log"
+stages_log "$out/demo.log"
 
-# step DESCRIPTION PROGRAM ARGS...: runs build/bin/PROGRAM, its output going to the log.
+# step DESCRIPTION PROGRAM ARGS...: runs build-demo/bin/PROGRAM, its output going to the log.
 step() {
   local what=$1 program=$2
   shift 2
-  printf '%-44s' "$what"
-  echo "\$ $program $*" >> "$log"
-  if "$bin/$program" "$@" >> "$log" 2>&1; then
-    echo ok
-  else
-    echo "FAILED (status $?)"
-    echo "--- last lines of $log:"
-    tail -n 20 "$log"
-    exit 1
-  fi
+  stage "$what" "$bin/$program" "$@"
 }
 
 echo
@@ -78,6 +72,7 @@ Files in $out:
   movie.zaf         a ZAF5 clip made from the video (zafmake: kommake, then the chain)
   movie-grey.mp4    the new clip as a video again (zafplay --video)
   demo.log          what the tools printed
+The build's output is in build-demo/build.log.
 
 Watch and hear it (needs a display): build-demo/bin/zafplay --play demo-out/movie.zaf
 

@@ -3,18 +3,21 @@
 # each for a bounded time, two at a time, from a seed corpus the project's programs make.
 #   tools/fuzz.sh [SECONDS]         # seconds per target, 20 by default
 # FUZZ_JOBS sets how many run at once; FUZZ_TARGETS="a b" runs only those. The corpus grows
-# in build-fuzz/corpus/ from run to run; logs go to build-fuzz/fuzz-logs/, and any input
-# that makes a target fail to build-fuzz/findings/. Fails when a target finds a fault.
+# in build-fuzz/corpus/ from run to run; the build's output goes to build-fuzz/build.log,
+# the targets' logs to build-fuzz/fuzz-logs/, and any input that makes a target fail to
+# build-fuzz/findings/. Fails when a target finds a fault.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 seconds=${1:-20}
 jobs=${FUZZ_JOBS:-2}
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
-
 build=$root/build-fuzz
+source tools/stages.sh
+stages_log "$build/build.log"
+stage "fuzz: configure (build-fuzz/)" cmake --preset fuzz
+build_stage "fuzz: build the targets" cmake --build --preset fuzz
+
 rm -rf "$build/seeds"
 fuzz/make_seeds.sh "$build/bin" "$build/seeds"
 mkdir -p "$build/corpus" "$build/fuzz-logs" "$build/findings"
@@ -40,5 +43,5 @@ run_target() {
 export -f run_target
 export build seconds
 
-echo "fuzzing each target for $seconds s, $jobs at a time:"
+echo "fuzzing $(printf '%s\n' $targets | wc -l) targets for $seconds s each, $jobs at a time:"
 printf '%s\n' $targets | xargs -P "$jobs" -I{} bash -c 'run_target {}'

@@ -155,6 +155,12 @@ bool list_jobs(const Settings& s, std::vector<Job>& jobs, std::string& error,
         output_is_folder ? s.output + "/" : s.output, output_is_folder);
     if (!trouble.empty()) {
       error = "-o " + s.output + ": " + trouble;
+      // A file's folder is made only when -o names that folder: say which one is missing.
+      const fs::path folder = fs::path(s.output).parent_path();
+      if (!output_is_folder && !folder.empty() && !fs::exists(fs::symlink_status(folder, ec)))
+        error = "-o " + s.output + ": the folder '" + folder.string() +
+                "' does not exist (make it, or give -o " + folder.string() +
+                "/ to have zafmake make it)";
       return false;
     }
   }

@@ -130,8 +130,7 @@ class Maker {
   bool fail(const std::string& program, const std::string& message) {
     outcome_.program = program;
     outcome_.message = message;
-    const bool own = program.empty() || program == "zafmake";
-    progress_.failed(index_, own ? message : program + ": " + message);
+    progress_.failed(index_, failure_lines(outcome_));
     return false;
   }
 
@@ -142,15 +141,15 @@ class Maker {
     progress_.step_started(index_, program, ++step_, steps_, frames);
     const Clock::time_point started = Clock::now();
     const ToolRun r = run_tool(tools_.path(program), args, scratch_.path(),
-                               [&](long f) { progress_.frame(index_, f); }, stop_signal);
+                               [&](long f, long total) { progress_.frame(index_, f, total); },
+                               stop_signal);
     if (!r.started) return fail(program, "cannot run " + tools_.path(program) + ": " + r.start_error);
     // Ctrl-C reaches the program too: its death is the interruption, not its own fault.
     if (r.status != 0 && (r.interrupted || stop_requested())) return fail("zafmake", "interrupted");
     // adpdec and adpthin give their messages on standard output, the others on standard error.
     const bool on_stdout = program == "adpdec" || program == "adpthin";
-    std::string message = last_message(on_stdout ? r.out : r.err);
-    if (program == "kommake")
-      message = in_zafmake_terms(with_input_name(message, program, media_, job_.shown));
+    const std::string message =
+        program == "kommake" ? kommake_message(r.err) : last_message(on_stdout ? r.out : r.err);
     if (r.status != 0)
       return fail(program, message.empty() ? "exit status " + std::to_string(r.status) : message);
     if (program == "kommake") take_notes(program, r.err);
@@ -172,6 +171,19 @@ class Maker {
       outcome_.notes.push_back(in_zafmake_terms(with_input_name(text, program, media_, job_.shown)));
       progress_.note(outcome_.notes.back());
     }
+  }
+
+  // Every line kommake said (a refusal of its command line is a reason and a hint to read
+  // its help, of which the reason is what counts here), in zafmake's terms.
+  std::string kommake_message(const std::string& err) const {
+    const std::string hint = "Try 'kommake --help'.";
+    std::string message;
+    for (const std::string& line : message_lines(err)) {
+      if (line == hint) continue;
+      if (!message.empty()) message += '\n';
+      message += in_zafmake_terms(with_input_name(line, "kommake", media_, job_.shown));
+    }
+    return message;
   }
 
   // Brings the input into the scratch folder under a plain relative name: a link to the
@@ -357,8 +369,11 @@ class Maker {
     if (!media_.empty()) {
       if (!tools_.has("kommake")) return fail("zafmake", "kommake is not installed");
       if (!media_settings_valid(s_, error)) return fail("zafmake", error);
-      if (!run_step("kommake", kommake_args(s_, media_, "made.kom"), 0, "made.kom"))
-        return false;
+      // With its frame counters ("done/total" on standard output) for the progress line,
+      // asked before the two names that end its arguments.
+      std::vector<std::string> args = kommake_args(s_, media_, "made.kom");
+      args.insert(args.end() - 2, "--counter");
+      if (!run_step("kommake", args, 0, "made.kom")) return false;
       capture_ = "made.kom";
     }
 
@@ -445,6 +460,19 @@ class Maker {
 };
 
 }  // namespace
+
+std::vector<std::string> failure_lines(const Outcome& outcome) {
+  const bool own = outcome.program.empty() || outcome.program == "zafmake";
+  const std::string before = own ? "" : outcome.program + ": ";
+  std::vector<std::string> lines;
+  size_t at = 0;
+  do {
+    const size_t end = std::min(outcome.message.find('\n', at), outcome.message.size());
+    lines.push_back(before + outcome.message.substr(at, end - at));
+    at = end + 1;
+  } while (at < outcome.message.size());
+  return lines;
+}
 
 void request_stop(int signal_number) { stop_with = signal_number; }
 bool stop_requested() { return stop_with != 0; }

@@ -26,7 +26,7 @@ std::string own_folder();
 struct Outcome {
   bool ok = false;
   std::string program;  // the program whose step failed ("zafmake" for its own checks)
-  std::string message;  // that step's own message
+  std::string message;  // that step's own message (lines apart by '\n')
   int frames = 0;
   int frame_rate = 0;
   int capture_rate = 0;  // the capture's sample rate
@@ -37,6 +37,10 @@ struct Outcome {
   std::vector<std::string> notes;  // kommake's notes, in zafmake's terms ("movie.mp4: ...")
   bool made_before = false;       // every output there already, whole, from an earlier run
 };
+
+// What a failed outcome says, line by line: each line of its message, after the name of the
+// program that failed unless that is zafmake itself.
+std::vector<std::string> failure_lines(const Outcome& outcome);
 
 // Asks every input being made to stop: the running steps get signal_number, no new step
 // starts (from a signal handler: it only sets a flag). Whether that was asked, and the

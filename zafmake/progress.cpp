@@ -30,6 +30,10 @@ int Progress::percent_of(const Line& line) const {
   return int(100.0 * (line.number - 1 + part) / line.steps);
 }
 
+int Progress::step_percent_of(const Line& line) {
+  return line.frames > 0 ? int(100 * std::min(line.frame, line.frames) / line.frames) : -1;
+}
+
 void Progress::step_started(int job, const std::string& step, int number, int steps,
                             long frames) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -43,13 +47,15 @@ void Progress::step_started(int job, const std::string& step, int number, int st
   if (mode_ == ProgressMode::terminal) redraw();
 }
 
-void Progress::frame(int job, long frame) {
+void Progress::frame(int job, long frame, long total) {
   if (mode_ != ProgressMode::terminal) return;
   std::lock_guard<std::mutex> lock(mutex_);
   Line& l = lines_[size_t(job)];
   l.frame = frame;
-  // Redrawn only when the figure shown changes, not for every counter a program prints.
-  if (percent_of(l) != l.percent) redraw();
+  if (total > 0) l.frames = total;
+  // Redrawn when the input's percentage or a hundredth of the step's frames is passed, not
+  // for every counter a program prints: a long step shows its frames going by.
+  if (percent_of(l) != l.percent || step_percent_of(l) != l.step_percent) redraw();
 }
 
 void Progress::step_done(int job, const std::string& command, double seconds) {
@@ -61,11 +67,12 @@ void Progress::step_done(int job, const std::string& command, double seconds) {
   std::fflush(stream_);
 }
 
-void Progress::failed(int job, const std::string& text) {
+void Progress::failed(int job, const std::vector<std::string>& lines) {
   std::lock_guard<std::mutex> lock(mutex_);
   ++failed_;
   clear();
-  std::fprintf(stream_, "zafmake: %s: %s\n", names_[size_t(job)].c_str(), text.c_str());
+  for (const std::string& line : lines)
+    std::fprintf(stream_, "zafmake: %s: %s\n", names_[size_t(job)].c_str(), line.c_str());
   std::fflush(stream_);
   if (mode_ == ProgressMode::terminal) redraw();
 }
@@ -114,6 +121,7 @@ void Progress::redraw() {
   for (size_t i = 0; i < lines_.size(); ++i) {
     Line& l = lines_[i];
     l.percent = percent_of(l);
+    l.step_percent = step_percent_of(l);
     sum += l.done ? 100 : l.percent;
     if (!l.running) continue;
     std::string line = names_[i] + "  " + std::to_string(l.number) + "/" +

@@ -20,12 +20,13 @@ class Progress {
   // Step number (1-based) of steps begins for input job; frames is the count it goes
   // through (0 when the step shows no frame counter).
   void step_started(int job, const std::string& step, int number, int steps, long frames);
-  // The step's frame counter moved to frame.
-  void frame(int job, long frame);
+  // The step's frame counter moved to frame; total, when not 0, is the count the step
+  // itself states (kommake knows it only once it has opened its source).
+  void frame(int job, long frame, long total = 0);
   // The step ended well: the command it ran, for the log.
   void step_done(int job, const std::string& command, double seconds);
-  // The input failed: "zafmake: <input>: <text>" goes out at once.
-  void failed(int job, const std::string& text);
+  // The input failed: "zafmake: <input>: <line>" goes out at once for each line.
+  void failed(int job, const std::vector<std::string>& lines);
   // A note on the input: "zafmake: note: <text>" goes out at once, unless quiet.
   void note(const std::string& text);
   void finished(int job);
@@ -38,8 +39,10 @@ class Progress {
     int number = 0, steps = 0;
     long frame = 0, frames = 0;
     bool running = false, done = false;
-    int percent = -1;
+    int percent = -1;       // the input's, as drawn last
+    int step_percent = -1;  // of the step's frames, as drawn last
   };
+  static int step_percent_of(const Line& line);
   int percent_of(const Line& line) const;
   void redraw();  // with mutex_ held
   void clear();   // with mutex_ held

@@ -18,28 +18,38 @@ namespace zafmake {
 
 namespace {
 
-// Reads "N\r" counters out of a stream of standard output as it arrives.
+// Reads "N\r" and "N/TOTAL\r" counters out of a stream of standard output as it arrives.
 class CounterReader {
  public:
-  explicit CounterReader(const std::function<void(long)>& on_counter) : on_counter_(on_counter) {}
+  explicit CounterReader(const OnCounter& on_counter) : on_counter_(on_counter) {}
   void feed(const char* data, size_t n) {
     for (size_t i = 0; i < n; ++i) {
       const char c = data[i];
-      if (c >= '0' && c <= '9' && digits_ < 12) {
-        value_ = value_ * 10 + (c - '0');
-        ++digits_;
+      Number& number = slash_ ? total_ : frame_;
+      if (c >= '0' && c <= '9' && number.digits < 12) {
+        number.value = number.value * 10 + (c - '0');
+        ++number.digits;
         continue;
       }
-      if (c == '\r' && digits_ > 0 && on_counter_) on_counter_(value_);
-      value_ = 0;
-      digits_ = 0;
+      if (c == '/' && !slash_ && frame_.digits > 0) {
+        slash_ = true;
+        continue;
+      }
+      if (c == '\r' && frame_.digits > 0 && (!slash_ || total_.digits > 0) && on_counter_)
+        on_counter_(frame_.value, total_.value);
+      frame_ = total_ = {};
+      slash_ = false;
     }
   }
 
  private:
-  const std::function<void(long)>& on_counter_;
-  long value_ = 0;
-  int digits_ = 0;
+  struct Number {
+    long value = 0;
+    int digits = 0;
+  };
+  const OnCounter& on_counter_;
+  Number frame_, total_;
+  bool slash_ = false;
 };
 
 constexpr int kPollMs = 100;
@@ -145,7 +155,7 @@ struct Pipe {
 }  // namespace
 
 ToolRun run_tool(const std::string& path, const std::vector<std::string>& args,
-                 const std::string& cwd, const std::function<void(long)>& on_counter,
+                 const std::string& cwd, const OnCounter& on_counter,
                  const StopSignal& stop_signal) {
   ToolRun run;
   Pipe out, err;
@@ -230,20 +240,28 @@ ToolRun run_tool(const std::string& path, const std::vector<std::string>& args,
   return run;
 }
 
-std::string last_message(const std::string& text) {
-  std::string last, line;
+std::vector<std::string> message_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  // A bare number ("N", "N/TOTAL") is a frame counter, not a message.
+  const auto end_line = [&] {
+    if (!line.empty() && line.find_first_not_of("0123456789/ ") != std::string::npos)
+      lines.push_back(line);
+    line.clear();
+  };
   for (char c : text) {
-    if (c == '\n' || c == '\r') {
-      // A bare number is a frame counter, not a message.
-      if (!line.empty() && line.find_first_not_of("0123456789 ") != std::string::npos)
-        last = line;
-      line.clear();
-    } else {
+    if (c == '\n' || c == '\r')
+      end_line();
+    else
       line += c;
-    }
   }
-  if (!line.empty() && line.find_first_not_of("0123456789 ") != std::string::npos) last = line;
-  return last;
+  end_line();
+  return lines;
+}
+
+std::string last_message(const std::string& text) {
+  const std::vector<std::string> lines = message_lines(text);
+  return lines.empty() ? std::string() : lines.back();
 }
 
 }  // namespace zafmake

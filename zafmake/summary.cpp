@@ -47,9 +47,8 @@ void print_summary(std::FILE* out, const std::vector<Job>& jobs,
   for (size_t i = 0; i < jobs.size(); ++i) {
     const Outcome& o = outcomes[i];
     if (!o.ok) {
-      std::fprintf(out, "%s: failed: %s%s\n", jobs[i].shown.c_str(),
-                   o.program.empty() || o.program == "zafmake" ? "" : (o.program + ": ").c_str(),
-                   o.message.c_str());
+      for (const std::string& line : failure_lines(o))
+        std::fprintf(out, "%s: failed: %s\n", jobs[i].shown.c_str(), line.c_str());
       continue;
     }
     ++made;

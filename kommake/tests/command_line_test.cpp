@@ -76,6 +76,7 @@ TEST(KommakeCommandLine, Mistakes) {
       {{"--fps= 12", "a.mp4"}, "--fps: ' 12' is not a number from 1 to 255"},
       {{"--scale=2", "a.mp4"}, "unknown option '--scale=2'"},
       {{"-"}, "name the output when the media comes from standard input"},
+      {{"--counter", "a.mp4", "-"}, "--counter: the capture goes to standard output; name an output file"},
       {{"--black=16", "a.mp4"}, "--black: '16' is not a number from 0 to 15"},
       {{"--black=8", "--white=7", "a.mp4"}, "black + white is 15: at most 14 leaves a range between them"},
       {{"--weights=0,0,0", "a.mp4"}, "--weights: '0,0,0' is not three weights G,R,B of 0-255, not all 0"},
@@ -104,7 +105,7 @@ TEST(KommakeCommandLine, HelpListsEveryOption) {
   const std::string help = kommake::help_text();
   for (const char* option : {"--output=FILE", "--fit", "--fill", "--colour", "--dither", "--black=N",
                              "--white=N", "--weights=G,R,B", "--fps=N", "--rate=HZ", "--start=T",
-                             "--duration=T", "--first-frame=P", "--last-frame=P", "--verbose",
+                             "--duration=T", "--first-frame=P", "--last-frame=P", "--verbose", "--counter",
                              "--accept-damaged", "--help", "--version"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }

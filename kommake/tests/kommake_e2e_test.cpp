@@ -660,6 +660,19 @@ TEST_F(Kommake, ASummaryThatCannotBeWrittenFails) {
   EXPECT_EQ(status, 1);
 }
 
+// --counter counts the frames made on standard output, before the summary, for a program
+// that shows the progress; the capture is the same.
+TEST_F(Kommake, CounterGivesTheFramesMadeOfThosePlanned) {
+  ASSERT_EQ(run("kommake", {source("clip.gif"), "plain.kom"}).status, 0);
+  const zaftest::RunResult r = run("kommake", {"--counter", source("clip.gif"), "counted.kom"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string counters;
+  for (int frame = 1; frame <= 25; ++frame) counters += std::to_string(frame) + "/25\r";
+  EXPECT_EQ(r.out, counters + "counted.kom: 25 frames at 25 frames per second, 312 sound bytes "
+                              "per frame at 15600 Hz (no sound in the source: silence)\n");
+  EXPECT_EQ(read_file(dir_.file("counted.kom")), read_file(dir_.file("plain.kom")));
+}
+
 TEST_F(Kommake, NamesAreFilesAndDashIsStandardInput) {
   // A name that looks like a protocol's URL is a file's name like any other.
   std::filesystem::copy_file(source("clip.gif"), dir_.file("concat:clip.gif"));

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -38,8 +39,11 @@ Child start_child(const ChildSetup& setup, const std::string& out_path,
   child.out_path = out_path;
   child.err_path = err_path;
   int terminal_side = -1;
-  if (setup.terminal_input &&
-      openpty(&child.terminal, &terminal_side, nullptr, nullptr, nullptr) != 0)
+  termios raw{};
+  cfmakeraw(&raw);
+  if ((setup.terminal_input || setup.terminal_errors) &&
+      openpty(&child.terminal, &terminal_side, nullptr, setup.terminal_errors ? &raw : nullptr,
+              nullptr) != 0)
     return child;
 
   child.pid = fork();
@@ -50,7 +54,8 @@ Child start_child(const ChildSetup& setup, const std::string& out_path,
                                                            : setup.cwd + "/" + setup.input_path;
     int in = setup.terminal_input ? terminal_side : open(input.c_str(), O_RDONLY);
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = setup.terminal_errors ? terminal_side
+                                    : open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0) _exit(126);
     dup2(in, 0);
     dup2(out, 1);
@@ -66,9 +71,27 @@ Child start_child(const ChildSetup& setup, const std::string& out_path,
     execv(setup.path.c_str(), argv.data());
     _exit(127);
   }
-  if (terminal_side >= 0) close(terminal_side);
+  // Held open while the program's output is read: nothing it wrote is lost when it ends.
+  if (setup.terminal_errors) {
+    child.terminal_side = terminal_side;
+    fcntl(child.terminal, F_SETFL, fcntl(child.terminal, F_GETFL) | O_NONBLOCK);
+  } else if (terminal_side >= 0) {
+    close(terminal_side);
+  }
   return child;
 }
+
+namespace {
+
+// Takes what the pseudo-terminal holds now, when the program's standard error is on it.
+void drain_terminal(Child& child) {
+  if (child.terminal_side < 0) return;
+  char buf[4096];
+  ssize_t n = 0;
+  while ((n = read(child.terminal, buf, sizeof buf)) > 0) child.terminal_text.append(buf, size_t(n));
+}
+
+}  // namespace
 
 bool child_running(Child& child) {
   if (child.pid <= 0 || child.ended) return false;
@@ -80,6 +103,7 @@ ChildResult wait_child(Child& child, int timeout_ms) {
   ChildResult result;
   if (child.pid <= 0) return result;
   for (int waited = 0; child_running(child); waited += 10) {
+    drain_terminal(child);
     if (waited >= timeout_ms) {
       result.timed_out = true;
       kill(child.pid, SIGKILL);
@@ -91,10 +115,12 @@ ChildResult wait_child(Child& child, int timeout_ms) {
   }
   result.status = decode_status(child.raw_status);
   child.pid = -1;
-  if (child.terminal >= 0) close(child.terminal);
-  child.terminal = -1;
+  drain_terminal(child);
   result.out = text_of(child.out_path);
-  result.err = text_of(child.err_path);
+  result.err = child.terminal_side >= 0 ? child.terminal_text : text_of(child.err_path);
+  if (child.terminal_side >= 0) close(child.terminal_side);
+  if (child.terminal >= 0) close(child.terminal);
+  child.terminal = child.terminal_side = -1;
   return result;
 }
 

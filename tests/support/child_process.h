@@ -1,5 +1,6 @@
 // Runs a program in the background for the end-to-end tests: standard input from /dev/null,
-// a file or a pseudo-terminal, standard output and error into files, extra environment.
+// a file or a pseudo-terminal, standard output into a file, standard error into a file or
+// onto a pseudo-terminal, extra environment.
 #pragma once
 
 #include <sys/types.h>
@@ -15,13 +16,18 @@ struct ChildSetup {
   std::string cwd;
   bool terminal_input = false;       // a pseudo-terminal on standard input, else /dev/null
   std::string input_path;            // else this file (relative to cwd) on standard input
+  // Standard error on a pseudo-terminal (passing bytes as they are, no "\r\n" for "\n"):
+  // what the program draws there comes back as the result's err.
+  bool terminal_errors = false;
   std::vector<std::string> env_set;  // NAME=VALUE
   std::vector<std::string> env_unset;
 };
 
 struct Child {
   pid_t pid = -1;
-  int terminal = -1;  // the pseudo-terminal's master side
+  int terminal = -1;        // the pseudo-terminal's master side
+  int terminal_side = -1;   // its other side, held open while the program's output is read
+  std::string terminal_text;  // what came from the pseudo-terminal so far
   bool ended = false;
   int raw_status = 0;
   std::string out_path, err_path;

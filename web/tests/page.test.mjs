@@ -7,8 +7,30 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import zlib from 'node:zlib';
 
 import * as h from './harness.mjs';
+
+// The sizes docs/page.md gives are the built page's, each within 2 KB (of 1000 bytes; gzipped
+// file by file, as a server sends them).
+test('docs/page.md gives the built page\'s size', {
+  skip: !fs.existsSync(path.join(h.pageDir, 'zaftools.wasm')) && 'the page is not built',
+}, () => {
+  const page = fs.readFileSync(new URL('../../docs/page.md', import.meta.url), 'utf8').replace(/\s+/g, ' ');
+  const stated = page.match(/Size: (\d+) KB in all \(the module (\d+) KB, its loader (\d+) KB, the page's own files (\d+) KB\), (\d+) KB gzipped/);
+  assert.ok(stated, 'docs/page.md states no size');
+  const built = { all: 0, module: 0, loader: 0, own: 0, gzipped: 0 };
+  for (const name of fs.readdirSync(h.pageDir)) {
+    const bytes = fs.readFileSync(path.join(h.pageDir, name));
+    built.all += bytes.length;
+    built[name === 'zaftools.wasm' ? 'module' : name === 'zaftools.js' ? 'loader' : 'own'] += bytes.length;
+    built.gzipped += zlib.gzipSync(bytes, { level: 9 }).length;
+  }
+  Object.keys(built).forEach((figure, i) => {
+    const kb = Number(stated[i + 1]);
+    assert.ok(Math.abs(kb - built[figure] / 1000) <= 2, `${figure}: the page says ${kb} KB, the build makes ${built[figure]} bytes`);
+  });
+});
 
 const browsers = h.installedBrowsers();
 const missing = !fs.existsSync(path.join(h.pageDir, 'zaftools.wasm')) ? 'the page is not built (cmake --preset web)'

@@ -36,6 +36,31 @@ TEST(ZafmakeProgress, LiveLinesOnATerminal) {
   std::fclose(f);
 }
 
+// A step that states its count only once it runs (kommake, which must open its source
+// first) shows it from its first counter; a failure of several lines gives each its own.
+TEST(ZafmakeProgress, ACountTheStepStatesAndAFailureOfSeveralLines) {
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  zafmake::Progress p(zafmake::ProgressMode::terminal, f, {"m.mp4"});
+  p.step_started(0, "kommake", 1, 7, 0);
+  p.frame(0, 50, 200);
+  std::string drawn = text_of(f);
+  EXPECT_EQ(drawn.substr(drawn.rfind("\r\033[2A")),
+            "\r\033[2A\033[2Km.mp4  1/7 kommake  frame 50 / 200  3%\n"
+            "\033[2Ktotal  0 of 1 done  3%\n\033[J");
+  std::fseek(f, 0, SEEK_END);  // from reading back to writing
+  const long before = std::ftell(f);
+  p.frame(0, 51);  // the same hundredth of the step, the same percentage: not drawn again
+  EXPECT_EQ(std::ftell(f), before);
+  p.failed(0, {"kommake: --fps: the reason", "kommake: m.mp4: more"});
+  drawn = text_of(f);
+  EXPECT_NE(drawn.find("zafmake: m.mp4: kommake: --fps: the reason\n"
+                       "zafmake: m.mp4: kommake: m.mp4: more\n"),
+            std::string::npos)
+      << drawn;
+  std::fclose(f);
+}
+
 TEST(ZafmakeProgress, NothingButStepLinesInALog) {
   std::FILE* f = std::tmpfile();
   ASSERT_NE(f, nullptr);

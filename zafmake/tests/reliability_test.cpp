@@ -154,6 +154,32 @@ TEST(ZafmakeOutputRule, AnOutputFolderThatCannotBeWrittenStopsTheRunFirst) {
   EXPECT_EQ(readonly.err, "zafmake: -o readonly/sub/: Permission denied\n");
 }
 
+// An output file in a folder that is not there: the message names the folder and the way to
+// have it made, and nothing is made; a name ending in '/' has the folder made.
+TEST(ZafmakeOutputRule, AnOutputInAMissingFolderNamesTheFolder) {
+  TempDir dir;
+  make_capture(dir.path(), "take.kom", 20);
+  zaftest::write_file(dir.file("file"), zaftest::bytes_of("x"));
+  const struct {
+    const char* output;
+    const char* message;
+  } cases[] = {
+      {"opt/x.zaf", "the folder 'opt' does not exist (make it, or give -o opt/ to have zafmake make it)"},
+      {"a/b/x.zaf", "the folder 'a/b' does not exist (make it, or give -o a/b/ to have zafmake make it)"},
+      {"file/x.zaf", "Not a directory"},  // there, but no folder
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const RunResult r = run_program("zafmake", {"-o", c.output, "take.kom"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("zafmake: -o ") + c.output + ": " + c.message + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"file", "take.kom"}));
+  ASSERT_EQ(run_program("zafmake", {"-q", "-o", "opt/", "take.kom"}, dir.path()).status, 0);
+  EXPECT_FALSE(read_file(dir.file("opt/take.zaf")).empty());
+}
+
 // An output that does not fit: the message gives the system's reason, and nothing is left
 // on the disk. The clip is larger than a stream's buffer, so the copy itself fails.
 TEST(ZafmakeOutputRule, AFullDiskIsNamedWithItsReason) {
@@ -499,6 +525,54 @@ TEST(ZafmakeFakeTools, AStepThatMakesNothingIsNamed) {
     EXPECT_EQ(r.err, std::string("zafmake: take.kom: ") + program + ": made no output\n");
     EXPECT_FALSE(fs::exists(run.dir.file("take.zaf")));
     EXPECT_TRUE(fs::is_empty(run.tmp()));
+  }
+}
+
+// kommake refusing its command line says why and then points to its help: zafmake shows
+// every line of the why, on standard error, in the summary and in --json, without the hint
+// (the options are zafmake's). Once as kommake says it when given an option it refuses, once
+// from a stand-in that says two lines.
+TEST(ZafmakeFakeTools, KommakesOwnReasonsReachTheUserWhole) {
+  const struct {
+    const char* script;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"exec \"$REAL\" --fps=300 \"$@\"\n", {"--fps: '300' is not a number from 1 to 255"}},
+      {"echo 'kommake: --fill: the first reason' >&2\n"
+       "echo 'kommake: media.mp4: and the second, about the file' >&2\n"
+       "echo \"Try 'kommake --help'.\" >&2\nexit 1\n",
+       {"--fill: the first reason", "movie.mp4: and the second, about the file"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    TempDir dir;
+    zaftest::write_file(dir.file("movie.mp4"), zaftest::bytes_of("....ftypisom a movie"));
+    const std::string zafmake = fake_tools(dir, {{"kommake", c.script}});
+    zaftest::ChildSetup setup;
+    setup.path = zafmake;
+    setup.cwd = dir.path();
+    setup.env_set = {"REAL=" + zaftest::bin_dir() + "/kommake"};
+    setup.args = {"movie.mp4"};
+    const zaftest::ChildResult r = zaftest::run_child(setup, dir.path());
+    EXPECT_EQ(r.status, 1);
+    std::string err, summary;
+    for (const std::string& line : c.lines) {
+      err += "zafmake: movie.mp4: kommake: " + line + "\n";
+      summary += "movie.mp4: failed: kommake: " + line + "\n";
+    }
+    EXPECT_EQ(r.err, err);
+    EXPECT_EQ(r.out, summary + "0 of 1 made, 1 failed\n");
+
+    setup.args = {"--json", "movie.mp4"};
+    const zaftest::ChildResult json = zaftest::run_child(setup, dir.path());
+    EXPECT_EQ(json.status, 1);
+    std::string message;
+    for (const std::string& line : c.lines) message += (message.empty() ? "" : "\\u000a") + line;
+    EXPECT_NE(json.out.find("\"ok\": false, \"program\": \"kommake\", \"message\": \"" + message +
+                            "\"}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_FALSE(fs::exists(dir.file("movie.zaf")));
   }
 }
 

@@ -710,3 +710,41 @@ TEST(ZafmakeMedia, EveryFrameRateAtEitherClipRate) {
 }
 
 }  // namespace
+
+namespace {
+
+size_t count_of(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// On a terminal the kommake step shows the frames made of those planned, and the input's
+// percentage, as the video decodes: a line for each hundredth of the frames, not one for
+// each frame, and not one figure for the whole decoding.
+TEST(ZafmakeMedia, TheDecodingShowsItsFramesOnATerminal) {
+  if (!media_tools_built()) GTEST_SKIP() << "kommake (or the test movie maker) is not built";
+  TempDir dir;
+  make_movie(dir.path(), "movie.mp4", "--seconds=8 --fps=25 --size=160x120");
+  zaftest::ChildSetup setup;
+  setup.path = zaftest::bin_dir() + "/zafmake";
+  setup.args = {"movie.mp4"};
+  setup.cwd = dir.path();
+  setup.terminal_errors = true;
+  const zaftest::ChildResult r = zaftest::run_child(setup, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string line = "\033[2Kmovie.mp4  1/7 kommake  ";
+  // Before kommake has opened the video no count is known; then frame 1, every second frame
+  // after it, the last (of the seven steps, the first is 14% of the input).
+  for (const char* shown : {"0%\n", "frame 1 / 200  0%\n", "frame 2 / 200  0%\n",
+                            "frame 100 / 200  7%\n", "frame 198 / 200  14%\n",
+                            "frame 200 / 200  14%\n"})
+    EXPECT_NE(r.err.find(line + shown), std::string::npos) << shown << r.err;
+  EXPECT_EQ(r.err.find(line + "frame 3 / 200"), std::string::npos) << r.err;
+  EXPECT_EQ(count_of(r.err, line + "frame "), 101u) << r.err;
+  EXPECT_NE(r.err.find("\033[2Kmovie.mp4  2/7 kom2zaf  frame 0 / 200  14%\n"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("movie.mp4 -> movie.zaf: 200 frames"), std::string::npos) << r.out;
+}
+
+}  // namespace
