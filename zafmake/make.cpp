@@ -152,6 +152,7 @@ class Maker {
     const Clock::time_point started = Clock::now();
     const ToolRun r = run_tool(tools_.path(program), args, scratch_.path(),
                                [&](long f) { progress_.frame(index_, f); }, stop_signal);
+    step_out_ = r.out;
     if (!r.started) return fail(program, "cannot run " + tools_.path(program) + ": " + r.start_error);
     // Ctrl-C reaches the program too: its death is the interruption, not its own fault.
     if (r.status != 0 && (r.interrupted || stop_requested())) return fail("zafmake", "interrupted");
@@ -356,6 +357,8 @@ class Maker {
       if (!run_step("kommake", kommake_args(s_, media_, "made.kom"), 0, "made.kom"))
         return false;
       capture_ = "made.kom";
+      outcome_.from_media = true;
+      zaf::capture::read_turn_report(step_out_, outcome_.turn, outcome_.turn_words);
     }
 
     chain::CaptureInfo info;
@@ -436,6 +439,7 @@ class Maker {
   std::string capture_, media_;
   bool trim_ = false;
   int step_ = 0, steps_ = 0;
+  std::string step_out_;  // what the last program run wrote on standard output
   std::vector<std::pair<std::string, std::string>> outputs_;
   Outcome outcome_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/source_geometry.h"
 #include "cli/output_rule.h"
 #include "zafmake/command_line.h"
 #include "zafmake/inputs.h"
@@ -35,6 +36,9 @@ struct Outcome {
   double seconds = 0;    // the time it took
   std::vector<std::string> kept;  // intermediate files kept beside the output
   bool made_before = false;       // every output there already, whole, from an earlier run
+  bool from_media = false;        // made from a media file, through kommake
+  zaf::capture::Turn turn;        // the turn kommake gave its picture
+  std::string turn_words;         // kommake's words on it; "" when the file asks for none
 };
 
 // Asks every input being made to stop: the running steps get signal_number, no new step
