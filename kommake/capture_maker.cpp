@@ -50,7 +50,9 @@ class CaptureMaker {
   bool show_held(int frames);
   bool check(capture::Status status);
   bool take_damage(const std::string& damage, std::string& error);
-  PipelineSettings picture_settings(double pixel_aspect) const;
+  PipelineSettings picture_settings(const capture::PictureShape& shape) const;
+  // The turn applied and the crop, checked against the source's stated size.
+  bool shape_pictures(const media::MediaInfo& info, capture::PictureShape& shape, std::string& error);
   // Everything taken from the source: the frames, and the sound if it has any.
   bool done() const {
     return pictures_->frames_in() >= report_.plan.frame_count &&
@@ -83,6 +85,8 @@ bool CaptureMaker::run(const SourceOpener& open, bool opens_again, std::string& 
                            : "holds no picture";
     return false;
   }
+  capture::PictureShape shape;
+  if (!shape_pictures(info, shape, error)) return false;
   SourceSpan span;
   if (!source_span(settings_, info, span, error)) return false;
   start_ = report_.start = span.start;
@@ -97,7 +101,7 @@ bool CaptureMaker::run(const SourceOpener& open, bool opens_again, std::string& 
     reader_.skip_pictures([this](double time, double later) { return picker_->replaces(time, later); });
   builder_.emplace(out_, p,  // coded by the pipeline
                    capture::BuildSettings{kHeaderText, {}, progress_, settings_.sound});
-  pictures_.emplace(*builder_, picture_settings(info.pixel_aspect));
+  pictures_.emplace(*builder_, picture_settings(shape));
   lead_.emplace(start_, builder_->sound_rate());
   // A file taken damaged keeps the sound as far as the pictures go: one reader for both.
   if (info.has_audio && opens_again && settings_.speed.threads && !settings_.accept_damaged)
@@ -154,14 +158,24 @@ bool CaptureMaker::check(capture::Status status) {
   return false;
 }
 
+bool CaptureMaker::shape_pictures(const media::MediaInfo& info, capture::PictureShape& shape,
+                                  std::string& error) {
+  report_.turn_asked = capture::turn_for(info.turn);
+  report_.turn = settings_.autorotate ? report_.turn_asked.turn : capture::Turn{};
+  shape = {info.pixel_aspect, settings_.fit, report_.turn, settings_.cropped, settings_.crop};
+  // A size the file does not state is checked picture by picture.
+  capture::SourceGeometry unused;
+  return info.width <= 0 || info.height <= 0 ||
+         capture::source_geometry(info.width, info.height, shape, unused, error);
+}
+
 // The four greys from the luma the file stores, or from the RGBA picture by the weights
 // given, coded in frame order by one coder, as the stable dither follows the frame before;
 // or the palette library's 256 colours, a quantiser on each worker.
-PipelineSettings CaptureMaker::picture_settings(double pixel_aspect) const {
+PipelineSettings CaptureMaker::picture_settings(const capture::PictureShape& shape) const {
   PipelineSettings s;
   s.workers = picture_workers(settings_);
-  s.pixel_aspect = pixel_aspect;
-  s.fit = settings_.fit;
+  s.shape = shape;
   if (settings_.colour) {
     s.make_coder = [dither = settings_.dither]() -> FrameCoder {
       return [coder = capture::quantizer_coder(dither)](const ScaledPicture& p, capture::PalettePicture& out) {

@@ -16,6 +16,7 @@
 #include "capture/grey_picture.h"
 #include "capture/media_sound.h"
 #include "capture/picture_placement.h"
+#include "capture/source_geometry.h"
 #include "chain/position_text.h"
 #include "media/media_reader.h"
 
@@ -28,6 +29,9 @@ struct MakeSettings {
   int sample_rate = zaf::capture::kDefaultSampleRate;
   int fps = 0;            // 0: the rate nearest the source's
   zaf::capture::FitMode fit = zaf::capture::FitMode::fit;
+  bool autorotate = true;  // the picture turned as the file's display matrix asks
+  bool cropped = false;    // only crop of the picture taken, in its pixels once turned
+  zaf::capture::PixelRect crop;
   bool colour = false;    // a 256-colour palette per frame instead of the four greys
   bool dither = false;    // the stable dither toward the four greys; with colour, the palette's
   zaf::capture::LumaLevels levels;    // the four greys' luma levels
@@ -61,6 +65,8 @@ struct MakeReport {
   double start = 0;           // where in the source the capture starts, in seconds
   double source_frame_rate = 0;  // as the source gives it; 0: it gives none
   std::string damage;         // what a damaged source taken on purpose lacks; empty if whole
+  zaf::capture::TurnChoice turn_asked;  // the turn the source's file asks for
+  zaf::capture::Turn turn;              // the turn applied
 };
 
 using Progress = zaf::capture::Progress;

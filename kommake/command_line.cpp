@@ -18,6 +18,7 @@ namespace kommake {
 namespace {
 
 enum Id {
+  crop, no_autorotate,
   output, fit, fill, colour, dither, no_dither, black, white, weights, fps, rate, clip_rate, thin, loudness,
   no_normalise, compress, start, duration, first_frame, last_frame, verbose, counter,
   accept_damaged, help, version
@@ -28,6 +29,10 @@ constexpr zaf::cli::Option kOptions[] = {
                                     "in this folder; - for standard output)"},
     {fit, 0, "fit", "", "show the whole picture, with black bars (the default)"},
     {fill, 0, "fill", "", "fill the frame, cropping what sticks out"},
+    {crop, 0, "crop", "WxH+X+Y", "take only this part of the picture, W x H pixels from\n"
+                                 "X, Y, counted in the picture as turned"},
+    {no_autorotate, 0, "no-autorotate", "", "keep the picture as stored, not turned as its file\n"
+                                            "asks (a phone's portrait video)"},
     {colour, 0, "colour", "", "a 256-colour palette for each frame, for kom2zaf's own\n"
                               "grey reduction, instead of the four greys"},
     {dither, 0, "dither", "", "dither toward the four greys, steady where the picture is\n"
@@ -81,7 +86,10 @@ constexpr const char* kNotes =
     "The sound's block size follows from the rate and the frame rate: a frame lasts\n"
     "2 x block size samples. Pictures are taken by their presentation times, so the\n"
     "capture lasts as long as the source (at most 32767 frames). A source without\n"
-    "sound gets silence; one without a picture is refused. --first-frame and\n"
+    "sound gets silence; one without a picture is refused. A picture is turned as its\n"
+    "file asks (its display matrix: a quarter, half or three-quarter turn, mirrored or\n"
+    "not; another angle to the nearest quarter turn, with a note), then cropped, then\n"
+    "placed. --first-frame and\n"
     "--last-frame count frames at the capture's rate from the source's start; they seek\n"
     "in the source and decode only that piece, and do not go with --start or --duration.\n"
     "A file that holds less than its container states (frames, duration, index, a GIF's\n"
@@ -150,6 +158,11 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
       case output: ok = take_output(a.value); break;
       case fit: o.make.fit = zaf::capture::FitMode::fit; break;
       case fill: o.make.fit = zaf::capture::FitMode::fill; break;
+      case crop:
+        ok = o.make.cropped = zaf::capture::read_crop(a.value, o.make.crop);
+        if (!ok) error = a.shown + ": '" + a.value + "' is not " + zaf::capture::kCropForm;
+        break;
+      case no_autorotate: o.make.autorotate = false; break;
       case colour: o.make.colour = true; break;
       case dither: dither_given = 1; break;
       case no_dither: dither_given = 0; break;

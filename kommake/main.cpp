@@ -9,6 +9,7 @@
 
 #include "kommake/capture_maker.h"
 #include "capture/capture_plan.h"
+#include "capture/source_geometry.h"
 #include "cli/cleanup.h"
 #include "cli/output_file.h"
 #include "cli/output_rule.h"
@@ -96,11 +97,15 @@ int main(int argc, char** argv) {
       zaf::capture::rate_missed(options.make.sound.clip_rate, options.make.fps,
                                 report.source_frame_rate, p, miss))
     zaf::cli::note(kTool, options.media + ": " + kommake::rate_note(miss));
+  if (report.turn_asked.rounded && options.make.autorotate)
+    zaf::cli::warning(kTool, options.media + ": " + zaf::capture::rounded_turn_note(report.turn_asked));
   // With the capture on standard output, the summary goes to standard error.
   std::FILE* summary = out.is_stdout() ? stderr : stdout;
   std::fprintf(summary, "%s: %d frames at %d frames per second, %d sound bytes per frame at %d Hz%s\n",
                options.output.c_str(), p.frame_count, p.frame_rate, p.block_size, p.sample_rate,
                report.has_sound ? "" : " (no sound in the source: silence)");
+  const std::string turn = zaf::capture::turn_report(report.turn_asked, options.make.autorotate);
+  if (!turn.empty()) std::fprintf(summary, "%s: %s\n", options.output.c_str(), turn.c_str());
   if (options.verbose)
     std::fprintf(summary, "%s: %d source pictures decoded; the capture starts %.3f s in\n",
                  options.media.c_str(), report.pictures_decoded, report.start);

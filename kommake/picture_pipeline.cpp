@@ -46,9 +46,11 @@ PicturePipeline::~PicturePipeline() {
 // Scales the job's picture, and codes it unless the ordered coder does that later.
 bool PicturePipeline::code(Worker& worker, Job& job) {
   ScaledPicture& scaled = *job.scaled;
-  const double aspect = settings_.pixel_aspect;
-  if ((settings_.rgba && !worker.scaler.scale(*job.picture, aspect, settings_.fit, scaled.rgba, job.error)) ||
-      (settings_.luma && !worker.scaler.scale_luma(*job.picture, aspect, settings_.fit, scaled.luma, job.error)))
+  // Each picture's own geometry: a file's pictures may change size midway.
+  capture::SourceGeometry g;
+  if (!capture::source_geometry(job.picture->width, job.picture->height, settings_.shape, g, job.error) ||
+      (settings_.rgba && !worker.scaler.scale(*job.picture, g, scaled.rgba, job.error)) ||
+      (settings_.luma && !worker.scaler.scale_luma(*job.picture, g, scaled.luma, job.error)))
     return false;
   job.picture.reset();  // its buffers go back to the decoder
   if (settings_.ordered) return true;

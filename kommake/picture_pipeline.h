@@ -19,6 +19,7 @@
 #include "capture/capture_builder.h"
 #include "capture/palette_picture.h"
 #include "capture/picture_placement.h"
+#include "capture/source_geometry.h"
 #include "media/av_handles.h"
 
 namespace kommake {
@@ -36,8 +37,7 @@ using CoderMaker = std::function<FrameCoder()>;
 
 struct PipelineSettings {
   int workers = 0;  // 0: every picture is scaled and coded on the calling thread, as it comes
-  double pixel_aspect = 1;
-  zaf::capture::FitMode fit = zaf::capture::FitMode::fit;
+  zaf::capture::PictureShape shape;  // how each picture goes onto the frame
   bool rgba = true;    // the forms the coder reads; only those are scaled
   bool luma = false;
   bool ordered = false;  // the coder keeps state from frame to frame: one coder, frames in order

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
 #include <libavutil/opt.h>
 }
 
@@ -31,6 +33,29 @@ constexpr int64_t kKeyPictureSearch = 10;
 constexpr size_t kKeyPictureSearchPackets = 4096;
 
 double rational(AVRational r) { return r.den == 0 ? 0 : av_q2d(r); }
+
+// The turn a stream's display matrix asks for: the angle the library reads from it (counted
+// anticlockwise there), and a flip where the matrix mirrors. A matrix that turns nothing into
+// a line (no angle) asks for nothing.
+zaf::capture::StatedTurn stated_turn(const AVStream& stream) {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+#if LIBAVFORMAT_VERSION_INT >= AV_VERSION_INT(60, 15, 100)
+  const AVPacketSideData* side = av_packet_side_data_get(
+      stream.codecpar->coded_side_data, stream.codecpar->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
+  if (side != nullptr) data = side->data, size = side->size;
+#else
+  data = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+#endif
+  constexpr size_t kMatrixBytes = 9 * sizeof(int32_t);
+  if (data == nullptr || size < kMatrixBytes) return {};
+  int32_t m[9];
+  std::memcpy(m, data, kMatrixBytes);
+  const double anticlockwise = av_display_rotation_get(m);
+  if (!std::isfinite(anticlockwise)) return {};
+  const bool flipped = int64_t(m[0]) * m[4] - int64_t(m[1]) * m[3] < 0;
+  return {true, -anticlockwise, flipped};
+}
 
 }  // namespace
 
@@ -107,6 +132,7 @@ bool MediaReader::open_input(AVFormatContext* raw, const std::string& url, const
     info_.height = s->codecpar->height;
     const AVRational sar = av_guess_sample_aspect_ratio(raw, s, nullptr);
     if (sar.num > 0 && sar.den > 0) info_.pixel_aspect = av_q2d(sar);
+    info_.turn = stated_turn(*s);
   }
   sound_buffer_.resize(kSoundChunk);
   frame_.reset(av_frame_alloc());

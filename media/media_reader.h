@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/source_geometry.h"
 #include "media/av_handles.h"
 #include "media/memory_input.h"
 #include "media/stream_end.h"
@@ -23,6 +24,7 @@ struct MediaInfo {
   double frame_rate = 0;    // the picture stream's frame rate; 0 when unknown
   int width = 0, height = 0;
   double pixel_aspect = 1;  // width over height of one source pixel on its screen
+  zaf::capture::StatedTurn turn;  // the picture stream's display matrix, if it has one
 };
 
 // Receives each decoded picture with its presentation time. Returns false to stop.

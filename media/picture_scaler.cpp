@@ -10,26 +10,48 @@ namespace {
 constexpr int kW = zaf::kFrameWidth, kH = zaf::kFrameHeight;
 using zaf::capture::kRgbaBytes;
 
+// The whole picture as stored: nothing to fail on without a crop.
+zaf::capture::SourceGeometry whole_picture(const AVFrame& picture, double pixel_aspect,
+                                           zaf::capture::FitMode mode) {
+  zaf::capture::SourceGeometry g;
+  std::string unused;
+  zaf::capture::source_geometry(picture.width, picture.height, {pixel_aspect, mode, {}, false, {}}, g, unused);
+  return g;
+}
+
 }  // namespace
 
-bool PictureScaler::scale(const AVFrame& picture, double pixel_aspect, zaf::capture::FitMode mode,
+bool PictureScaler::scale(const AVFrame& picture, const zaf::capture::SourceGeometry& geometry,
                           std::span<uint8_t, zaf::capture::kFrameRgbaBytes> frame, std::string& error) {
-  if (!scale_to(picture, pixel_aspect, mode, AV_PIX_FMT_RGBA, kRgbaBytes, frame, error)) return false;
+  if (!scale_to(picture, geometry, AV_PIX_FMT_RGBA, kRgbaBytes, frame, error)) return false;
   // A source's transparency shows as it is over black: the frame has no alpha.
   for (size_t i = 3; i < frame.size(); i += kRgbaBytes) frame[i] = 0xFF;
   return true;
 }
 
-bool PictureScaler::scale_luma(const AVFrame& picture, double pixel_aspect, zaf::capture::FitMode mode,
+bool PictureScaler::scale_luma(const AVFrame& picture, const zaf::capture::SourceGeometry& geometry,
                                std::span<uint8_t, zaf::capture::kFramePixels> frame, std::string& error) {
-  return scale_to(picture, pixel_aspect, mode, AV_PIX_FMT_GRAY8, 1, frame, error);
+  return scale_to(picture, geometry, AV_PIX_FMT_GRAY8, 1, frame, error);
 }
 
-bool PictureScaler::scale_to(const AVFrame& picture, double pixel_aspect, zaf::capture::FitMode mode,
+bool PictureScaler::scale(const AVFrame& picture, double pixel_aspect, zaf::capture::FitMode mode,
+                          std::span<uint8_t, zaf::capture::kFrameRgbaBytes> frame, std::string& error) {
+  return scale(picture, whole_picture(picture, pixel_aspect, mode), frame, error);
+}
+
+bool PictureScaler::scale_luma(const AVFrame& picture, double pixel_aspect, zaf::capture::FitMode mode,
+                               std::span<uint8_t, zaf::capture::kFramePixels> frame, std::string& error) {
+  return scale_luma(picture, whole_picture(picture, pixel_aspect, mode), frame, error);
+}
+
+bool PictureScaler::scale_to(const AVFrame& stored, const zaf::capture::SourceGeometry& geometry,
                              AVPixelFormat format, int pixel_bytes, std::span<uint8_t> frame,
                              std::string& error) {
-  const zaf::capture::Placement p =
-      zaf::capture::place_picture(picture.width, picture.height, pixel_aspect, mode);
+  // The part shown, turned: the stored picture itself when it goes whole.
+  const AVFrame* shown = turner_.cut(stored, geometry, error);
+  if (shown == nullptr) return false;
+  const AVFrame& picture = *shown;
+  const zaf::capture::Placement& p = geometry.placement;
   scaler_.reset(sws_getCachedContext(scaler_.release(), picture.width, picture.height,
                                      AVPixelFormat(picture.format), p.width, p.height,
                                      format, SWS_BICUBIC, nullptr, nullptr, nullptr));

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "adpdec/command_line.h"
+#include "capture/source_geometry.h"
 #include "chain/position_text.h"
 #include "cli/help_text.h"
 #include "cli/option_reader.h"
@@ -16,6 +17,7 @@ namespace zafmake {
 namespace {
 
 enum Id {
+  crop, no_autorotate,
   rate, thin, filter, level, weights, black, white, colour, dither, no_dither, volume, no_drift, loudness,
   no_normalise, compress, start, end, fps, fit, fill, accept_damaged,
   output, keep, stage, jobs, max_input, quiet, json, force, recursive, print_jobs, help, version,
@@ -46,6 +48,10 @@ constexpr zaf::cli::Option kOptions[] = {
                          "whose sound comes out exact (default: nearest the file's)"},
     {fit, 0, "fit", "", "a media file's whole picture, with black bars (the default)"},
     {fill, 0, "fill", "", "a media file's picture filling the frame, cropped"},
+    {crop, 0, "crop", "WxH+X+Y", "a media file's picture cut to W x H pixels from X, Y,\n"
+                                 "counted in the picture as turned"},
+    {no_autorotate, 0, "no-autorotate", "", "a media file's picture kept as stored, not turned\n"
+                                            "as its file asks (a phone's portrait video)"},
     {accept_damaged, 0, "accept-damaged", "", "a media file that ends early taken as far as it\n"
                                               "goes, with a warning (kommake's)"},
     {output, 'o', "output", "PATH",
@@ -210,6 +216,14 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
       case fps: ok = read_int(a.shown, a.value, 1, 255, s.fps, error); break;
       case fit: s.fit = Fit::fit; break;
       case fill: s.fit = Fit::fill; break;
+      case crop: {
+        zaf::capture::PixelRect rect;
+        ok = zaf::capture::read_crop(a.value, rect);
+        if (ok) s.crop = a.value;
+        else error = a.shown + ": '" + a.value + "' is not " + zaf::capture::kCropForm;
+        break;
+      }
+      case no_autorotate: s.no_autorotate = true; break;
       case accept_damaged: s.accept_damaged = true; break;
       case output: s.output = a.value; break;
       case keep: s.keep = true; break;

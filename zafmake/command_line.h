@@ -47,6 +47,8 @@ struct Settings {
   std::string start_text, end_text;  // as written, for kommake
   int fps = 0;          // kommake --fps for media files; 0: kommake's choice
   Fit fit = Fit::unset;
+  std::string crop;             // kommake --crop for media files, as given; "": none
+  bool no_autorotate = false;   // kommake --no-autorotate for media files
   bool accept_damaged = false;  // kommake --accept-damaged for media files
   std::string output;  // -o: a file for one input, a folder for many; "": beside each input
   bool keep = false;

@@ -143,6 +143,7 @@ class Maker {
     const ToolRun r = run_tool(tools_.path(program), args, scratch_.path(),
                                [&](long f, long total) { progress_.frame(index_, f, total); },
                                stop_signal);
+    step_out_ = r.out;
     if (!r.started) return fail(program, "cannot run " + tools_.path(program) + ": " + r.start_error);
     // Ctrl-C reaches the program too: its death is the interruption, not its own fault.
     if (r.status != 0 && (r.interrupted || stop_requested())) return fail("zafmake", "interrupted");
@@ -375,6 +376,8 @@ class Maker {
       args.insert(args.end() - 2, "--counter");
       if (!run_step("kommake", args, 0, "made.kom")) return false;
       capture_ = "made.kom";
+      outcome_.from_media = true;
+      zaf::capture::read_turn_report(step_out_, outcome_.turn, outcome_.turn_words);
     }
 
     chain::CaptureInfo info;
@@ -455,6 +458,7 @@ class Maker {
   std::string capture_, media_;
   bool trim_ = false;
   int step_ = 0, steps_ = 0;
+  std::string step_out_;  // what the last program run wrote on standard output
   std::vector<std::pair<std::string, std::string>> outputs_;
   Outcome outcome_;
 };

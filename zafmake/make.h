@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/source_geometry.h"
 #include "cli/output_rule.h"
 #include "zafmake/command_line.h"
 #include "zafmake/inputs.h"
@@ -36,6 +37,9 @@ struct Outcome {
   std::vector<std::string> kept;  // intermediate files kept beside the output
   std::vector<std::string> notes;  // kommake's notes, in zafmake's terms ("movie.mp4: ...")
   bool made_before = false;       // every output there already, whole, from an earlier run
+  bool from_media = false;        // made from a media file, through kommake
+  zaf::capture::Turn turn;        // the turn kommake gave its picture
+  std::string turn_words;         // kommake's words on it; "" when the file asks for none
 };
 
 // What a failed outcome says, line by line: each line of its message, after the name of the

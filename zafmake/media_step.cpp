@@ -32,6 +32,8 @@ std::vector<std::string> kommake_args(const Settings& s, const std::string& medi
   if (s.thin) args.push_back("--thin");
   if (s.fps > 0) args.insert(args.end(), {"--fps", std::to_string(s.fps)});
   if (s.fit != Fit::unset) args.push_back(s.fit == Fit::fill ? "--fill" : "--fit");
+  if (!s.crop.empty()) args.push_back("--crop=" + s.crop);
+  if (s.no_autorotate) args.push_back("--no-autorotate");
   add_picture_options(s, args);
   if (s.accept_damaged) args.push_back("--accept-damaged");
   if (s.start.set) args.insert(args.end(), {"--first-frame", s.start_text});

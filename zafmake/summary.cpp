@@ -61,10 +61,11 @@ void print_summary(std::FILE* out, const std::vector<Job>& jobs,
                                            : std::to_string(o.sound_rate) + " Hz sound";
     if (o.sound_rate != 0 && o.sound_rate != o.capture_rate)
       sound += " (from " + std::to_string(o.capture_rate) + " Hz)";
-    std::fprintf(out, "%s -> %s: %d frames, %s fps, %s, %.2f s, %lld bytes, made in %.2f s\n",
+    std::fprintf(out, "%s -> %s: %d frames, %s fps, %s, %.2f s, %lld bytes, made in %.2f s%s\n",
                  jobs[i].shown.c_str(), jobs[i].output.c_str(), o.frames,
                  zaf::capture::frame_rate_text(played_frame_rate(o)).c_str(),
-                 sound.c_str(), duration_of(o), o.bytes, o.seconds);
+                 sound.c_str(), duration_of(o), o.bytes, o.seconds,
+                 o.turn_words.empty() ? "" : ("; " + o.turn_words).c_str());
   }
   std::fprintf(out, "%d of %zu made", made, jobs.size());
   if (made < int(jobs.size())) std::fprintf(out, ", %zu failed", jobs.size() - size_t(made));
@@ -88,9 +89,15 @@ void print_json(std::FILE* out, const std::vector<Job>& jobs,
       std::fprintf(out,
                    ", \"frames\": %d, \"frame_rate\": %d, \"sound_rate\": %d, \"capture_rate\": "
                    "%d, \"duration\": %.3f, \"bytes\": %lld, \"seconds\": %.3f, "
-                   "\"played_frame_rate\": %.4f, \"kept\": [",
+                   "\"played_frame_rate\": %.4f",
                    o.frames, o.frame_rate, o.sound_rate, o.capture_rate, duration_of(o), o.bytes,
                    o.seconds, played_frame_rate(o));
+      // A media file's picture: the degrees kommake turned it clockwise, and whether it then
+      // mirrored it left to right.
+      if (o.from_media)
+        std::fprintf(out, ", \"rotation\": %d, \"mirrored\": %s", o.turn.degrees(),
+                     o.turn.mirrored ? "true" : "false");
+      std::fputs(", \"kept\": [", out);
       print_json_list(out, o.kept);
       std::fputs("]", out);
       print_json_notes(out, o);

@@ -110,6 +110,29 @@ TEST(KommakeCommandLine, HelpListsEveryOption) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
+// The picture turned as its file asks unless --no-autorotate; --crop in WxH+X+Y only.
+TEST(KommakeCommandLine, TurnAndCrop) {
+  kommake::Options o;
+  std::string error;
+  ASSERT_TRUE(parse({"a.mp4"}, o, error)) << error;
+  EXPECT_TRUE(o.make.autorotate);
+  EXPECT_FALSE(o.make.cropped);
+  o = {};
+  ASSERT_TRUE(parse({"--no-autorotate", "--crop", "10x20+3+4", "a.mp4"}, o, error)) << error;
+  EXPECT_FALSE(o.make.autorotate);
+  EXPECT_TRUE(o.make.cropped);
+  EXPECT_EQ(o.make.crop, (zaf::capture::PixelRect{3, 4, 10, 20}));
+  for (const char* bad : {"10x20", "0x20+0+0", "10x20+-3+4", "10,20+3+4"}) {
+    o = {};
+    EXPECT_FALSE(parse({"--crop", bad, "a.mp4"}, o, error)) << bad;
+    EXPECT_EQ(error, "--crop: '" + std::string(bad) +
+                         "' is not WxH+X+Y (a width and a height of at least 1, and the offsets, in pixels)");
+  }
+  const std::string help = kommake::help_text();
+  for (const char* option : {"--crop=WxH+X+Y", "--no-autorotate"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
 }  // namespace
 
 namespace {
