@@ -15,6 +15,13 @@ constexpr int kShares = 16;
 
 void GreyDither::dither(std::span<const uint8_t, kFramePixels> luma, const PositionTable& positions,
                         std::span<uint8_t, kFramePixels> greys) {
+  PixelPositions wanted;
+  pixel_positions(luma, positions, kWholeFrame, wanted);
+  dither(wanted, greys);
+}
+
+void GreyDither::dither(std::span<const int32_t, kFramePixels> positions,
+                        std::span<uint8_t, kFramePixels> greys) {
   // Errors of this row and the next, one guard cell at each end.
   std::array<int32_t, kW + 2> row{}, below{};
   for (int y = 0; y < kH; ++y) {
@@ -24,7 +31,7 @@ void GreyDither::dither(std::span<const uint8_t, kFramePixels> luma, const Posit
       const int x = forward ? n : kW - 1 - n;
       const size_t i = size_t(y * kW + x);
       const int cell = x + 1;
-      const int32_t wanted = positions[luma[i]] + row[size_t(cell)];
+      const int32_t wanted = positions[i] + row[size_t(cell)];
       uint8_t grey = nearest_grey(wanted);
       if (has_last_ && std::abs(wanted - int32_t(last_[i]) * kStepUnits) <= settings_.hold)
         grey = last_[i];

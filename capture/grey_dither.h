@@ -27,6 +27,8 @@ class GreyDither {
   // error diffusion.
   void dither(std::span<const uint8_t, kFramePixels> luma, const PositionTable& positions,
               std::span<uint8_t, kFramePixels> greys);
+  // The same from each pixel's position.
+  void dither(std::span<const int32_t, kFramePixels> positions, std::span<uint8_t, kFramePixels> greys);
 
   void reset() { has_last_ = false; }
 

@@ -30,6 +30,7 @@ bool PictureScaler::scale_to(const AVFrame& picture, double pixel_aspect, zaf::c
                              std::string& error) {
   const zaf::capture::Placement p =
       zaf::capture::place_picture(picture.width, picture.height, pixel_aspect, mode);
+  placement_ = p;
   scaler_.reset(sws_getCachedContext(scaler_.release(), picture.width, picture.height,
                                      AVPixelFormat(picture.format), p.width, p.height,
                                      format, SWS_BICUBIC, nullptr, nullptr, nullptr));

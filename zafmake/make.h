@@ -35,6 +35,7 @@ struct Outcome {
   double seconds = 0;    // the time it took
   std::vector<std::string> kept;  // intermediate files kept beside the output
   bool made_before = false;       // every output there already, whole, from an earlier run
+  std::string preview;            // a preview's time as written ("": a clip)
 };
 
 // Asks every input being made to stop: the running steps get signal_number, no new step

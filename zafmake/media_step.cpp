@@ -17,6 +17,20 @@ void add_picture_options(const Settings& s, std::vector<std::string>& args) {
   if (s.weights[0] >= 0)
     args.push_back("--weights=" + std::to_string(s.weights[0]) + "," + std::to_string(s.weights[1]) +
                    "," + std::to_string(s.weights[2]));
+  args.insert(args.end(), s.tone_options.begin(), s.tone_options.end());
+}
+
+// The piece: from --start (or the first frame) to --end, or for --duration (a length of
+// time, or a frame count); with --preview, the one frame a clip from there begins with.
+void add_piece(const Settings& s, std::vector<std::string>& args) {
+  if (s.preview.set) {
+    args.insert(args.end(), {"--first-frame", s.preview_text, "--frames", "1"});
+    return;
+  }
+  if (s.start.set) args.insert(args.end(), {"--first-frame", s.start_text});
+  else if (s.length.set) args.insert(args.end(), {"--first-frame", "0"});
+  if (s.end.set) args.insert(args.end(), {"--last-frame", s.end_text});
+  if (s.length.set) args.insert(args.end(), {s.length.is_time ? "--duration" : "--frames", s.length_text});
 }
 
 }  // namespace
@@ -31,8 +45,7 @@ std::vector<std::string> kommake_args(const Settings& s, const std::string& medi
   if (s.fit != Fit::unset) args.push_back(s.fit == Fit::fill ? "--fill" : "--fit");
   add_picture_options(s, args);
   if (s.accept_damaged) args.push_back("--accept-damaged");
-  if (s.start.set) args.insert(args.end(), {"--first-frame", s.start_text});
-  if (s.end.set) args.insert(args.end(), {"--last-frame", s.end_text});
+  add_piece(s, args);
   args.insert(args.end(), {"--clip-rate", std::to_string(s.rate)});
   args.insert(args.end(), s.sound_options.begin(), s.sound_options.end());
   args.insert(args.end(), {media, capture});
