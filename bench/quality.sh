@@ -77,7 +77,9 @@ if ((footage)); then
 fi
 ((${#media[@]} > 0)) || { echo "usage: bench/quality.sh [--build DIR] [--scenes] [--footage] MEDIA..." >&2; exit 1; }
 
-zafmake_has() { "$bin/zafmake" --help 2>&1 | grep -q -- "$1"; }
+# The whole help first: grep -q would leave as soon as it matches, and zafmake, still
+# writing a help longer than a pipe's first write, would end by SIGPIPE, which pipefail counts.
+zafmake_has() { local help; help=$("$bin/zafmake" --help 2>&1); [[ $help == *"$1"* ]]; }
 mode_of() { case $1 in none) echo 0 ;; flicker) echo 1 ;; average) echo 2 ;; esac; }
 
 # The sound's SNR of a finished clip against its source (aligned, with the best gain, by

@@ -39,6 +39,13 @@ void spread(Energies& field, int x, int y, int64_t amount) {
 
 void diffuse_greys(std::span<const uint8_t, kFramePixels> luma, const PositionTable& positions,
                    std::span<uint8_t, kFramePixels> greys) {
+  PixelPositions wanted;
+  pixel_positions(luma, positions, kWholeFrame, wanted);
+  diffuse_greys(wanted, greys);
+}
+
+void diffuse_greys(std::span<const int32_t, kFramePixels> positions,
+                   std::span<uint8_t, kFramePixels> greys) {
   // Errors of this row and the next, one guard cell at each end.
   std::array<int32_t, kW + 2> row{}, below{};
   for (int y = 0; y < kH; ++y) {
@@ -48,7 +55,7 @@ void diffuse_greys(std::span<const uint8_t, kFramePixels> luma, const PositionTa
       const int x = forward ? n : kW - 1 - n;
       const size_t i = size_t(y * kW + x);
       const int cell = x + 1;
-      const int32_t wanted = positions[luma[i]] + row[size_t(cell)];
+      const int32_t wanted = positions[i] + row[size_t(cell)];
       const uint8_t grey = nearest_grey(wanted);
       greys[i] = grey;
       const int32_t error = wanted - int32_t(grey) * kStepUnits;
@@ -66,10 +73,17 @@ void diffuse_greys(std::span<const uint8_t, kFramePixels> luma, const PositionTa
 
 void GreyDither::dither(std::span<const uint8_t, kFramePixels> luma, const PositionTable& positions,
                         std::span<uint8_t, kFramePixels> greys) {
-  diffuse_greys(luma, positions, greys);
+  PixelPositions wanted;
+  pixel_positions(luma, positions, kWholeFrame, wanted);
+  dither(wanted, greys);
+}
+
+void GreyDither::dither(std::span<const int32_t, kFramePixels> positions,
+                        std::span<uint8_t, kFramePixels> greys) {
+  diffuse_greys(positions, greys);
   if (has_last_)
     for (size_t i = 0; i < greys.size(); ++i)
-      if (std::abs(positions[luma[i]] - last_positions_[i]) <= settings_.fresh) greys[i] = last_[i];
+      if (std::abs(positions[i] - last_positions_[i]) <= settings_.fresh) greys[i] = last_[i];
 
   // Energies are in units of a grey step squared times the correlation's scale, over a unit:
   // moving pixel i by d steps changes the energy by 2 d field[i] + d^2 self.
@@ -81,7 +95,7 @@ void GreyDither::dither(std::span<const uint8_t, kFramePixels> luma, const Posit
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
       const size_t i = size_t(y * kW + x);
-      const int32_t error = int32_t(greys[i]) * kStepUnits - positions[luma[i]];
+      const int32_t error = int32_t(greys[i]) * kStepUnits - positions[i];
       spread(field, x, y, error);
       field[i] += sharp * error;
     }
@@ -117,7 +131,7 @@ void GreyDither::dither(std::span<const uint8_t, kFramePixels> luma, const Posit
     if (!changed) break;
   }
   std::copy(greys.begin(), greys.end(), last_.begin());
-  for (size_t i = 0; i < greys.size(); ++i) last_positions_[i] = positions[luma[i]];
+  for (size_t i = 0; i < greys.size(); ++i) last_positions_[i] = positions[i];
   has_last_ = true;
 }
 

@@ -35,6 +35,8 @@ class GreyDither {
   // before to hold to.
   void dither(std::span<const uint8_t, kFramePixels> luma, const PositionTable& positions,
               std::span<uint8_t, kFramePixels> greys);
+  // The same from each pixel's position.
+  void dither(std::span<const int32_t, kFramePixels> positions, std::span<uint8_t, kFramePixels> greys);
 
   void reset() { has_last_ = false; }
 
@@ -48,5 +50,7 @@ class GreyDither {
 // Plain error diffusion of the positions, the whole error passed on: the start of the search.
 void diffuse_greys(std::span<const uint8_t, kFramePixels> luma, const PositionTable& positions,
                    std::span<uint8_t, kFramePixels> greys);
+// The same from each pixel's position.
+void diffuse_greys(std::span<const int32_t, kFramePixels> positions, std::span<uint8_t, kFramePixels> greys);
 
 }  // namespace zaf::capture

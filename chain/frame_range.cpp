@@ -6,8 +6,8 @@
 
 namespace zaf::chain {
 
-bool pick_frames(const Position& start, const Position& end, const CaptureInfo& info,
-                 FrameRange& range, std::string& reason) {
+bool pick_frames(const Position& start, const Position& given_end, const Position& length,
+                 const CaptureInfo& info, FrameRange& range, std::string& reason) {
   // Frames per second of the capture's own timing, and a margin for decimal times such as
   // 0.1s that have no exact binary value.
   const double per_second = double(info.sample_rate) / (2.0 * info.block_size);
@@ -21,6 +21,7 @@ bool pick_frames(const Position& start, const Position& end, const CaptureInfo& 
   long first = 0, last = last_frame;
   if (start.set)
     first = start.is_time ? long(std::floor(frames_in(start.seconds) + kMargin)) : start.frame;
+  const Position end = length.set ? end_after(start, first, length, 1 / per_second) : given_end;
   if (end.set)
     last = end.is_time ? long(std::ceil(frames_in(end.seconds) - kMargin)) - 1 : end.frame;
   if (first > last_frame) {

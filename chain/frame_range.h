@@ -13,12 +13,13 @@ struct FrameRange {
   int count() const { return last - first + 1; }
 };
 
-// The frames start and end pick. A time counts in the capture's own frame time (2 x
-// block size samples at its rate): a start at T keeps the frame shown at T, an end at T the
-// last frame that starts before T. An end past the last frame stops at the last frame.
-// False with the reason (which names the options --start and --end) when none is left.
-bool pick_frames(const Position& start, const Position& end, const CaptureInfo& info,
-                 FrameRange& range, std::string& reason);
+// The frames start and end (or start and a length, see end_after) pick. A time counts in
+// the capture's own frame time (2 x block size samples at its rate): a start at T keeps the
+// frame shown at T, an end at T the last frame that starts before T. An end past the last
+// frame stops at the last frame. False with the reason (which names the options --start and
+// --end) when none is left.
+bool pick_frames(const Position& start, const Position& end, const Position& length,
+                 const CaptureInfo& info, FrameRange& range, std::string& reason);
 
 // Why start and end, on a time line of frames frame_seconds long (frame n at n x frame
 // seconds), leave no frame: end_before (the program's own words) when the end comes before

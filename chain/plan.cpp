@@ -86,7 +86,7 @@ bool make_plan(const CaptureInfo& capture, const Options& o, Plan& plan, std::st
   plan = Plan{};
   plan.capture = capture;
   plan.stage = o.stage;
-  if (!pick_frames(o.start, o.end, capture, plan.range, reason)) return false;
+  if (!pick_frames(o.start, o.end, o.length, capture, plan.range, reason)) return false;
   plan.steps = steps_for(o, capture.sample_rate, plan.range);
   return true;
 }

@@ -106,13 +106,14 @@ bool counts_frames(const Step& step);
 struct Options {
   Stage stage = Stage::zaf5;
   Position start, end;  // the capture is trimmed when either is set
+  Position length;      // or the end as a length after the start (end_after), not with end
   Kom2zafStep picture;
   ZafcvStep coding;
   int sound_rate = kLowClipRate;  // the clip's: kLowClipRate or kHighClipRate
   bool thin = false;              // adpthin for 15600 -> 10400 Hz
   std::string volume;             // adpdec's, a checked decimal; "": its default
   bool no_drift = false;
-  bool trims() const { return start.set || end.set; }
+  bool trims() const { return start.set || end.set || length.set; }
 };
 
 struct Plan {

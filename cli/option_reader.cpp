@@ -1,6 +1,7 @@
 #include "cli/option_reader.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace zaf::cli {
@@ -84,6 +85,20 @@ bool read_int(std::string_view shown, const char* text, int low, int high, int& 
     return false;
   }
   value = int(v);
+  return true;
+}
+
+bool read_decimal(std::string_view shown, const char* text, double low, double high,
+                  double& value, std::string& error) {
+  const bool decimal = is_decimal(text);
+  const double v = decimal ? std::strtod(text, nullptr) : 0;
+  if (!decimal || !(v >= low && v <= high)) {
+    char limits[64];
+    std::snprintf(limits, sizeof limits, "%g to %g", low, high);
+    error = std::string(shown) + ": '" + text + "' is not a number from " + limits;
+    return false;
+  }
+  value = v;
   return true;
 }
 

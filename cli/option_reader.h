@@ -63,4 +63,9 @@ bool is_decimal(const char* text);
 bool read_int(std::string_view shown, const char* text, int low, int high, int& value,
               std::string& error);
 
+// A decimal number (is_decimal) from low to high. Otherwise false, with "<shown>: '<text>'
+// is not a number from <low> to <high>" in error, the limits written as "%g" writes them.
+bool read_decimal(std::string_view shown, const char* text, double low, double high,
+                  double& value, std::string& error);
+
 }  // namespace zaf::cli

@@ -33,6 +33,7 @@ struct GreyImage {
 // made for, where each pixel was 5:4 wide (the preview's 3/2 stretch, on a 4:3 monitor
 // that showed the screen's pixels tall), so that a frame is about 4:3.
 enum class Aspect { square, screen };
+constexpr int kMaxScale = 8;  // the most screen pixels a frame pixel is drawn with across
 constexpr int kScreenFrameWidth = zaf::kFrameWidth * 5 / 4;  // 120 columns for 96 pixels
 
 // Pixels a frame takes across at scale.

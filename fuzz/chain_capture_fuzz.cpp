@@ -1,6 +1,7 @@
 // zafmake's capture checks and its trimmed capture: the header and the sound area checked,
-// a start and an end picked, the kept frames and their sound blocks written. The first 9
-// bytes are the range (see position_of), the rest the capture. What is written must be the
+// a start and an end (or a length, as --duration gives one) picked, the kept frames and
+// their sound blocks written. The first 9 bytes are the range (see position_of; bit 4 of
+// the first makes the end a length), the rest the capture. What is written must be the
 // capture of those frames alone, byte for byte, and a capture whole up to its last block
 // must always trim.
 #include <cstdio>
@@ -82,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < kRangeBytes) return 0;
   const Position start = position_of(data[0], data + 1);
   const Position end = position_of(data[0] >> 2, data + 5);
+  const bool end_is_length = (data[0] & 0x10) != 0;
   const uint8_t* source = data + kRangeBytes;
   const size_t source_size = size - kRangeBytes;
 
@@ -89,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!read_capture(source, source_size, capture)) return 0;
   zaf::chain::FrameRange range;
   std::string reason;
-  if (!zaf::chain::pick_frames(start, end, capture.info, range, reason)) {
+  if (!zaf::chain::pick_frames(start, end_is_length ? Position{} : end,
+                               end_is_length ? end : Position{}, capture.info, range, reason)) {
     if (reason.empty()) std::abort();
     return 0;
   }

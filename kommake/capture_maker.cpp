@@ -184,15 +184,16 @@ PipelineSettings CaptureMaker::picture_settings(const capture::PictureShape& sha
     };
     return s;
   }
-  const capture::GreySettings greys{settings_.levels, settings_.weights, settings_.dither};
+  const capture::GreySettings greys{settings_.levels, settings_.weights, settings_.dither,
+                                     settings_.tone};
   s.ordered = true;
   s.rgba = capture::GreyCoder(greys).weighs_rgba();
   s.luma = !s.rgba;
   s.make_coder = [greys]() -> FrameCoder {
     auto coder = std::make_shared<capture::GreyCoder>(greys);
     return [coder](const ScaledPicture& p, capture::PalettePicture& out) {
-      if (coder->weighs_rgba()) coder->code_rgba(p.rgba, out);
-      else coder->code(p.luma, out);
+      if (coder->weighs_rgba()) coder->code_rgba(p.rgba, out, p.placement);
+      else coder->code(p.luma, out, p.placement);
       return true;
     };
   };

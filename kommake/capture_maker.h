@@ -36,11 +36,13 @@ struct MakeSettings {
   bool dither = false;    // the stable dither toward the four greys; with colour, the palette's
   zaf::capture::LumaLevels levels;    // the four greys' luma levels
   zaf::capture::LumaWeights weights;  // the luma's colour weights; all 0: the file's matrix
+  zaf::capture::LumaTone tone;        // the luma's tone before the levels
   double start = 0;       // seconds into the source
   double duration = 0;    // seconds to take; 0: to the end
   // Or the piece from frame first to frame last of a capture of the whole source (either
-  // unset: from its first, to its last); see source_span.h.
-  zaf::chain::Position first, last;
+  // unset: from its first, to its last), or of length from first (a frame count, or a time
+  // as chain::end_after reads it); see source_span.h.
+  zaf::chain::Position first, last, length;
   // The sound's loudness; with for_clip the sound made for that clip's four bits and the
   // frame timing made exact for it (route from sample_rate to clip_rate).
   zaf::capture::MediaSoundSettings sound;

@@ -11,7 +11,6 @@
 #include "cli/option_reader.h"
 #include "console/names.h"
 #include "formats/kom.h"
-#include "media/time_text.h"
 
 namespace kommake {
 
@@ -19,9 +18,9 @@ namespace {
 
 enum Id {
   crop, no_autorotate,
-  output, fit, fill, colour, dither, no_dither, black, white, weights, fps, rate, clip_rate, thin, loudness,
-  no_normalise, compress, start, duration, first_frame, last_frame, verbose, counter,
-  accept_damaged, help, version
+  output, fit, fill, colour, dither, no_dither, black, white, weights, gamma, brightness, contrast,
+  fps, rate, clip_rate, thin, loudness, no_normalise, compress, start, duration, first_frame,
+  last_frame, frames, verbose, counter, accept_damaged, help, version
 };
 
 constexpr zaf::cli::Option kOptions[] = {
@@ -45,6 +44,11 @@ constexpr zaf::cli::Option kOptions[] = {
                              "0); black + white at most 14"},
     {weights, 0, "weights", "G,R,B", "green, red, blue weights of the luma, 0-255 each\n"
                                      "(default: the file's own colour matrix)"},
+    {gamma, 0, "gamma", "G", "gamma of the luma, 0.1-10: above 1 lightens the middle\n"
+                             "greys, below 1 darkens them (default 1)"},
+    {brightness, 0, "brightness", "B", "add B x full scale to the luma, -1 to 1 (default 0)"},
+    {contrast, 0, "contrast", "C", "the luma's contrast about the middle grey, 0-10 (default\n"
+                                   "1); contrast, then brightness, then gamma, before the levels"},
     {fps, 'f', "fps", "N", "frames per second, 1 to 255, or with --clip-rate the exact\n"
                            "rate nearest N (default: the rate nearest the source's\n"
                            "that the block size can make, or the exact one)"},
@@ -59,12 +63,16 @@ constexpr zaf::cli::Option kOptions[] = {
                                     "-40 to 0, peaks held by a limiter (default -15)"},
     {no_normalise, 0, "no-normalise", "", "keep the sound's own level"},
     {compress, 0, "compress", "", "even out loud and quiet passages before the gain"},
-    {start, 's', "start", "T", "start T into the source (seconds, or [HH:]MM:SS[.ms])"},
-    {duration, 'd', "duration", "T", "take T of the source (default: to its end)"},
+    {start, 's', "start", "T", "start T into the source (seconds: a bare number, 2.5s,\n"
+                               "or [HH:]MM:SS[.ms])"},
+    {duration, 'd', "duration", "T", "take T of the source, from --start or --first-frame\n"
+                                     "(default: to its end)"},
     {first_frame, 0, "first-frame", "P", "start with frame P of a capture of the whole source: a\n"
-                                         "number, or a time (2.5s: its first frame at or after it)"},
+                                         "number, or a time (2.5s or [HH:]MM:SS[.ms]: its first\n"
+                                         "frame at or after it)"},
     {last_frame, 0, "last-frame", "P", "end with frame P: a number, or a time (the last frame\n"
                                        "that starts before it)"},
+    {frames, 0, "frames", "N", "make N frames, from --first-frame (or the first)"},
     {verbose, 'v', "verbose", "", "tell how many source pictures were decoded"},
     {counter, 0, "counter", "", "count the frames made on standard output as DONE/TOTAL,\n"
                                 "each ended by a carriage return (for a program that\n"
@@ -89,9 +97,10 @@ constexpr const char* kNotes =
     "sound gets silence; one without a picture is refused. A picture is turned as its\n"
     "file asks (its display matrix: a quarter, half or three-quarter turn, mirrored or\n"
     "not; another angle to the nearest quarter turn, with a note), then cropped, then\n"
-    "placed. --first-frame and\n"
-    "--last-frame count frames at the capture's rate from the source's start; they seek\n"
-    "in the source and decode only that piece, and do not go with --start or --duration.\n"
+    "placed. A bare number is seconds for --start and --duration, a frame number for\n"
+    "--first-frame and --last-frame, which count frames at the capture's rate from the\n"
+    "source's start; they and --frames seek in the source and decode only that piece,\n"
+    "and do not go with --start.\n"
     "A file that holds less than its container states (frames, duration, index, a GIF's\n"
     "trailer, an Ogg file's last page) is refused unless --accept-damaged is given.\n";
 
@@ -107,10 +116,13 @@ bool read_weights(const zaf::cli::Argument& a, zaf::capture::LumaWeights& w, std
 }
 
 constexpr int kMinLoudnessDb = -40;
+constexpr int kMaxFrames = 999999999;  // as many as a frame number counts; a piece stops at the end
 
-bool read_time(const std::string& shown, const char* text, double& seconds, std::string& error) {
-  if (media::parse_time(text, seconds)) return true;
-  error = shown + ": '" + text + "' is not a time (seconds, or [HH:]MM:SS[.ms])";
+// A position, read as bare says.
+bool read_position(const zaf::cli::Argument& a, zaf::chain::BareNumber bare,
+                   zaf::chain::Position& p, std::string& error) {
+  if (zaf::chain::read_position(a.value, bare, p)) return true;
+  error = a.shown + ": '" + a.value + "' is not " + zaf::chain::position_forms(bare);
   return false;
 }
 
@@ -129,10 +141,14 @@ std::string rate_note(const zaf::capture::RateMiss& miss) {
 }
 
 bool parse_command_line(std::span<const char* const> args, Options& o, std::string& error) {
+  using zaf::cli::read_decimal;
   using zaf::cli::read_int;
   int operands = 0;
   bool grey_options = false;  // --black, --white or --weights given
   int dither_given = -1;      // the last of --dither (1) and --no-dither (0), if any
+  bool tone_options = false;  // --gamma, --brightness or --contrast given
+  zaf::chain::Position length;  // --duration's
+  int frame_count = 0;          // --frames'
   bool have_output = false, rate_given = false, thinned = false;
   const auto take_output = [&](const char* name) {  // -o, or the second name
     if (have_output) error = "more than one output name ('" + o.output + "' and '" + name + "')";
@@ -176,6 +192,16 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
         ok = read_weights(a, o.make.weights, error);
         grey_options = true;
         break;
+      case gamma:
+      case brightness:
+      case contrast: {
+        const auto control = zaf::capture::ToneControl(id - gamma);
+        const zaf::capture::ToneLimits limits = zaf::capture::tone_limits(control);
+        ok = read_decimal(a.shown, a.value, limits.low, limits.high,
+                          zaf::capture::tone_value(o.make.tone, control), error);
+        tone_options = true;
+        break;
+      }
       case fps:
         ok = read_int(a.shown, a.value, zaf::kMinFrameRate, zaf::kMaxFrameRate, o.make.fps, error);
         break;
@@ -208,9 +234,15 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
       }
       case no_normalise: o.make.sound.loudness.enabled = false; break;
       case compress: o.make.sound.loudness.compress = true; break;
-      case start: ok = read_time(a.shown, a.value, o.make.start, error); break;
+      case start: {
+        zaf::chain::Position p;
+        ok = read_position(a, zaf::chain::BareNumber::seconds, p, error);
+        o.make.start = p.seconds;
+        break;
+      }
       case duration:
-        ok = read_time(a.shown, a.value, o.make.duration, error);
+        ok = read_position(a, zaf::chain::BareNumber::seconds, length, error);
+        o.make.duration = length.seconds;
         if (ok && o.make.duration <= 0) {
           error = a.shown + ": the duration must be more than 0";
           ok = false;
@@ -218,9 +250,10 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
         break;
       case first_frame:
       case last_frame:
-        ok = zaf::chain::read_position(a.value, id == first_frame ? o.make.first : o.make.last);
-        if (!ok) error = a.shown + ": '" + a.value + "' is not a frame number or a time like 2.5s";
+        ok = read_position(a, zaf::chain::BareNumber::frame,
+                           id == first_frame ? o.make.first : o.make.last, error);
         break;
+      case frames: ok = read_int(a.shown, a.value, 1, kMaxFrames, frame_count, error); break;
       case verbose: o.verbose = true; break;
       case counter: o.counter = true; break;
       case accept_damaged: o.make.accept_damaged = true; break;
@@ -242,6 +275,11 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
     error = "--black, --white and --weights set the four greys, which --colour does without";
     return false;
   }
+  if (o.make.colour && tone_options) {
+    error = "--gamma, --brightness and --contrast shape the luma of the four greys, which "
+            "--colour does without";
+    return false;
+  }
   zaf::capture::MediaSoundSettings& sound = o.make.sound;
   if (sound.for_clip) {
     if (!rate_given) o.make.sample_rate = thinned ? zaf::kHighClipRate : sound.clip_rate;
@@ -259,10 +297,25 @@ bool parse_command_line(std::span<const char* const> args, Options& o, std::stri
     error = "--fps: " + error;
     return false;
   }
-  const bool piece = o.make.first.set || o.make.last.set;
-  if (piece && (o.make.start > 0 || o.make.duration > 0)) {
-    error = "--first-frame and --last-frame do not go with --start or --duration";
+  // A piece: --first-frame, and an end (--last-frame) or a length (--frames or --duration).
+  if (frame_count > 0 && length.set) {
+    error = "--frames and --duration give the length two ways; give one";
     return false;
+  }
+  if (o.make.last.set && (frame_count > 0 || length.set)) {
+    error = std::string(frame_count > 0 ? "--frames" : "--duration") +
+            " and --last-frame both say where the piece ends; give one";
+    return false;
+  }
+  const bool piece = o.make.first.set || o.make.last.set || frame_count > 0;
+  if (piece && o.make.start > 0) {
+    error = "--first-frame, --last-frame and --frames do not go with --start";
+    return false;
+  }
+  if (frame_count > 0) o.make.length = {true, false, frame_count, 0};
+  if (piece && length.set) {
+    o.make.length = length;
+    o.make.duration = 0;
   }
   if (zaf::chain::comes_before(o.make.last, o.make.first)) {
     error = "--last-frame comes before --first-frame";

@@ -52,6 +52,7 @@ bool PicturePipeline::code(Worker& worker, Job& job) {
       (settings_.rgba && !worker.scaler.scale(*job.picture, g, scaled.rgba, job.error)) ||
       (settings_.luma && !worker.scaler.scale_luma(*job.picture, g, scaled.luma, job.error)))
     return false;
+  scaled.placement = worker.scaler.placement();
   job.picture.reset();  // its buffers go back to the decoder
   if (settings_.ordered) return true;
   if (!worker.coder || !worker.coder(scaled, job.coded)) {

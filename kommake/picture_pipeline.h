@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "capture/capture_builder.h"
+#include "capture/grey_picture.h"
 #include "capture/palette_picture.h"
 #include "capture/picture_placement.h"
 #include "capture/source_geometry.h"
@@ -28,6 +29,7 @@ namespace kommake {
 struct ScaledPicture {
   std::array<uint8_t, zaf::capture::kFrameRgbaBytes> rgba{};
   std::array<uint8_t, zaf::capture::kFramePixels> luma{};
+  zaf::capture::Placement placement = zaf::capture::kWholeFrame;  // where the picture lies on it
 };
 
 // Codes one frame's picture; false when it cannot.

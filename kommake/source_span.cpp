@@ -30,22 +30,24 @@ bool piece_span(const MakeSettings& s, const media::MediaInfo& info, SourceSpan&
   const double frame_seconds = whole.frame_seconds;
   // Frames of the whole source; without a known length, only an end given bounds it.
   const long frames = info.duration > 0 ? std::max(1L, std::lround(info.duration / frame_seconds)) : LONG_MAX;
-  if (frames == LONG_MAX && !s.last.set) {
+  if (frames == LONG_MAX && !s.last.set && !s.length.set) {
     error = "does not say how long it lasts; give --last-frame";
     return false;
   }
   const long first = s.first.set ? first_frame_at(s.first, frame_seconds) : 0;
+  const zaf::chain::Position end =
+      s.length.set ? zaf::chain::end_after(s.first, first, s.length, frame_seconds) : s.last;
   // An end at a time keeps the frames that start before it.
-  long last = !s.last.set ? frames - 1
-              : s.last.is_time ? first_frame_at(s.last, frame_seconds) - 1
-                               : s.last.frame;
+  long last = !end.set ? frames - 1
+              : end.is_time ? first_frame_at(end, frame_seconds) - 1
+                            : end.frame;
   if (first > frames - 1) {
     error = "the piece starts past the last frame (" + std::to_string(frames - 1) + ")";
     return false;
   }
   last = std::min(last, frames - 1);
   if (last < first) {
-    error = zaf::chain::no_frame_reason(s.first, s.last, frame_seconds,
+    error = zaf::chain::no_frame_reason(s.first, end, frame_seconds,
                                         "the piece ends before it starts: no frame is left");
     return false;
   }
@@ -58,7 +60,7 @@ bool piece_span(const MakeSettings& s, const media::MediaInfo& info, SourceSpan&
 
 bool source_span(const MakeSettings& s, const media::MediaInfo& info, SourceSpan& span,
                  std::string& error) {
-  if (s.first.set || s.last.set) return piece_span(s, info, span, error);
+  if (s.first.set || s.last.set || s.length.set) return piece_span(s, info, span, error);
   span.start = s.start;
   span.seconds = s.duration;
   if (info.duration > 0) {

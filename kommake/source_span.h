@@ -1,5 +1,5 @@
 // Which span of the source a capture takes: from --start for --duration (or to the end), or
-// the piece --first-frame and --last-frame pick on the grid of the capture's frames, which
+// the piece --first-frame and --last-frame (or --frames, or --duration) pick on the grid of the capture's frames, which
 // runs from the source's start at the rate planned for the whole of it (frame n is due at
 // n x frame time), so frame numbers and times name the frames a capture of the whole
 // source would have.

@@ -52,6 +52,7 @@ bool PictureScaler::scale_to(const AVFrame& stored, const zaf::capture::SourceGe
   if (shown == nullptr) return false;
   const AVFrame& picture = *shown;
   const zaf::capture::Placement& p = geometry.placement;
+  placement_ = p;
   scaler_.reset(sws_getCachedContext(scaler_.release(), picture.width, picture.height,
                                      AVPixelFormat(picture.format), p.width, p.height,
                                      format, SWS_BICUBIC, nullptr, nullptr, nullptr));

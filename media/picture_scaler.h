@@ -36,6 +36,9 @@ class PictureScaler {
   bool scale_luma(const AVFrame& picture, double pixel_aspect, zaf::capture::FitMode mode,
                   std::span<uint8_t, zaf::capture::kFramePixels> frame, std::string& error);
 
+  // Where the last picture scaled lies on the frame (black around it).
+  const zaf::capture::Placement& placement() const { return placement_; }
+
  private:
   bool scale_to(const AVFrame& picture, const zaf::capture::SourceGeometry& geometry,
                 AVPixelFormat format, int pixel_bytes, std::span<uint8_t> frame, std::string& error);
@@ -43,6 +46,7 @@ class PictureScaler {
   PictureTurner turner_;
   Scaler scaler_;
   std::vector<uint8_t> scaled_;  // the whole scaled source, before it is cut to the frame
+  zaf::capture::Placement placement_;
 };
 
 }  // namespace media

@@ -36,7 +36,7 @@ bool CaptureInMemory::begin(int clip_rate, bool thin, double seconds, bool dithe
     error = "cannot hold the capture in memory";
     return false;
   }
-  greys_.emplace(zaf::capture::GreySettings{{}, kVideoLumaWeights, dither});
+  greys_.emplace(zaf::capture::GreySettings{{}, kVideoLumaWeights, dither, {}});
   auto coder = [this](std::span<const uint8_t, zaf::capture::kFrameRgbaBytes> rgba,
                       zaf::capture::PalettePicture& picture) {
     greys_->code_rgba(rgba, picture);

@@ -187,7 +187,9 @@ ZAF_EXPORT char* zaf_text(size_t size) { return text.make(size); }
 // when it is neither. Its value, for zaf_make, is zaf_position_value().
 ZAF_EXPORT int zaf_read_position() {
   const std::span<const char> t = text.values();
-  if (!zaf::chain::read_position(std::string_view(t.data(), t.size()), position)) return 0;
+  if (!zaf::chain::read_position(std::string_view(t.data(), t.size()), zaf::chain::BareNumber::frame,
+                                 position))
+    return 0;
   return position.is_time ? 2 : 1;
 }
 ZAF_EXPORT double zaf_position_value() {

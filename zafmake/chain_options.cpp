@@ -13,11 +13,15 @@ constexpr int kMediaLevel = 0;  // a media file's black and white levels unless 
 zaf::chain::Options chain_options(const Settings& s, bool from_media) {
   zaf::chain::Options o;
   o.stage = s.stage;
-  // A media file's piece is kommake's to cut (it seeks to it and decodes that alone).
+  // A media file's piece is kommake's to cut (it seeks to it and decodes that alone). A
+  // preview is the grey clip of one frame.
   if (!from_media) {
-    o.start = s.start;
+    o.start = s.preview.set ? s.preview : s.start;
     o.end = s.end;
+    o.length = s.length;
+    if (s.preview.set) o.length = {true, false, 1, 0};
   }
+  if (s.preview.set) o.stage = zaf::chain::Stage::zaf3;
   // Settings hold -1 (0 for the level) for what is left to the programs.
   // A media file's levels and weights are kommake's, but for its 256-colour capture.
   if (!from_media || s.colour) {

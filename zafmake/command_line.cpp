@@ -9,6 +9,8 @@
 #include "chain/position_text.h"
 #include "cli/help_text.h"
 #include "cli/option_reader.h"
+#include "clip/grey_image.h"
+#include "capture/grey_picture.h"
 #include "formats/kom.h"
 #include "zafmake/media_inputs.h"
 
@@ -18,8 +20,9 @@ namespace {
 
 enum Id {
   crop, no_autorotate,
-  rate, thin, filter, level, weights, black, white, colour, dither, no_dither, volume, no_drift, loudness,
-  no_normalise, compress, start, end, fps, fit, fill, accept_damaged,
+  rate, thin, filter, level, weights, black, white, gamma, brightness, contrast, colour, dither,
+  no_dither, volume, no_drift, loudness, no_normalise, compress, start, end, duration, fps, fit,
+  fill, accept_damaged, preview, scale, aspect,
   output, keep, stage, jobs, max_input, quiet, json, force, recursive, print_jobs, help, version,
 };
 
@@ -32,6 +35,9 @@ constexpr zaf::cli::Option kOptions[] = {
                                      "media: of the luma, default the file's matrix)"},
     {black, 0, "black", "N", "black level, 0-15 (4; media: of the luma, 0)"},
     {white, 0, "white", "N", "white level, 0-15 (4; media: of the luma, 0)"},
+    {gamma, 0, "gamma", "G", "media: gamma of the luma, 0.1-10, above 1 lighter (1)"},
+    {brightness, 0, "brightness", "B", "media: B x full scale added to the luma, -1 to 1 (0)"},
+    {contrast, 0, "contrast", "C", "media: contrast of the luma about its middle, 0-10 (1)"},
     {colour, 0, "colour", "", "media: kommake's 256-colour capture, the levels and\n"
                               "weights going to kom2zaf (levels 0 and 0 unless given)"},
     {no_dither, 0, "no-dither", "", "media: each pixel the grey its luma rounds to, no dither"},
@@ -42,8 +48,11 @@ constexpr zaf::cli::Option kOptions[] = {
     {loudness, 0, "loudness", "DB", "media: the sound's loudness, -40 to 0 dB of full scale (-15)"},
     {no_normalise, 0, "no-normalise", "", "media: keep the sound's own level"},
     {compress, 0, "compress", "", "media: even out loud and quiet passages first"},
-    {start, 0, "start", "N|Ts", "first frame kept: a frame number or a time (1.5s)"},
-    {end, 0, "end", "N|Ts", "last frame kept, or the time the clip ends (default: all)"},
+    {start, 0, "start", "N|T", "first frame kept: a frame number or a time (1.5s, or\n"
+                               "[HH:]MM:SS[.ms] such as 0:20)"},
+    {end, 0, "end", "N|T", "last frame kept, or the time the clip ends (default: all)"},
+    {duration, 0, "duration", "N|T", "N frames from the start, or the clip's length T (1s);\n"
+                                     "not with --end"},
     {fps, 0, "fps", "N", "a media file's clip frame rate, 1-255: the rate nearest N\n"
                          "whose sound comes out exact (default: nearest the file's)"},
     {fit, 0, "fit", "", "a media file's whole picture, with black bars (the default)"},
@@ -54,6 +63,13 @@ constexpr zaf::cli::Option kOptions[] = {
                                             "as its file asks (a phone's portrait video)"},
     {accept_damaged, 0, "accept-damaged", "", "a media file that ends early taken as far as it\n"
                                               "goes, with a warning (kommake's)"},
+    {preview, 0, "preview", "N|T", "make no clip: draw the frame due at T (the first of a\n"
+                                   "clip from --start T) as the clip shows it, as NAME-T.png;\n"
+                                   "zafcv's filters, which need the frames around, are left\n"
+                                   "out"},
+    {scale, 0, "scale", "N", "the preview's pixel size, 1-8 (4)"},
+    {aspect, 0, "aspect", "SHAPE", "the preview's pixels: screen (5:4 wide, as on the\n"
+                                   "screen) or square (screen)"},
     {output, 'o', "output", "PATH",
      "output file (one input) or folder (default: beside each input)"},
     {keep, 0, "keep", "", "keep the intermediate files beside the output"},
@@ -86,10 +102,11 @@ constexpr const char* kNotes =
 
 // Followed by the list of media extensions.
 constexpr const char* kMediaNotes =
-    "Media files go through kommake first; on them --start and --end count frames at the\n"
-    "clip's rate, and only that piece is decoded. A file named is a capture if it begins\n"
-    "with KOM or is named *.kom, else a media file; in a folder, the other files are\n"
-    "skipped unless their names end in one of these (in any case):\n  ";
+    "Media files go through kommake first; on them --start, --end, --duration and\n"
+    "--preview count frames at the clip's rate, and only that piece is decoded. A file\n"
+    "named is a capture if it begins with KOM or is named *.kom, else a media file; in a\n"
+    "folder, the other files are skipped unless their names end in one of these (in any\n"
+    "case):\n  ";
 
 constexpr std::size_t kHelpIndent = 24;  // a column less than the other tools: longer lines fit
 
@@ -106,6 +123,13 @@ bool read_choice(const zaf::cli::Argument& a, std::initializer_list<const char*>
     ++i;
   }
   error = a.shown + ": '" + a.value + "' is not " + list;
+  return false;
+}
+
+// A position, a bare number a frame number (or, for --duration, a frame count).
+bool read_position(const zaf::cli::Argument& a, Position& p, std::string& error) {
+  if (zaf::chain::read_position(a.value, zaf::chain::BareNumber::frame, p)) return true;
+  error = a.shown + ": '" + a.value + "' is not " + zaf::chain::position_forms(zaf::chain::BareNumber::frame);
   return false;
 }
 
@@ -156,7 +180,11 @@ SizeRead read_size(const char* text, int64_t& bytes) {
 }
 
 bool parse_command_line(std::span<const char* const> args, Settings& s, std::string& error) {
+  using zaf::cli::read_decimal;
   using zaf::cli::read_int;
+  namespace capture = zaf::capture;
+  bool keep_or_stage = false;  // --keep or --stage given
+  bool scale_given = false, aspect_given = false;
   zaf::cli::OptionReader reader(args, kOptions, zaf::cli::EmptyValues::refused);
   zaf::cli::Argument a;
   while (reader.next(a, error)) {
@@ -186,6 +214,14 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
       case weights: ok = read_weights(a, s.weights, error); break;
       case black: ok = read_int(a.shown, a.value, 0, 15, s.black, error); break;
       case white: ok = read_int(a.shown, a.value, 0, 15, s.white, error); break;
+      case gamma:
+      case brightness:
+      case contrast: {  // checked here, read by kommake
+        const capture::ToneLimits limits = capture::tone_limits(capture::ToneControl(id - gamma));
+        ok = read_decimal(a.shown, a.value, limits.low, limits.high, x, error);
+        if (ok) s.tone_options.push_back(s.job_options.back());
+        break;
+      }
       case colour: s.colour = true; break;
       case dither: s.dither = true, s.no_dither = false; break;
       case no_dither: s.no_dither = true, s.dither = false; break;
@@ -209,9 +245,29 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
       case compress: s.sound_options.push_back("--compress"); break;
       case start:
       case end:
-        ok = zaf::chain::read_position(a.value, id == start ? s.start : s.end);
+        ok = read_position(a, id == start ? s.start : s.end, error);
         (id == start ? s.start_text : s.end_text) = a.value;
-        if (!ok) error = a.shown + ": '" + a.value + "' is not a frame number or a time like 1.5s";
+        break;
+      case duration:
+        ok = read_position(a, s.length, error);
+        s.length_text = a.value;
+        if (ok && (s.length.is_time ? s.length.seconds <= 0 : s.length.frame == 0)) {
+          error = a.shown + ": the duration must be more than 0";
+          ok = false;
+        }
+        break;
+      case preview:
+        ok = read_position(a, s.preview, error);
+        s.preview_text = a.value;
+        break;
+      case scale:
+        ok = read_int(a.shown, a.value, 1, zafclip::kMaxScale, s.preview_scale, error);
+        scale_given = true;
+        break;
+      case aspect:
+        aspect_given = true;
+        ok = read_choice(a, {"screen", "square"}, choice, error);
+        s.preview_aspect = a.value;
         break;
       case fps: ok = read_int(a.shown, a.value, 1, 255, s.fps, error); break;
       case fit: s.fit = Fit::fit; break;
@@ -226,10 +282,14 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
       case no_autorotate: s.no_autorotate = true; break;
       case accept_damaged: s.accept_damaged = true; break;
       case output: s.output = a.value; break;
-      case keep: s.keep = true; break;
+      case keep:
+        s.keep = true;
+        keep_or_stage = true;
+        break;
       case stage:
         ok = read_choice(a, {"kom", "zaf3", "zaf4", "zaf5"}, choice, error);
         s.stage = Stage(choice);
+        keep_or_stage = true;
         break;
       case jobs: ok = read_int(a.shown, a.value, 1, 1024, s.jobs, error); break;
       case max_input:
@@ -281,6 +341,24 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
     error = "--end comes before --start";
     return false;
   }
+  if (s.length.set && s.end.set) {
+    error = "--duration and --end both say where the clip ends; give one";
+    return false;
+  }
+  if (s.colour && !s.tone_options.empty()) {
+    error = "--gamma, --brightness and --contrast shape the luma of the four greys, which "
+            "--colour does without";
+    return false;
+  }
+  if (!s.preview.set && (scale_given || aspect_given)) {
+    error = "--scale and --aspect draw the preview: they go with --preview";
+    return false;
+  }
+  if (s.preview.set && (s.start.set || s.end.set || s.length.set || keep_or_stage)) {
+    error = "--preview draws one frame and makes no clip: it does not go with --start, --end, "
+            "--duration, --keep or --stage";
+    return false;
+  }
   if (s.inputs.empty()) {
     error = "no input given";
     return false;
@@ -291,6 +369,10 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
 std::string help_text() {
   const std::string notes = std::string(kNotes) + kMediaNotes + media_extensions_text() + ".\n";
   return zaf::cli::help_text(kUsage, kOptions, notes.c_str(), kHelpIndent);
+}
+
+std::string output_suffix(const Settings& s) {
+  return s.preview.set ? "-" + s.preview_text + ".png" : stage_extension(s.stage);
 }
 
 const char* stage_extension(Stage stage) {

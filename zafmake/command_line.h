@@ -17,9 +17,9 @@ namespace zafmake {
 // --stage: where the chain stops.
 using zaf::chain::Stage;
 
-// A --start or --end: a frame number, or a time in seconds ("1.5s").
+// A --start, --end, --duration or --preview: a frame number (a frame count for
+// --duration), or a time ("1.5s", "0:20").
 using zaf::chain::Position;
-using zaf::chain::read_position;
 
 // How kommake places a media file's picture: as it chooses, or --fit / --fill.
 enum class Fit { unset, fit, fill };
@@ -44,7 +44,15 @@ struct Settings {
   bool no_drift = false;
   std::vector<std::string> sound_options;  // kommake's loudness options, for media inputs
   Position start, end;  // on a media file, frames of the clip kommake plans
-  std::string start_text, end_text;  // as written, for kommake
+  Position length;      // --duration: the end as a length after the start, not with end
+  std::string start_text, end_text, length_text;  // as written, for kommake
+  std::vector<std::string> tone_options;  // kommake's --gamma, --brightness, --contrast
+  // --preview: the one frame a clip made with --start at it begins with, drawn as zafplay
+  // draws it at preview_scale with preview_aspect's pixels, instead of the clip.
+  Position preview;
+  std::string preview_text;  // as written, for kommake and the PNG's name
+  int preview_scale = 4;
+  std::string preview_aspect = "screen";
   int fps = 0;          // kommake --fps for media files; 0: kommake's choice
   Fit fit = Fit::unset;
   std::string crop;             // kommake --crop for media files, as given; "": none
@@ -82,5 +90,9 @@ std::string help_text();
 
 // Default output extension of a stage: ".kom", ".zaf3", ".zaf4", ".zaf".
 const char* stage_extension(Stage stage);
+
+// What follows an input's stem in its output's default name: the stage's extension, or
+// with --preview "-TIME.png".
+std::string output_suffix(const Settings& settings);
 
 }  // namespace zafmake

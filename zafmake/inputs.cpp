@@ -165,7 +165,7 @@ bool list_jobs(const Settings& s, std::vector<Job>& jobs, std::string& error,
     }
   }
 
-  const std::string extension = stage_extension(s.stage);
+  const std::string extension = output_suffix(s);
   for (const Found& f : found) {
     Job job{f.path, f.path == "-" ? "standard input" : f.path, "", f.error};
     const std::string stem = f.path == "-" ? "stdin" : stem_of(f.path);

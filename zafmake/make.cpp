@@ -95,6 +95,10 @@ std::string with_input_name(std::string message, const std::string& program,
   return message;
 }
 
+// The folder zafplay draws a preview into, and the one frame it draws there.
+constexpr const char* kPreviewFolder = "preview";
+constexpr const char* kPreviewFrame = "preview/frame-0000.png";
+
 // One input's run, step by step.
 class Maker {
  public:
@@ -249,6 +253,10 @@ class Maker {
   // The final files: (name in the scratch folder, final name), the output last.
   void plan_outputs() {
     using chain::Stage;
+    if (s_.preview.set) {
+      outputs_.push_back({kPreviewFrame, job_.output});
+      return;
+    }
     auto name = [](chain::File file) { return std::string(chain::file_name(file)); };
     const std::string stem = output_stem(job_.output);
     const Stage stage = options_.stage;
@@ -366,6 +374,10 @@ class Maker {
 
     // Steps: kommake, the plan's (the trim and the chain up to the stage), and the output.
     steps_ = (media_.empty() ? 0 : 1) + int(chain::step_count(options_)) + 1;
+    if (s_.preview.set) {
+      ++steps_;  // zafplay draws it
+      if (!tools_.has("zafplay")) return fail("zafmake", "zafplay is not installed");
+    }
 
     if (!media_.empty()) {
       if (!tools_.has("kommake")) return fail("zafmake", "kommake is not installed");
@@ -389,7 +401,12 @@ class Maker {
         return fail("zafmake", error);
     }
     chain::Plan plan;
-    if (!chain::make_plan(info, options_, plan, error)) return fail("zafmake", error);
+    if (!chain::make_plan(info, options_, plan, error)) {
+      // A preview's frame is picked as a clip's first frame: by the start's words.
+      const std::string start = "--start";
+      if (s_.preview.set && error.rfind(start, 0) == 0) error = "--preview" + error.substr(start.size());
+      return fail("zafmake", error);
+    }
     outcome_.frames = plan.frames();
     outcome_.frame_rate = info.frame_rate;
     outcome_.capture_rate = info.sample_rate;
@@ -404,7 +421,17 @@ class Maker {
     for (const chain::Step& step : plan.steps)
       if (!run_plan_step(plan, step)) return false;
     if (plan.stage == chain::Stage::zaf5) outcome_.sound_rate = s_.rate;
+    if (s_.preview.set && !draw_preview()) return false;
     return write_outputs();
+  }
+
+  // The preview: the one frame of the grey clip, drawn by zafplay.
+  bool draw_preview() {
+    outcome_.preview = s_.preview_text;
+    const std::vector<std::string> args = {
+        "--frames-dir", kPreviewFolder, "--scale", std::to_string(s_.preview_scale), "--aspect",
+        s_.preview_aspect, chain::file_name(chain::File::grey_clip)};
+    return run_step("zafplay", args, 0, kPreviewFrame);
   }
 
   // The first bytes of a file input ("" when it cannot be read: bring_input says why).

@@ -40,6 +40,7 @@ struct Outcome {
   bool from_media = false;        // made from a media file, through kommake
   zaf::capture::Turn turn;        // the turn kommake gave its picture
   std::string turn_words;         // kommake's words on it; "" when the file asks for none
+  std::string preview;            // a preview's time as written ("": a clip)
 };
 
 // What a failed outcome says, line by line: each line of its message, after the name of the

@@ -20,6 +20,20 @@ void add_picture_options(const Settings& s, std::vector<std::string>& args) {
   if (s.weights[0] >= 0)
     args.push_back("--weights=" + std::to_string(s.weights[0]) + "," + std::to_string(s.weights[1]) +
                    "," + std::to_string(s.weights[2]));
+  args.insert(args.end(), s.tone_options.begin(), s.tone_options.end());
+}
+
+// The piece: from --start (or the first frame) to --end, or for --duration (a length of
+// time, or a frame count); with --preview, the one frame a clip from there begins with.
+void add_piece(const Settings& s, std::vector<std::string>& args) {
+  if (s.preview.set) {
+    args.insert(args.end(), {"--first-frame", s.preview_text, "--frames", "1"});
+    return;
+  }
+  if (s.start.set) args.insert(args.end(), {"--first-frame", s.start_text});
+  else if (s.length.set) args.insert(args.end(), {"--first-frame", "0"});
+  if (s.end.set) args.insert(args.end(), {"--last-frame", s.end_text});
+  if (s.length.set) args.insert(args.end(), {s.length.is_time ? "--duration" : "--frames", s.length_text});
 }
 
 }  // namespace
@@ -36,8 +50,7 @@ std::vector<std::string> kommake_args(const Settings& s, const std::string& medi
   if (s.no_autorotate) args.push_back("--no-autorotate");
   add_picture_options(s, args);
   if (s.accept_damaged) args.push_back("--accept-damaged");
-  if (s.start.set) args.insert(args.end(), {"--first-frame", s.start_text});
-  if (s.end.set) args.insert(args.end(), {"--last-frame", s.end_text});
+  add_piece(s, args);
   args.insert(args.end(), {"--clip-rate", std::to_string(s.rate)});
   args.insert(args.end(), s.sound_options.begin(), s.sound_options.end());
   args.insert(args.end(), {media, capture});
@@ -50,11 +63,11 @@ std::string in_zafmake_terms(std::string message) {
        at = message.find(kKommake, at + kZafmake.size()))
     message.replace(at, kKommake.size(), kZafmake);
   // kommake asks for a length its own way where the source does not state one (a still
-  // picture): zafmake's way is --end.
+  // picture): zafmake's ways are --duration and --end.
   for (const std::string asked : {"; give --duration", "; give --last-frame"})
     if (message.size() >= asked.size() &&
         message.compare(message.size() - asked.size(), asked.size(), asked) == 0)
-      return message.substr(0, message.size() - asked.size()) + "; give --end (such as --end 1s)";
+      return message.substr(0, message.size() - asked.size()) + "; give --duration or --end (such as --duration 1s)";
   return message;
 }
 

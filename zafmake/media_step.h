@@ -14,7 +14,7 @@ std::vector<std::string> kommake_args(const Settings& settings, const std::strin
                                       const std::string& capture);
 
 // A message of kommake's with its options by zafmake's names: kommake's --clip-rate is
-// zafmake's --rate, and a still picture's length is given with --end.
+// zafmake's --rate, and a still picture's length is given with --duration or --end.
 std::string in_zafmake_terms(std::string message);
 
 }  // namespace zafmake

@@ -57,6 +57,12 @@ void print_summary(std::FILE* out, const std::vector<Job>& jobs,
                    jobs[i].shown.c_str(), jobs[i].output.c_str(), o.bytes);
       continue;
     }
+    if (!o.preview.empty()) {
+      std::fprintf(out, "%s -> %s: the frame due at %s, %lld bytes, made in %.2f s\n",
+                   jobs[i].shown.c_str(), jobs[i].output.c_str(), o.preview.c_str(), o.bytes,
+                   o.seconds);
+      continue;
+    }
     std::string sound = o.sound_rate == 0 ? "no sound"
                                            : std::to_string(o.sound_rate) + " Hz sound";
     if (o.sound_rate != 0 && o.sound_rate != o.capture_rate)
@@ -84,6 +90,10 @@ void print_json(std::FILE* out, const std::vector<Job>& jobs,
     if (o.ok && o.made_before) {
       ++made;
       std::fprintf(out, ", \"made_before\": true, \"bytes\": %lld}", o.bytes);
+    } else if (o.ok && !o.preview.empty()) {
+      ++made;
+      std::fprintf(out, ", \"preview\": %s, \"bytes\": %lld, \"seconds\": %.3f}",
+                   json_string(o.preview).c_str(), o.bytes, o.seconds);
     } else if (o.ok) {
       ++made;
       std::fprintf(out,

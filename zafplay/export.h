@@ -9,7 +9,7 @@
 
 namespace zafplay {
 
-constexpr int kMaxScale = 8;
+constexpr int kMaxScale = zafclip::kMaxScale;
 constexpr int kMaxColumns = 64;
 constexpr int kDefaultColumns = 10;
 constexpr int kDefaultSheetTiles = 60;      // --every is chosen to stay within this

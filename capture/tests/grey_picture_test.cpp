@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -102,6 +103,63 @@ TEST(GreyPicture, LevelsNeedARangeBetweenThem) {
                {{8, 7}, false},  {{15, 0}, false}, {{-1, 0}, false}, {{0, 16}, false}};
   for (const auto& c : cases)
     EXPECT_EQ(zaf::capture::levels_valid(c.levels), c.valid) << c.levels.black << "," << c.levels.white;
+}
+
+TEST(GreyPicture, NeutralToneIsEveryLumaAsItIs) {
+  const zaf::capture::ToneTable toned = zaf::capture::make_tone_table({});
+  for (int luma = 0; luma < 256; ++luma) ASSERT_EQ(toned[size_t(luma)], luma * zaf::capture::kToneUnits) << luma;
+  EXPECT_TRUE(zaf::capture::tone_valid({}));
+}
+
+// Contrast about the middle, then brightness, then gamma, clamped to the luma's range; in
+// 1/256 of a luma value.
+TEST(GreyPicture, ToneOfTheLuma) {
+  using zaf::capture::LumaTone;
+  const struct {
+    LumaTone tone;
+    int luma, toned;
+  } cases[] = {
+      {{2, 0, 1}, 64, 32704},       // sqrt(64 / 255) x 255 = 127.75
+      {{2, 0, 1}, 0, 0},            // gamma keeps black and white
+      {{2, 0, 1}, 255, 65280},
+      {{0.5, 0, 0}, 17, 16320},     // contrast 0: the middle, then 0.5 ^ 2
+      {{1, 0.5, 1}, 0, 32640},      // half of full scale added
+      {{1, 1, 1}, 0, 65280},
+      {{1, -1, 1}, 255, 0},
+      {{1, 0, 2}, 64, 128},         // (64 / 255 - 1/2) x 2 + 1/2 = 0.5 / 255
+      {{1, 0, 2}, 200, 65280},      // past white: white
+      {{1, 0.1, 2}, 128, 39424},    // 256 / 255 - 0.4
+      {{2, 0.1, 2}, 128, 50731},    // and its square root
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(zaf::capture::tone_valid(c.tone));
+    EXPECT_EQ(zaf::capture::make_tone_table(c.tone)[size_t(c.luma)], c.toned)
+        << c.tone.gamma << " " << c.tone.brightness << " " << c.tone.contrast << " luma " << c.luma;
+  }
+  // The positions follow the toned luma through the levels: brightness 0.5 puts black half
+  // way, 1.5 grey steps.
+  const zaf::capture::PositionTable lifted = zaf::capture::make_position_table({}, {1, 0.5, 1});
+  EXPECT_EQ(lifted[0], 3 * zaf::capture::kStepUnits / 2);
+  EXPECT_EQ(lifted[255], zaf::capture::kTopPosition);
+  for (const LumaTone& bad : {LumaTone{0.09, 0, 1}, LumaTone{10.5, 0, 1}, LumaTone{1, -1.01, 1},
+                              LumaTone{1, 1.01, 1}, LumaTone{1, 0, -0.1}, LumaTone{1, 0, 10.1}})
+    EXPECT_FALSE(zaf::capture::tone_valid(bad)) << bad.gamma << " " << bad.brightness << " " << bad.contrast;
+}
+
+// Around a placed picture the frame is black, whatever the tone makes of luma 0 inside it.
+TEST(GreyPicture, PixelPositionsKeepTheBarsBlack) {
+  const zaf::capture::PositionTable lifted = zaf::capture::make_position_table({}, {1, 0.5, 1});
+  const Luma black{};
+  zaf::capture::PixelPositions positions;
+  zaf::capture::pixel_positions(black, lifted, {80, 68, 10, 12}, positions);  // rows 12-79, columns 10-89
+  for (int y = 0; y < 92; ++y)
+    for (int x = 0; x < 96; ++x) {
+      const bool inside = y >= 12 && y < 80 && x >= 10 && x < 90;
+      ASSERT_EQ(positions[size_t(y * 96 + x)], inside ? lifted[0] : 0) << x << "," << y;
+    }
+  // A fill's picture reaches past the frame: all of the frame is picture.
+  zaf::capture::pixel_positions(black, lifted, {130, 100, -17, -4}, positions);
+  EXPECT_TRUE(std::all_of(positions.begin(), positions.end(), [&](int32_t p) { return p == lifted[0]; }));
 }
 
 TEST(GreyPicture, LumaFromRgbaIsTheRoundedWeightedMean) {

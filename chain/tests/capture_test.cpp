@@ -65,14 +65,21 @@ TEST(ChainCapture, RefusesWhatMakesNoClip) {
   EXPECT_EQ(info.frame_rate, 8);
 }
 
-TEST(ChainCapture, FramesPickedByNumberOrTime) {
+// 40 frames, 15 a second at 15600 Hz.
+CaptureInfo forty_frames() {
   CaptureInfo info;
   info.frames = 40;
-  info.block_size = 520;  // 15 frames a second at 15600 Hz
+  info.block_size = 520;
   info.sample_rate = 15600;
   info.frame_rate = 15;
-  auto frame = [](long n) { return zaf::chain::Position{true, false, n, 0}; };
-  auto time = [](double t) { return zaf::chain::Position{true, true, 0, t}; };
+  return info;
+}
+
+zaf::chain::Position at_frame(long n) { return zaf::chain::Position{true, false, n, 0}; }
+zaf::chain::Position at_time(double t) { return zaf::chain::Position{true, true, 0, t}; }
+
+TEST(ChainCapture, FramesPickedByNumberOrTime) {
+  const CaptureInfo info = forty_frames();
   const zaf::chain::Position none;
   struct Case {
     zaf::chain::Position start, end;
@@ -81,32 +88,57 @@ TEST(ChainCapture, FramesPickedByNumberOrTime) {
   };
   const Case cases[] = {
       {none, none, 0, 39, ""},
-      {frame(5), frame(14), 5, 14, ""},
-      {frame(39), none, 39, 39, ""},
-      {frame(10), frame(99), 10, 39, ""},      // an end past the clip stops at its last frame
-      {time(1), time(2), 15, 29, ""},          // exactly one second
-      {time(0.1), time(0.2), 1, 2, ""},        // 1.5 and 3 frames in
-      {none, time(0.5), 0, 7, ""},             // frame 7 starts at 0.467 s
-      {frame(40), none, 0, 0, "--start is past the last frame (39)"},
-      {time(2.7), none, 0, 0, "--start is past the last frame (39)"},
-      {time(1), frame(14), 0, 0, "--end comes before --start: no frame is left"},
-      {frame(15), time(0.9), 0, 0, "--end comes before --start: no frame is left"},
+      {at_frame(5), at_frame(14), 5, 14, ""},
+      {at_frame(39), none, 39, 39, ""},
+      {at_frame(10), at_frame(99), 10, 39, ""},      // an end past the clip stops at its last frame
+      {at_time(1), at_time(2), 15, 29, ""},          // exactly one second
+      {at_time(0.1), at_time(0.2), 1, 2, ""},        // 1.5 and 3 frames in
+      {none, at_time(0.5), 0, 7, ""},             // frame 7 starts at 0.467 s
+      {at_frame(40), none, 0, 0, "--start is past the last frame (39)"},
+      {at_time(2.7), none, 0, 0, "--start is past the last frame (39)"},
+      {at_time(1), at_frame(14), 0, 0, "--end comes before --start: no frame is left"},
+      {at_frame(15), at_time(0.9), 0, 0, "--end comes before --start: no frame is left"},
       // An end at a time keeps the frames that start before it: the frame shown at 0.5 s
       // starts before it, none starts from 1 s to before 1 s.
-      {time(0.5), time(0.5), 7, 7, ""},
-      {time(1), time(1), 0, 0, "the piece from 1.00 s to 1.00 s holds no frame"},
-      {frame(15), time(1), 0, 0, "the piece from 1.00 s to 1.00 s holds no frame"},
-      {none, time(0), 0, 0, "the piece from 0.00 s to 0.00 s holds no frame"},
+      {at_time(0.5), at_time(0.5), 7, 7, ""},
+      {at_time(1), at_time(1), 0, 0, "the piece from 1.00 s to 1.00 s holds no frame"},
+      {at_frame(15), at_time(1), 0, 0, "the piece from 1.00 s to 1.00 s holds no frame"},
+      {none, at_time(0), 0, 0, "the piece from 0.00 s to 0.00 s holds no frame"},
       // Times beyond any whole number of frames: the end of the capture.
-      {time(1e30), none, 0, 0, "--start is past the last frame (39)"},
-      {frame(5), time(1e30), 5, 39, ""},
+      {at_time(1e30), none, 0, 0, "--start is past the last frame (39)"},
+      {at_frame(5), at_time(1e30), 5, 39, ""},
   };
   for (const Case& c : cases) {
     zaf::chain::FrameRange range;
     std::string reason;
-    const bool ok = zaf::chain::pick_frames(c.start, c.end, info, range, reason);
+    const bool ok = zaf::chain::pick_frames(c.start, c.end, {}, info, range, reason);
     EXPECT_EQ(reason, c.reason);
     if (!ok) continue;
+    EXPECT_EQ(range.first, c.first);
+    EXPECT_EQ(range.last, c.last);
+  }
+}
+
+// --duration's way: a frame count from the first frame kept, or a time from the start.
+TEST(ChainCapture, FramesPickedByALength) {
+  const CaptureInfo info = forty_frames();
+  const zaf::chain::Position none;
+  const struct {
+    zaf::chain::Position start, length;
+    int first, last;
+  } cases[] = {
+      {at_frame(5), at_frame(10), 5, 14},
+      {none, at_frame(1), 0, 0},
+      {at_time(1), at_time(1), 15, 29},    // as --start 1s --end 2s
+      {at_time(0.5), at_time(0.01), 7, 7},  // frame 7, shown at 0.5 s, starts before 0.51 s
+      {at_time(1), at_frame(3), 15, 17},
+      {at_frame(15), at_time(1), 15, 29},   // from frame 15's time, 1 s
+      {at_frame(30), at_frame(99), 30, 39},  // a length past the clip stops at its last frame
+  };
+  for (const auto& c : cases) {
+    zaf::chain::FrameRange range;
+    std::string reason;
+    ASSERT_TRUE(zaf::chain::pick_frames(c.start, none, c.length, info, range, reason)) << reason;
     EXPECT_EQ(range.first, c.first);
     EXPECT_EQ(range.last, c.last);
   }

@@ -153,6 +153,28 @@ TEST(ReadInt, NothingBeforeTheNumber) {
   }
 }
 
+// Decimals within limits, the limits as the message writes them.
+TEST(ReadDecimal, WithinItsLimits) {
+  const struct {
+    const char* text;
+    bool ok;
+    double value;
+  } cases[] = {{"-1", true, -1}, {"0.25", true, 0.25}, {"+1", true, 1}, {"-.5", true, -0.5},
+               {"1.01", false, 0}, {"-1.5", false, 0}, {"1e-1", false, 0}, {"", false, 0},
+               {"nan", false, 0}, {" 0", false, 0}};
+  for (const auto& c : cases) {
+    double value = 99;
+    std::string error;
+    EXPECT_EQ(zaf::cli::read_decimal("--brightness", c.text, -1, 1, value, error), c.ok) << c.text;
+    if (c.ok) EXPECT_EQ(value, c.value) << c.text;
+    else EXPECT_EQ(error, std::string("--brightness: '") + c.text + "' is not a number from -1 to 1");
+  }
+  double value = 0;
+  std::string error;
+  EXPECT_FALSE(zaf::cli::read_decimal("--gamma", "0.05", 0.1, 10, value, error));
+  EXPECT_EQ(error, "--gamma: '0.05' is not a number from 0.1 to 10");
+}
+
 TEST(IsDecimal, DigitsAndOneDot) {
   for (const char* text : {"5", "12.5", "0.1", ".5", "5.", "+15", "-2", "007"})
     EXPECT_TRUE(zaf::cli::is_decimal(text)) << text;

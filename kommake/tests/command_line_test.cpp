@@ -50,6 +50,35 @@ TEST(KommakeCommandLine, NamesAndDefaults) {
   EXPECT_DOUBLE_EQ(o.make.start, 62.5);
   EXPECT_DOUBLE_EQ(o.make.duration, 3);
 
+  // Seconds with "s" too; the clock form for a frame; a piece's length as a time or a count.
+  o = {};
+  ASSERT_TRUE(parse({"--start=65", "--duration=2.5s", "a.mp4"}, o, error)) << error;
+  EXPECT_DOUBLE_EQ(o.make.start, 65);
+  EXPECT_DOUBLE_EQ(o.make.duration, 2.5);
+  EXPECT_FALSE(o.make.length.set);
+  o = {};
+  ASSERT_TRUE(parse({"--first-frame=0:20", "--duration=1", "a.mp4"}, o, error)) << error;
+  EXPECT_TRUE(o.make.first.is_time);
+  EXPECT_DOUBLE_EQ(o.make.first.seconds, 20);
+  EXPECT_TRUE(o.make.length.set && o.make.length.is_time);
+  EXPECT_DOUBLE_EQ(o.make.length.seconds, 1);
+  EXPECT_DOUBLE_EQ(o.make.duration, 0);  // the piece's, not the span from --start
+  o = {};
+  ASSERT_TRUE(parse({"--frames=24", "a.mp4"}, o, error)) << error;
+  EXPECT_TRUE(o.make.length.set && !o.make.length.is_time);
+  EXPECT_EQ(o.make.length.frame, 24);
+  EXPECT_FALSE(o.make.first.set);
+
+  o = {};
+  ASSERT_TRUE(parse({"a.mp4"}, o, error)) << error;
+  EXPECT_EQ(o.make.tone.gamma, 1);
+  EXPECT_EQ(o.make.tone.brightness, 0);
+  EXPECT_EQ(o.make.tone.contrast, 1);
+  ASSERT_TRUE(parse({"--gamma=2.2", "--brightness=-0.25", "--contrast=1.5", "a.mp4"}, o, error)) << error;
+  EXPECT_DOUBLE_EQ(o.make.tone.gamma, 2.2);
+  EXPECT_DOUBLE_EQ(o.make.tone.brightness, -0.25);
+  EXPECT_DOUBLE_EQ(o.make.tone.contrast, 1.5);
+
   o = {};
   ASSERT_TRUE(parse({"-o", "-", "a.mkv"}, o, error)) << error;
   EXPECT_EQ(o.output, "-");
@@ -72,7 +101,8 @@ TEST(KommakeCommandLine, Mistakes) {
       // Only the forms the help names, in decimal.
       {{"--duration=0x10", "a.mp4"}, "--duration: '0x10' is not a time (seconds, or [HH:]MM:SS[.ms])"},
       {{"--start= 2", "a.mp4"}, "--start: ' 2' is not a time (seconds, or [HH:]MM:SS[.ms])"},
-      {{"--start=2s", "a.mp4"}, "--start: '2s' is not a time (seconds, or [HH:]MM:SS[.ms])"},
+      {{"--start=2ms", "a.mp4"}, "--start: '2ms' is not a time (seconds, or [HH:]MM:SS[.ms])"},
+      {{"--start=1:60", "a.mp4"}, "--start: '1:60' is not a time (seconds, or [HH:]MM:SS[.ms])"},
       {{"--fps= 12", "a.mp4"}, "--fps: ' 12' is not a number from 1 to 255"},
       {{"--scale=2", "a.mp4"}, "unknown option '--scale=2'"},
       {{"-"}, "name the output when the media comes from standard input"},
@@ -85,11 +115,25 @@ TEST(KommakeCommandLine, Mistakes) {
       {{"--weights=1,2,3x", "a.mp4"}, "--weights: '1,2,3x' is not three weights G,R,B of 0-255, not all 0"},
       {{"--colour", "--white=2", "a.mp4"},
        "--black, --white and --weights set the four greys, which --colour does without"},
-      {{"--first-frame=2.5", "a.mp4"}, "--first-frame: '2.5' is not a frame number or a time like 2.5s"},
+      {{"--colour", "--gamma=2", "a.mp4"},
+       "--gamma, --brightness and --contrast shape the luma of the four greys, which --colour "
+       "does without"},
+      {{"--gamma=0", "a.mp4"}, "--gamma: '0' is not a number from 0.1 to 10"},
+      {{"--gamma=1e1", "a.mp4"}, "--gamma: '1e1' is not a number from 0.1 to 10"},
+      {{"--brightness=-1.5", "a.mp4"}, "--brightness: '-1.5' is not a number from -1 to 1"},
+      {{"--contrast=-1", "a.mp4"}, "--contrast: '-1' is not a number from 0 to 10"},
+      {{"--first-frame=2.5", "a.mp4"},
+       "--first-frame: '2.5' is not a frame number or a time (1.5s, or [HH:]MM:SS[.ms])"},
       {{"--first-frame=3", "--start=1", "a.mp4"},
-       "--first-frame and --last-frame do not go with --start or --duration"},
+       "--first-frame, --last-frame and --frames do not go with --start"},
+      {{"--frames=5", "--start=0:01", "a.mp4"},
+       "--first-frame, --last-frame and --frames do not go with --start"},
       {{"--last-frame=2s", "--duration=1", "a.mp4"},
-       "--first-frame and --last-frame do not go with --start or --duration"},
+       "--duration and --last-frame both say where the piece ends; give one"},
+      {{"--last-frame=20", "--frames=3", "a.mp4"},
+       "--frames and --last-frame both say where the piece ends; give one"},
+      {{"--frames=3", "--duration=1", "a.mp4"}, "--frames and --duration give the length two ways; give one"},
+      {{"--frames=0", "a.mp4"}, "--frames: '0' is not a number from 1 to 999999999"},
       {{"--first-frame=9", "--last-frame=8", "a.mp4"}, "--last-frame comes before --first-frame"},
       {{"--first-frame=2s", "--last-frame=1.5s", "a.mp4"}, "--last-frame comes before --first-frame"},
   };
@@ -105,7 +149,8 @@ TEST(KommakeCommandLine, HelpListsEveryOption) {
   const std::string help = kommake::help_text();
   for (const char* option : {"--output=FILE", "--fit", "--fill", "--colour", "--dither", "--black=N",
                              "--white=N", "--weights=G,R,B", "--fps=N", "--rate=HZ", "--start=T",
-                             "--duration=T", "--first-frame=P", "--last-frame=P", "--verbose", "--counter",
+                             "--duration=T", "--first-frame=P", "--last-frame=P", "--frames=N",
+                             "--gamma=G", "--brightness=B", "--contrast=C", "--verbose", "--counter",
                              "--accept-damaged", "--help", "--version"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }

@@ -162,6 +162,12 @@ TEST_F(Kommake, StartAndDurationTakeAPart) {
   const std::vector<Bytes> frames = grey_frames("p.kom");
   ASSERT_EQ(frames.size(), 15u);
   for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frame_number(frames[i]), int(10 + i)) << i;
+  // The same span in the other forms of a time.
+  for (const auto& [start, duration] : {std::pair{"0:00.4", "0.6s"}, std::pair{"0.4s", "00:00:00.6"}}) {
+    ASSERT_EQ(run("kommake", {"--start", start, "--duration", duration, source("clip.mkv"), "q.kom"}).status, 0)
+        << start;
+    EXPECT_EQ(read_file(dir_.file("q.kom")), read_file(dir_.file("p.kom"))) << start;
+  }
 
   const zaftest::RunResult late = run("kommake", {"--start=5", source("clip.mkv"), "late.kom"});
   EXPECT_EQ(late.status, 1);
@@ -204,11 +210,22 @@ TEST_F(Kommake, APieceOfALongFileIsSeekedToAndDecodedAlone) {
             std::string::npos) << whole.out;
 
   // Frames 300 to 329: from 29.95 s, the first frame due at or after it, to the last frame
-  // that starts before 33 s.
-  for (const auto& [first, last] : {std::pair{"300", "329"}, std::pair{"29.95s", "33s"}}) {
-    SCOPED_TRACE(first);
-    const zaftest::RunResult r = run("kommake", {"-v", "--fps=10", "--no-dither", "--first-frame", first,
-                                                 "--last-frame", last, source("long.mp4"), "piece.kom"});
+  // that starts before 33 s; or 30 frames from there, or 3.05 s from 29.95 s.
+  const std::vector<std::string> pieces[] = {
+      {"--first-frame", "300", "--last-frame", "329"},
+      {"--first-frame", "29.95s", "--last-frame", "33s"},
+      {"--first-frame", "0:29.95", "--last-frame", "0:00:33"},
+      {"--first-frame", "300", "--frames", "30"},
+      {"--first-frame", "29.95s", "--frames", "30"},
+      {"--first-frame", "0:29.95", "--duration", "3.05"},
+      {"--first-frame", "300", "--duration", "0:03"},  // from frame 300's time, 30 s
+  };
+  for (const std::vector<std::string>& piece : pieces) {
+    SCOPED_TRACE(piece[1] + " " + piece[2] + " " + piece[3]);
+    std::vector<std::string> args = {"-v", "--fps=10", "--no-dither"};
+    args.insert(args.end(), piece.begin(), piece.end());
+    args.insert(args.end(), {source("long.mp4"), "piece.kom"});
+    const zaftest::RunResult r = run("kommake", args);
     ASSERT_EQ(r.status, 0) << r.err;
     std::smatch m;
     const std::regex said(": ([0-9]+) source pictures decoded; the capture starts 30.000 s in\n");
@@ -364,11 +381,15 @@ TEST_F(Kommake, FourGreyFramesAreTheLumaRoundedToTheNearestGrey) {
     std::vector<std::string> options;
     zaf::capture::LumaLevels levels;
     zaf::capture::LumaWeights weights;
+    zaf::capture::LumaTone tone;
   };
   const Case cases[] = {
-      {{}, {0, 0}, {}},
-      {{"--black=3", "--white=5"}, {3, 5}, {}},
-      {{"--weights=0,16,0", "--black", "1"}, {1, 0}, {0, 16, 0}},  // the red alone
+      {{}, {0, 0}, {}, {}},
+      {{"--black=3", "--white=5"}, {3, 5}, {}, {}},
+      {{"--weights=0,16,0", "--black", "1"}, {1, 0}, {0, 16, 0}, {}},  // the red alone
+      // The tone before the levels (the picture fills the frame: no black around it).
+      {{"--gamma=2", "--contrast=1.5", "--brightness=-0.1", "--white=2"}, {0, 2}, {}, {2, -0.1, 1.5}},
+      {{"--gamma=0.6", "--weights=1,1,1"}, {0, 0}, {1, 1, 1}, {0.6, 0, 1}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.options;
@@ -376,7 +397,7 @@ TEST_F(Kommake, FourGreyFramesAreTheLumaRoundedToTheNearestGrey) {
     ASSERT_EQ(run("kommake", args).status, 0);
     const std::vector<Bytes> frames = grey_frames("g.kom");
     ASSERT_EQ(frames.size(), 50u);
-    const zaf::capture::PositionTable positions = zaf::capture::make_position_table(c.levels);
+    const zaf::capture::PositionTable positions = zaf::capture::make_position_table(c.levels, c.tone);
     const int weight_sum = c.weights.green + c.weights.red + c.weights.blue;
     long differing = 0, worst = 0;
     compare_with_source(source("clip.mkv"), frames, [&](const uint8_t* p, uint8_t luma) {
@@ -444,6 +465,46 @@ TEST_F(Kommake, WidePicturesFitWithBarsOrFillTheFrame) {
     } else {
       EXPECT_EQ(bar_pixels, 2 * kW) << mode;
     }
+  }
+}
+
+// The tone's neutral values are no tone at all: the capture of no options, byte for byte,
+// with the dither and with weights too.
+TEST_F(Kommake, NeutralToneGivesTheSameBytes) {
+  const std::vector<std::string> neutral = {"--gamma=1", "--brightness=0", "--contrast=1"};
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, {"--dither"}, {"--weights=3,2,1", "--black=2"}}) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {source("wide.mp4"), "plain.kom"});
+    ASSERT_EQ(run("kommake", args).status, 0);
+    args = options;
+    args.insert(args.end(), neutral.begin(), neutral.end());
+    args.insert(args.end(), {source("wide.mp4"), "neutral.kom"});
+    ASSERT_EQ(run("kommake", args).status, 0);
+    EXPECT_EQ(read_file(dir_.file("neutral.kom")), read_file(dir_.file("plain.kom"))) << options.size();
+  }
+}
+
+// A tone that lifts black lifts the picture's blacks, never the bars a fit puts around it,
+// plain or dithered.
+TEST_F(Kommake, ToneLeavesTheBarsBlack) {
+  for (const char* mode : {"--fit", "--dither"}) {
+    ASSERT_EQ(run("kommake", {mode, source("wide.mp4"), "plain.kom"}).status, 0);
+    ASSERT_EQ(run("kommake", {mode, "--brightness=0.3", "--contrast=0.8", source("wide.mp4"), "lit.kom"}).status, 0);
+    const Bytes plain = grey_frames("plain.kom")[0], lit = grey_frames("lit.kom")[0];
+    int bars = 0, lighter = 0, darker = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        if (y < 12 || y >= 80) {  // the bars of a 16:9 picture
+          bars += grey_at(lit, x, y) != 0;
+          continue;
+        }
+        lighter += grey_at(lit, x, y) > grey_at(plain, x, y);
+        darker += grey_at(lit, x, y) < grey_at(plain, x, y);
+      }
+    EXPECT_EQ(bars, 0) << mode;
+    EXPECT_GT(lighter, kW * 68 / 4) << mode;
+    EXPECT_LT(darker, lighter / 10) << mode;
   }
 }
 

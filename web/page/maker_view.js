@@ -61,7 +61,7 @@ export function setUpMaker(dropArea, openClip) {
     const start = readPosition($('make-start').value), end = readPosition($('make-end').value);
     for (const [name, value, text] of [['start', start, $('make-start').value],
                                        ['end', end, $('make-end').value]])
-      if (value === null) throw new Error(`${name}: '${text}' is not a frame number or a time such as 1.5s`);
+      if (value === null) throw new Error(`${name}: '${text}' is not a frame number or a time such as 1.5s or 0:20`);
     return { soundRate: Number($('make-rate').value), thin: $('make-thin').checked,
              filter: Number($('make-filter').value), dither: $('make-dither').checked, start, end };
   }

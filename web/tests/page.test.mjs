@@ -194,6 +194,9 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
         // Times written as zafmake takes them, with no digit before or after the point.
         ['bare.kom', ['--start=.2s', '--end=1.s'],
          { '#make-rate': '10400', '#make-filter': '-1', '#make-start': '.2s', '#make-end': '1.s' }],
+        // And as [HH:]MM:SS[.ms].
+        ['clock.kom', ['--start=0:00.2', '--end=0:00:01'],
+         { '#make-rate': '10400', '#make-filter': '-1', '#make-start': '0:00.2', '#make-end': '0:00:01' }],
       ];
       for (const [name, args, fields] of cases) {
         const stem = name.replace('.kom', '');
@@ -233,7 +236,7 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
 
       await setField('#make-start', '1.5x');
       await session.page.click('#make');
-      assert.equal(await makeStatus(), "start: '1.5x' is not a frame number or a time such as 1.5s");
+      assert.equal(await makeStatus(), "start: '1.5x' is not a frame number or a time such as 1.5s or 0:20");
       await setField('#make-start', '5000');
       await session.page.click('#make');
       await madeOrStopped();

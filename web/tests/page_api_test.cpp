@@ -150,6 +150,7 @@ TEST(PageApi, StartsAndEndsAsZafmakeReadsThem) {
     int kind;
     double value;
   } cases[] = {{"12", 1, 12}, {"1.5s", 2, 1.5}, {".5s", 2, 0.5}, {"1.s", 2, 1},
+               {"0:20", 2, 20}, {"1:02:03.5", 2, 3723.5}, {"0:60", 0, 0},
                {"1.5x", 0, 0}, {"1.5", 0, 0}, {"", 0, 0}, {"1e3s", 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

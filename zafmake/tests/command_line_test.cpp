@@ -76,6 +76,29 @@ TEST(ZafmakeCommandLine, MediaOptionsGoToKommake) {
   ASSERT_TRUE(parse({"--fill", "--fit", "movie.mp4"}, plain, error)) << error;
   EXPECT_EQ(zafmake::kommake_args(plain, "m", "c"),
             (std::vector<std::string>{"--rate", "10400", "--fit", "--clip-rate", "10400", "m", "c"}));
+  // --duration as kommake takes it: a time after --first-frame (0 without --start), or a
+  // frame count; the clock form as written; the luma's tone.
+  const struct {
+    std::vector<const char*> zafmake;
+    std::vector<std::string> kommake;
+  } pieces[] = {
+      {{"--start=0:01", "--duration=1s"}, {"--first-frame", "0:01", "--duration", "1s"}},
+      {{"--duration=0:02.5"}, {"--first-frame", "0", "--duration", "0:02.5"}},
+      {{"--start=30", "--duration=24"}, {"--first-frame", "30", "--frames", "24"}},
+      {{"--preview=1:30"}, {"--first-frame", "1:30", "--frames", "1"}},
+      {{"--gamma=1.8", "--brightness=-0.1", "--contrast=1.2"},
+       {"--gamma=1.8", "--brightness=-0.1", "--contrast=1.2"}},
+  };
+  for (const auto& piece : pieces) {
+    std::vector<const char*> args = piece.zafmake;
+    args.push_back("movie.mp4");
+    Settings p;
+    ASSERT_TRUE(parse(args, p, error)) << error;
+    std::vector<std::string> expected = {"--rate", "10400"};
+    expected.insert(expected.end(), piece.kommake.begin(), piece.kommake.end());
+    expected.insert(expected.end(), {"--clip-rate", "10400", "m", "c"});
+    EXPECT_EQ(zafmake::kommake_args(p, "m", "c"), expected) << piece.zafmake[0];
+  }
   for (const char* fps : {"0", "256"}) {
     Settings bad;
     EXPECT_FALSE(parse({"--fps", fps, "movie.mp4"}, bad, error));
@@ -105,8 +128,29 @@ TEST(ZafmakeCommandLine, Mistakes) {
       {{"--volume=128", "a"}, "--volume: '128' is not a number from 0.004 to below 128"},
       {{"--volume=0x2", "a"}, "--volume: '0x2' is not a number from 0.004 to below 128"},
       {{"--volume=1e1", "a"}, "--volume: '1e1' is not a number from 0.004 to below 128"},
-      {{"--start=-1", "a"}, "--start: '-1' is not a frame number or a time like 1.5s"},
-      {{"--start=1.5", "a"}, "--start: '1.5' is not a frame number or a time like 1.5s"},
+      {{"--start=-1", "a"}, "--start: '-1' is not a frame number or a time (1.5s, or [HH:]MM:SS[.ms])"},
+      {{"--start=1.5", "a"}, "--start: '1.5' is not a frame number or a time (1.5s, or [HH:]MM:SS[.ms])"},
+      {{"--end=0:61", "a"}, "--end: '0:61' is not a frame number or a time (1.5s, or [HH:]MM:SS[.ms])"},
+      {{"--start=0:02", "--end=0:01.5", "a"}, "--end comes before --start"},
+      {{"--duration=0", "a"}, "--duration: the duration must be more than 0"},
+      {{"--duration=0:00", "a"}, "--duration: the duration must be more than 0"},
+      {{"--end=2s", "--duration=1s", "a"}, "--duration and --end both say where the clip ends; give one"},
+      {{"--gamma=11", "a"}, "--gamma: '11' is not a number from 0.1 to 10"},
+      {{"--brightness=+2", "a"}, "--brightness: '+2' is not a number from -1 to 1"},
+      {{"--contrast=x", "a"}, "--contrast: 'x' is not a number from 0 to 10"},
+      {{"--colour", "--contrast=2", "a"},
+       "--gamma, --brightness and --contrast shape the luma of the four greys, which --colour "
+       "does without"},
+      {{"--preview=1.5", "a"}, "--preview: '1.5' is not a frame number or a time (1.5s, or [HH:]MM:SS[.ms])"},
+      {{"--preview=1s", "--start=2", "a"},
+       "--preview draws one frame and makes no clip: it does not go with --start, --end, "
+       "--duration, --keep or --stage"},
+      {{"--preview=1s", "--stage=kom", "a"},
+       "--preview draws one frame and makes no clip: it does not go with --start, --end, "
+       "--duration, --keep or --stage"},
+      {{"--scale=2", "a"}, "--scale and --aspect draw the preview: they go with --preview"},
+      {{"--preview=0", "--scale=9", "a"}, "--scale: '9' is not a number from 1 to 8"},
+      {{"--preview=0", "--aspect=tall", "a"}, "--aspect: 'tall' is not screen or square"},
       {{"--start=10", "--end=9", "a"}, "--end comes before --start"},
       {{"--start=2s", "--end=1.99s", "a"}, "--end comes before --start"},
       {{"--thin", "--rate=15600", "a"},
@@ -156,7 +200,9 @@ TEST(ZafmakeCommandLine, EdgesTaken) {
 TEST(ZafmakeCommandLine, HelpListsEveryOption) {
   const std::string help = zafmake::help_text();
   for (const char* name : {"--rate", "--thin", "--filter", "--level", "--weights", "--black",
-                           "--white", "--colour", "--dither", "--volume", "--no-drift", "--start", "--end", "--output",
+                           "--white", "--gamma", "--brightness", "--contrast", "--colour", "--dither",
+                           "--volume", "--no-drift", "--start", "--end", "--duration", "--preview",
+                           "--scale", "--aspect", "--output",
                            "--keep", "--stage", "--jobs", "--quiet", "--json", "--force",
                            "--recursive", "--print-jobs", "--help", "--version"})
     EXPECT_NE(help.find(name), std::string::npos) << name;

@@ -609,10 +609,18 @@ TEST(ZafmakeMediaMessages, AStillPictureAsksForEnd) {
     const RunResult r = run_program("zafmake", args, dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "zafmake: still.png: kommake: still.png: does not say how long it lasts; "
-                     "give --end (such as --end 1s)\n");
+                     "give --duration or --end (such as --duration 1s)\n");
   }
   EXPECT_EQ(run_program("zafmake", {"-q", "--end", "1s", "still.png"}, dir.path()).status, 0);
   EXPECT_FALSE(read_file(dir.file("still.zaf")).empty());
+  // --duration is the clip's length: the clip of --end at that time, or that many frames.
+  for (const char* length : {"1s", "0:01", "25"}) {
+    SCOPED_TRACE(length);
+    EXPECT_EQ(run_program("zafmake", {"-q", "--duration", length, "-o", "long.zaf", "-y", "still.png"},
+                          dir.path()).status,
+              0);
+    EXPECT_EQ(read_file(dir.file("long.zaf")), read_file(dir.file("still.zaf")));
+  }
 }
 
 }  // namespace

@@ -199,6 +199,32 @@ TEST(ZafmakeTrim, ClipOfExactlyTheChosenFramesAndTheirSound) {
   EXPECT_EQ(read_file(dir.file("k/kept.zaf")), cut);
 }
 
+// One way to write a time, and --duration for the end: on a capture at 15 frames a second,
+// every form of one second from 1 s picks frames 15 to 29.
+TEST(ZafmakeTrim, ClockTimesAndADuration) {
+  TempDir dir;
+  make_capture(dir.path(), "take.kom", 40, 4, 520);
+  ASSERT_EQ(run_program("zafmake", {"-q", "--start=15", "--end=29", "-o", "n.zaf", "take.kom"}, dir.path()).status, 0);
+  const std::vector<std::string> forms[] = {
+      {"--start=0:01", "--end=0:02"},     {"--start=0:01", "--duration=1s"},
+      {"--start=15", "--duration=15"},    {"--start=1s", "--duration=00:00:01"},
+      {"--start=0:00:01.0", "--duration=15"},
+  };
+  for (const std::vector<std::string>& form : forms) {
+    SCOPED_TRACE(form[0] + " " + form[1]);
+    const RunResult r = run_program("zafmake", {"-q", "-y", form[0], form[1], "-o", "t.zaf", "take.kom"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("t.zaf")), read_file(dir.file("n.zaf")));
+  }
+  // A duration alone starts at the first frame; one past the end stops at the last.
+  ASSERT_EQ(run_program("zafmake", {"-q", "--duration=5", "--stage=kom", "-o", "five.kom", "take.kom"}, dir.path()).status, 0);
+  EXPECT_EQ(read_file(dir.file("five.kom")), trimmed_by_hand(read_file(dir.file("take.kom")), 0, 4));
+  ASSERT_EQ(run_program("zafmake", {"-q", "--start=30", "--duration=1:00", "--stage=kom", "-o", "rest.kom", "take.kom"},
+                        dir.path()).status,
+            0);
+  EXPECT_EQ(read_file(dir.file("rest.kom")), trimmed_by_hand(read_file(dir.file("take.kom")), 30, 39));
+}
+
 // A capture laid out in code, with a header that the chain cannot make a clip of.
 Bytes header_capture(uint16_t block, uint8_t rate_code) {
   zaftest::KomCapture c;
@@ -536,6 +562,8 @@ TEST(ZafmakeInputs, MediaPictureOptions) {
       {{"--dither"}, {"--dither"}, {}},
       {{"--colour"}, {"--colour"}, {"-k0", "-w0"}},
       {{"--colour", "--black=4", "--white=4"}, {"--colour"}, {"-k4", "-w4"}},  // the earlier picture
+      {{"--gamma=1.8", "--brightness=0.05", "--contrast=1.3", "--dither"},
+       {"--gamma=1.8", "--brightness=0.05", "--contrast=1.3", "--dither"}, {}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.zafmake;
@@ -549,6 +577,13 @@ TEST(ZafmakeInputs, MediaPictureOptions) {
               run_by_hand(dir.file("movie.kom"), {c.kom2zaf, {}, "adpdec", {}, "zafpls"}))
         << c.zafmake[0];
   }
+  // The tone's neutral values give the clip of no tone options, byte for byte.
+  ASSERT_EQ(run_program("zafmake", {"-q", "-y", "-o", "plain.zaf", "movie.mp4"}, dir.path()).status, 0);
+  ASSERT_EQ(run_program("zafmake", {"-q", "-y", "--gamma=1", "--brightness=0", "--contrast=1", "-o",
+                                    "neutral.zaf", "movie.mp4"},
+                        dir.path()).status,
+            0);
+  EXPECT_EQ(read_file(dir.file("neutral.zaf")), read_file(dir.file("plain.zaf")));
   // Levels that leave no range between them for the luma, refused before kommake runs.
   const RunResult bad = run_program("zafmake", {"-q", "-y", "--black=9", "--white=6", "movie.mp4"}, dir.path());
   EXPECT_EQ(bad.status, 1);
@@ -745,6 +780,110 @@ TEST(ZafmakeMedia, TheDecodingShowsItsFramesOnATerminal) {
   EXPECT_NE(r.err.find("\033[2Kmovie.mp4  2/7 kom2zaf  frame 0 / 200  14%\n"), std::string::npos)
       << r.err;
   EXPECT_NE(r.out.find("movie.mp4 -> movie.zaf: 200 frames"), std::string::npos) << r.out;
+}
+
+// A time on a video in any form, and --duration: the piece kommake cuts holds those frames
+// of the whole clip; one second from 0:01 is --start 1s --end 2s.
+TEST(ZafmakeMedia, ClockTimesAndADurationOnAVideo) {
+  if (!media_tools_built()) GTEST_SKIP() << "kommake (or the test movie maker) is not built";
+  TempDir dir;
+  make_movie(dir.path(), "wide.mp4", "--seconds=4 --fps=10 --size=320x180");
+  const RunResult by_end =
+      run_program("zafmake", {"-q", "--fps=10", "--start=1s", "--end=2s", "-o", "end.zaf", "wide.mp4"}, dir.path());
+  ASSERT_EQ(by_end.status, 0) << by_end.err;
+  const RunResult r = run_program("zafmake", {"--fps=10", "--start", "0:01", "--duration", "1s", "-o",
+                                              "duration.zaf", "wide.mp4"},
+                                  dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("wide.mp4 -> duration.zaf: 10 frames, 10 fps, 10400 Hz sound, 1.00 s", 0), 0u) << r.out;
+  EXPECT_NE(r.err.find("kommake --rate 10400 --fps 10 --first-frame 0:01 --duration 1s"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(read_file(dir.file("duration.zaf")), read_file(dir.file("end.zaf")));
+  for (const auto& [start, duration] : {std::pair{"10", "10"}, std::pair{"0:00:01", "0:01"}}) {
+    SCOPED_TRACE(start);
+    ASSERT_EQ(run_program("zafmake", {"-q", "-y", "--fps=10", "--start", start, "--duration", duration, "-o",
+                                      "duration.zaf", "wide.mp4"},
+                          dir.path()).status,
+              0);
+    EXPECT_EQ(read_file(dir.file("duration.zaf")), read_file(dir.file("end.zaf")));
+  }
+  // The frames are those of the whole clip.
+  ASSERT_EQ(run_program("zafmake", {"-q", "--fps=10", "--stage=zaf3", "-o", "whole.zaf3", "wide.mp4"}, dir.path()).status, 0);
+  ASSERT_EQ(run_program("zafmake", {"-q", "--fps=10", "--stage=zaf3", "--duration=0:00.5", "-o", "first.zaf3", "wide.mp4"},
+                        dir.path()).status,
+            0);
+  const Bytes whole = read_file(dir.file("whole.zaf3")), first = read_file(dir.file("first.zaf3"));
+  const size_t header = zaf::kZafHeaderBytes, frame = zaf::kGreyFrameBytes;
+  ASSERT_EQ(first.size(), header + 5 * frame);
+  EXPECT_TRUE(std::equal(first.begin() + long(header), first.end(), whole.begin() + long(header)));
+}
+
+// A PNG's width and height, from its header.
+std::pair<unsigned, unsigned> png_size(const Bytes& png) {
+  const auto be32 = [&](size_t at) {
+    return unsigned(png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3]);
+  };
+  return png.size() < 24 ? std::pair{0u, 0u} : std::pair{be32(16), be32(20)};
+}
+
+// --preview: the frame a clip from --start T begins with, with the picture options given,
+// drawn by zafplay as it draws that clip's frame; beside the input as NAME-T.png, at -o's
+// name for one input, in -o's folder for several; no clip made.
+TEST(ZafmakeMedia, PreviewIsTheClipsFrameAsZafplayDrawsIt) {
+  if (!media_tools_built()) GTEST_SKIP() << "kommake (or the test movie maker) is not built";
+  TempDir dir;
+  make_movie(dir.path(), "wide.mp4", "--seconds=4 --fps=10 --size=320x180");
+  make_capture(dir.path(), "take.kom", 40, 4, 520);
+  // The reference: the clip's frame at its own stage, drawn by zafplay.
+  const auto drawn = [&](const std::vector<std::string>& options, const std::string& input,
+                         const std::vector<std::string>& drawing) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"-q", "-y", "--stage=zaf3", "-o", "ref.zaf3", input});
+    EXPECT_EQ(run_program("zafmake", args, dir.path()).status, 0);
+    fs::remove_all(dir.file("ref"));
+    args = drawing;
+    args.insert(args.end(), {"--frames-dir", "ref", "ref.zaf3"});
+    EXPECT_EQ(run_program("zafplay", args, dir.path()).status, 0);
+    return read_file(dir.file("ref/frame-0000.png"));
+  };
+  const RunResult r = run_program("zafmake", {"--fps=10", "--preview", "0:02", "wide.mp4"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("wide.mp4 -> wide-0:02.png: the frame due at 0:02, ", 0), 0u) << r.out;
+  EXPECT_NE(r.err.find("kommake --rate 10400 --fps 10 --first-frame 0:02 --frames 1"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(dir.file("wide.zaf")));
+  const Bytes preview = read_file(dir.file("wide-0:02.png"));
+  EXPECT_EQ(png_size(preview), (std::pair{480u, 368u}));  // 5:4 wide pixels at 4 x
+  EXPECT_EQ(preview, drawn({"--fps=10", "--start=2s", "--duration=1"}, "wide.mp4", {"--scale=4", "--aspect=screen"}));
+
+  // The picture options shape it; the drawing's scale and pixel shape are zafplay's.
+  const std::vector<std::string> picture = {"--fps=10", "--fill", "--dither", "--gamma=1.6", "--black=2"};
+  std::vector<std::string> args = picture;
+  args.insert(args.end(), {"-q", "--preview=25", "--scale=2", "--aspect=square", "-o", "shaped.png", "wide.mp4"});
+  ASSERT_EQ(run_program("zafmake", args, dir.path()).status, 0);
+  std::vector<std::string> clip = picture;
+  clip.insert(clip.end(), {"--start=25", "--duration=1"});
+  const Bytes shaped = read_file(dir.file("shaped.png"));
+  EXPECT_EQ(png_size(shaped), (std::pair{192u, 184u}));
+  EXPECT_EQ(shaped, drawn(clip, "wide.mp4", {"--scale=2", "--aspect=square"}));
+  EXPECT_NE(shaped, preview);
+
+  // A capture's frame is the one shown at the time; several inputs go into -o's folder; JSON
+  // names the preview.
+  const RunResult both = run_program("zafmake", {"--json", "--preview=1.5s", "-o", "shots/", "take.kom", "wide.mp4"},
+                                     dir.path());
+  ASSERT_EQ(both.status, 0) << both.err;
+  EXPECT_NE(both.out.find("{\"input\": \"take.kom\", \"output\": \"shots/take-1.5s.png\", \"ok\": true, "
+                          "\"preview\": \"1.5s\", \"bytes\": "),
+            std::string::npos) << both.out;
+  EXPECT_EQ(read_file(dir.file("shots/take-1.5s.png")),
+            drawn({"--start=1.5s", "--duration=1"}, "take.kom", {"--scale=4", "--aspect=screen"}));
+  EXPECT_TRUE(fs::exists(dir.file("shots/wide-1.5s.png")));
+
+  // Past the end: the preview names itself.
+  const RunResult past = run_program("zafmake", {"-q", "--preview=40", "take.kom"}, dir.path());
+  EXPECT_EQ(past.status, 1);
+  EXPECT_EQ(past.err, "zafmake: take.kom: --preview is past the last frame (39)\n");
+  EXPECT_FALSE(fs::exists(dir.file("take-40.png")));
 }
 
 }  // namespace
