@@ -40,7 +40,9 @@ struct MakeSettings {
   // The sound's loudness; with for_clip the sound made for that clip's four bits and the
   // frame timing made exact for it (route from sample_rate to clip_rate).
   zaf::capture::MediaSoundSettings sound;
-  bool accept_damaged = false;  // take a file that ends early, as far as it goes
+  // Take a file that ends early, as far as it goes, or one more than half of whose
+  // picture packets are damaged.
+  bool accept_damaged = false;
   // Threads and skipped pictures change how long a capture takes, never its bytes.
   media::DecodeSpeed speed;
 };
@@ -60,6 +62,7 @@ struct MakeReport {
   int pictures_decoded = 0;   // source pictures decoded, from the point seeked to on
   double start = 0;           // where in the source the capture starts, in seconds
   std::string damage;         // what a damaged source taken on purpose lacks; empty if whole
+  media::DecodeFaults faults; // what the decoders got over (media::faults_text)
 };
 
 using Progress = zaf::capture::Progress;

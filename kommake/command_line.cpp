@@ -59,7 +59,8 @@ constexpr zaf::cli::Option kOptions[] = {
                                        "that starts before it)"},
     {verbose, 'v', "verbose", "", "tell how many source pictures were decoded"},
     {accept_damaged, 0, "accept-damaged", "", "take a file that ends early (cut short, its end\n"
-                                              "unreadable) as far as it goes, with a warning"},
+                                              "unreadable) as far as it goes, or one with most\n"
+                                              "picture packets damaged, with a warning"},
     {help, 'h', "help", "", "show this help and exit"},
     {version, 0, "version", "", "show the version and exit"},
 };
@@ -79,7 +80,10 @@ constexpr const char* kNotes =
     "--last-frame count frames at the capture's rate from the source's start; they seek\n"
     "in the source and decode only that piece, and do not go with --start or --duration.\n"
     "A file that holds less than its container states (frames, duration, index, a GIF's\n"
-    "trailer, an Ogg file's last page) is refused unless --accept-damaged is given.\n";
+    "trailer, an Ogg file's last page) is refused unless --accept-damaged is given.\n"
+    "Damage the decoder gets over (a picture it conceals, a sound frame it drops, which\n"
+    "is then silence) is taken, and counted in a warning; more than half of the picture\n"
+    "packets damaged is refused unless --accept-damaged is given.\n";
 
 // "G,R,B": three weights 0-255, not all 0.
 bool read_weights(const zaf::cli::Argument& a, zaf::capture::LumaWeights& w, std::string& error) {

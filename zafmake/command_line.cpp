@@ -44,7 +44,8 @@ constexpr zaf::cli::Option kOptions[] = {
     {fit, 0, "fit", "", "a media file's whole picture, with black bars (the default)"},
     {fill, 0, "fill", "", "a media file's picture filling the frame, cropped"},
     {accept_damaged, 0, "accept-damaged", "", "a media file that ends early taken as far as it\n"
-                                              "goes, with a warning (kommake's)"},
+                                              "goes, or one with most picture packets damaged,\n"
+                                              "with a warning (kommake's)"},
     {output, 'o', "output", "PATH",
      "output file (one input) or folder (default: beside each input)"},
     {keep, 0, "keep", "", "keep the intermediate files beside the output"},
@@ -52,7 +53,7 @@ constexpr zaf::cli::Option kOptions[] = {
     {jobs, 'j', "jobs", "N", "inputs converted at once (default: one per processor)"},
     {max_input, 0, "max-input-size", "SIZE",
      "most a pipe or standard input may bring, with K, M, G or T (4G)"},
-    {quiet, 'q', "quiet", "", "no progress and no summary, only errors"},
+    {quiet, 'q', "quiet", "", "no progress and no summary, only errors and warnings"},
     {json, 0, "json", "", "print the summary as JSON on standard output"},
     {force, 'y', "force", "", "replace outputs that exist (-y too)"},
     {recursive, 'r', "recursive", "", "take inputs from folders inside folders too"},

@@ -34,6 +34,7 @@ struct Outcome {
   long long bytes = 0;   // of the output
   double seconds = 0;    // the time it took
   std::vector<std::string> kept;  // intermediate files kept beside the output
+  std::vector<std::string> warnings;  // kommake's on the input (damage it took), without its name
   bool made_before = false;       // every output there already, whole, from an earlier run
 };
 

@@ -26,6 +26,8 @@ class Progress {
   void step_done(int job, const std::string& command, double seconds);
   // The input failed: "zafmake: <input>: <text>" goes out at once.
   void failed(int job, const std::string& text);
+  // A warning on input job: "zafmake: warning: <input>: <text>" goes out at once, in every mode.
+  void warned(int job, const std::string& text);
   void finished(int job);
   // Takes the live lines away, leaving the terminal as it was before them.
   void close();

@@ -33,6 +33,14 @@ std::string rate_text(double rate) {
   return text;
 }
 
+// ["a", "b"]
+void print_texts(std::FILE* out, const std::vector<std::string>& texts) {
+  std::fputs("[", out);
+  for (size_t k = 0; k < texts.size(); ++k)
+    std::fprintf(out, "%s%s", k == 0 ? "" : ", ", json_string(texts[k]).c_str());
+  std::fputs("]", out);
+}
+
 }  // namespace
 
 void print_summary(std::FILE* out, const std::vector<Job>& jobs,
@@ -83,12 +91,13 @@ void print_json(std::FILE* out, const std::vector<Job>& jobs,
       std::fprintf(out,
                    ", \"frames\": %d, \"frame_rate\": %d, \"sound_rate\": %d, \"capture_rate\": "
                    "%d, \"duration\": %.3f, \"bytes\": %lld, \"seconds\": %.3f, "
-                   "\"played_frame_rate\": %.4f, \"kept\": [",
+                   "\"played_frame_rate\": %.4f, \"kept\": ",
                    o.frames, o.frame_rate, o.sound_rate, o.capture_rate, duration_of(o), o.bytes,
                    o.seconds, played_frame_rate(o));
-      for (size_t k = 0; k < o.kept.size(); ++k)
-        std::fprintf(out, "%s%s", k == 0 ? "" : ", ", json_string(o.kept[k]).c_str());
-      std::fputs("]}", out);
+      print_texts(out, o.kept);
+      std::fputs(", \"warnings\": ", out);
+      print_texts(out, o.warnings);
+      std::fputs("}", out);
     } else {
       std::fprintf(out, ", \"program\": %s, \"message\": %s}",
                    json_string(o.program.empty() ? "zafmake" : o.program).c_str(),
