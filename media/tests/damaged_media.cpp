@@ -115,10 +115,14 @@ class BitCursor {
 
 constexpr int kIdrUnit = 5, kSliceUnit = 1;
 constexpr uint32_t kTooLargeSliceType = 15;  // slice types go up to 9
+constexpr uint32_t kPSliceType = 5;
+
+enum class SliceFault { intra, refused, too_large };
 
 // Breaks the slice header of the NAL unit at [at, end): an I slice of an IDR unit gets a
-// non-intra type of the same length (7 -> 8, 2 -> 1), any other slice a type too large.
-bool break_slice(Bytes& file, size_t at, size_t end, bool as_intra_fault) {
+// non-intra type of the same length (7 -> 8, 2 -> 1), or a shorter P type, which shifts the
+// header after it; any other slice a type too large.
+bool break_slice(Bytes& file, size_t at, size_t end, SliceFault fault) {
   const int type = file[at] & 0x1F;
   if (type != kIdrUnit && type != kSliceUnit) return false;
   BitCursor cursor(file, at + 1, end);
@@ -126,8 +130,9 @@ bool break_slice(Bytes& file, size_t at, size_t end, bool as_intra_fault) {
   if (!cursor.read_ue(first_macroblock)) return false;
   BitCursor writer = cursor;
   if (!cursor.read_ue(slice_type)) return false;
-  if (as_intra_fault && type == kIdrUnit && (slice_type == 7 || slice_type == 2))
-    return writer.write_ue(slice_type == 7 ? 8 : 1);
+  const bool intra = type == kIdrUnit && (slice_type == 7 || slice_type == 2);
+  if (fault == SliceFault::intra && intra) return writer.write_ue(slice_type == 7 ? 8 : 1);
+  if (fault == SliceFault::refused && intra) return writer.write_ue(kPSliceType);
   // The header is read no further than its type: what the longer code overwrites is not read.
   return writer.write_ue(kTooLargeSliceType);
 }
@@ -167,18 +172,21 @@ bool break_pictures(Bytes& file, const std::vector<PacketPlace>& places, Damage 
     keys += places[i].key ? 1 : 0;
     std::vector<std::pair<size_t, size_t>> slices = slices_in(file, places[i]);
     const bool unreferenced = !slices.empty() && (file[slices[0].first] & 0x60) == 0;
-    const bool chosen = damage == Damage::slice         ? places[i].key && keys == 2
+    const bool chosen = damage == Damage::slice || damage == Damage::refused ? places[i].key && keys == 2
                         : damage == Damage::picture     ? keys == 2 && unreferenced && broken.packets.empty()
                         : damage == Damage::most_slices ? i % 5 != 0
                                                         : true;
     if (!chosen) continue;
-    if ((damage == Damage::slice || damage == Damage::most_slices) && !slices.empty()) slices.resize(1);
+    if (damage != Damage::picture && damage != Damage::every_slice && !slices.empty()) slices.resize(1);
+    const SliceFault fault = damage == Damage::slice     ? SliceFault::intra
+                             : damage == Damage::refused ? SliceFault::refused
+                                                         : SliceFault::too_large;
     if (slices.empty()) {
       error = "picture packet " + std::to_string(i) + " holds no slice";
       return false;
     }
     for (const auto& [start, end] : slices)
-      if (!break_slice(file, start, end, damage == Damage::slice)) {
+      if (!break_slice(file, start, end, fault)) {
         error = "picture packet " + std::to_string(i) + ": a slice header that cannot be broken";
         return false;
       }

@@ -17,6 +17,8 @@ enum class Damage {
   none,         // the file the others break, whole
   slice,        // the first slice of the second key picture names a non-intra slice in its IDR unit
   picture,      // every slice of the first picture after it that nothing is predicted from: it gives none
+  refused,      // the first slice of the second key picture names a P slice, and the decoder refuses
+                // the whole picture (it complains, and returns an error, with a later one when threaded)
   most_slices,  // so does the first slice of four pictures in five
   every_slice,  // so does every slice of every picture: nothing decodes
   sound_frame,  // the sound frame in the middle names a frame size other than its own

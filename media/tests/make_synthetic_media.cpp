@@ -1,7 +1,7 @@
 // make_synthetic_media: writes a short synthetic media file for tests (see synthetic_media.h).
 //   make_synthetic_media [--seconds=S] [--fps=N] [--size=WxH] [--rate=HZ] [--tone=HZ]
 //                        [--no-sound] [--no-video] [--damage=KIND] FILE
-// KIND (damaged_media.h): slice, picture, most-slices or every-slice for an .mp4, sound-frame for an
+// KIND (damaged_media.h): slice, picture, refused, most-slices or every-slice for an .mp4, sound-frame for an
 // .avi, or none for either undamaged; made through the ffmpeg program.
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +32,7 @@ constexpr DamageName kDamages[] = {
     {"none", synthetic::Damage::none},
     {"slice", synthetic::Damage::slice},
     {"picture", synthetic::Damage::picture},
+    {"refused", synthetic::Damage::refused},
     {"most-slices", synthetic::Damage::most_slices},
     {"every-slice", synthetic::Damage::every_slice},
     {"sound-frame", synthetic::Damage::sound_frame},

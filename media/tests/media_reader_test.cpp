@@ -98,6 +98,7 @@ class DamagedMedia : public testing::Test {
       {synthetic::Damage::none, "whole.mp4", {}},
       {synthetic::Damage::slice, "slice.mp4", {}},
       {synthetic::Damage::picture, "picture.mp4", {}},
+      {synthetic::Damage::refused, "refused.mp4", {}},
       {synthetic::Damage::most_slices, "most.mp4", {}},
       {synthetic::Damage::every_slice, "every.mp4", {}},
       {synthetic::Damage::none, "whole.avi", {}},
@@ -108,29 +109,38 @@ class DamagedMedia : public testing::Test {
 using Speed = media::DecodeSpeed;
 constexpr Speed kThreaded{}, kPlain{.threads = false, .skip_unshown = false};
 
-// A picture packet the decoder refuses a slice of is counted once, whether its own threads
-// decode it or the reader's: the picture comes out concealed, every one is given; one of
-// which no slice decodes gives none.
+// A picture packet the decoder complains of is counted once, whether its own threads decode
+// it or the reader's: a picture with a slice concealed is given; one of which no slice
+// decodes gives none. A key picture the decoder refuses whole (it complains, and returns an
+// error, with a later packet when threaded) gives none, and the two pictures predicted from
+// it and the one before it are complained of too: three packets, the refusal not counted again.
 TEST_F(DamagedMedia, DamagedPicturesAreCountedAndGiven) {
-  for (const char* name : {"whole.mp4", "slice.mp4", "picture.mp4", "most.mp4"})
+  struct Case {
+    const char* name;
+    int pictures;              // given
+    int64_t damaged;
+  };
+  for (const Case& c : {Case{"whole.mp4", 100, 0}, Case{"slice.mp4", 100, 1}, Case{"picture.mp4", 99, 1},
+                        Case{"refused.mp4", 94, 3}, Case{"most.mp4", 100, 80}})
     for (const Speed speed : {kThreaded, kPlain}) {
-      SCOPED_TRACE(std::string(name) + (speed.threads ? " threaded" : " plain"));
-      const synthetic::Broken& broke = broken(name);
+      SCOPED_TRACE(std::string(c.name) + (speed.threads ? " threaded" : " plain"));
       media::MediaReader reader;
       std::string error;
-      ASSERT_TRUE(reader.open(path(name), error, speed)) << error;
+      ASSERT_TRUE(reader.open(path(c.name), error, speed)) << error;
       int pictures = 0;
       ASSERT_TRUE(reader.decode(0, 15600, [&](const AVFrame&, double) { return ++pictures > 0; },
                                 [](std::span<const int16_t>, double) { return true; }, error))
           << error;
-      EXPECT_EQ(pictures, std::string(name) == "picture.mp4" ? 99 : 100);
+      EXPECT_EQ(pictures, c.pictures);
       const media::DecodeFaults& faults = reader.faults();
       EXPECT_EQ(faults.picture_packets, 100);
-      EXPECT_EQ(faults.pictures_damaged, int64_t(broke.packets.size()));
-      EXPECT_EQ(faults.first_picture_fault.empty(), broke.packets.empty()) << faults.first_picture_fault;
+      EXPECT_EQ(faults.pictures_damaged, c.damaged);
+      EXPECT_EQ(faults.first_picture_fault.empty(), c.damaged == 0) << faults.first_picture_fault;
       EXPECT_EQ(faults.sound_dropped, 0);
       EXPECT_EQ(reader.damage(), "");
     }
+  EXPECT_EQ(broken("slice.mp4").packets.size(), 1u);
+  EXPECT_EQ(broken("most.mp4").packets.size(), 80u);
 }
 
 // A file of which no picture decodes fails with the decoder's first words, or is taken
