@@ -50,6 +50,7 @@ class CaptureMaker {
   bool show_held(int frames);
   bool check(capture::Status status);
   bool take_damage(const std::string& damage, std::string& error);
+  bool take_faults(std::string& error);
   PipelineSettings picture_settings(const capture::PictureShape& shape) const;
   // The turn applied and the crop, checked against the source's stated size.
   bool shape_pictures(const media::MediaInfo& info, capture::PictureShape& shape, std::string& error);
@@ -132,6 +133,7 @@ bool CaptureMaker::run(const SourceOpener& open, bool opens_again, std::string& 
     error = "no picture could be decoded from " + media::seconds_text(start_) + " s on";
     return false;
   }
+  if (!take_faults(error)) return false;
   // The source ended early: its last picture stays, the sound goes on as silence.
   if (!show_held(picker_->frames_left()) || !pictures_->finish() || !check(builder_->finish())) {
     if (error_.empty()) error_ = pictures_->error();
@@ -150,6 +152,21 @@ bool CaptureMaker::take_damage(const std::string& damage, std::string& error) {
   }
   report_.damage = damage;
   return true;
+}
+
+// Damage the decoders got over is taken with a warning, unless it is most of the pictures.
+bool CaptureMaker::take_faults(std::string& error) {
+  media::DecodeFaults& faults = report_.faults;
+  faults = reader_.faults();
+  if (sound_ahead_) {
+    faults.sound_frames = sound_ahead_->faults().sound_frames;
+    faults.sound_dropped = sound_ahead_->faults().sound_dropped;
+  }
+  if (2 * faults.pictures_damaged <= faults.picture_packets || settings_.accept_damaged) return true;
+  error = std::to_string(faults.pictures_damaged) + " of " + std::to_string(faults.picture_packets) +
+          " picture packets damaged (the first: " + faults.first_picture_fault +
+          "); nothing written (--accept-damaged takes what is there)";
+  return false;
 }
 
 bool CaptureMaker::check(capture::Status status) {

@@ -46,7 +46,9 @@ struct MakeSettings {
   // The sound's loudness; with for_clip the sound made for that clip's four bits and the
   // frame timing made exact for it (route from sample_rate to clip_rate).
   zaf::capture::MediaSoundSettings sound;
-  bool accept_damaged = false;  // take a file that ends early, as far as it goes
+  // Take a file that ends early, as far as it goes, or one more than half of whose
+  // picture packets are damaged.
+  bool accept_damaged = false;
   // Threads and skipped pictures change how long a capture takes, never its bytes.
   media::DecodeSpeed speed;
 };
@@ -69,6 +71,7 @@ struct MakeReport {
   std::string damage;         // what a damaged source taken on purpose lacks; empty if whole
   zaf::capture::TurnChoice turn_asked;  // the turn the source's file asks for
   zaf::capture::Turn turn;              // the turn applied
+  media::DecodeFaults faults; // what the decoders got over (media::faults_text)
 };
 
 using Progress = zaf::capture::Progress;

@@ -78,7 +78,8 @@ constexpr zaf::cli::Option kOptions[] = {
                                 "each ended by a carriage return (for a program that\n"
                                 "runs kommake and shows its progress)"},
     {accept_damaged, 0, "accept-damaged", "", "take a file that ends early (cut short, its end\n"
-                                              "unreadable) as far as it goes, with a warning"},
+                                              "unreadable) as far as it goes, or one with most\n"
+                                              "picture packets damaged, with a warning"},
     {help, 'h', "help", "", "show this help and exit"},
     {version, 0, "version", "", "show the version and exit"},
 };
@@ -102,7 +103,10 @@ constexpr const char* kNotes =
     "source's start; they and --frames seek in the source and decode only that piece,\n"
     "and do not go with --start.\n"
     "A file that holds less than its container states (frames, duration, index, a GIF's\n"
-    "trailer, an Ogg file's last page) is refused unless --accept-damaged is given.\n";
+    "trailer, an Ogg file's last page) is refused unless --accept-damaged is given.\n"
+    "Damage the decoder gets over (a picture it conceals, a sound frame it drops, which\n"
+    "is then silence) is taken, and counted in a warning; more than half of the picture\n"
+    "packets damaged is refused unless --accept-damaged is given.\n";
 
 // "G,R,B": three weights 0-255, not all 0.
 bool read_weights(const zaf::cli::Argument& a, zaf::capture::LumaWeights& w, std::string& error) {

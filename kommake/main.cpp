@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
 
   if (!report.damage.empty())
     zaf::cli::warning(kTool, options.media + ": " + report.damage + "; taken as far as it goes");
+  const std::string faults = media::faults_text(report.faults);
+  if (!faults.empty()) zaf::cli::warning(kTool, options.media + ": " + faults);
   const zaf::capture::CapturePlan& p = report.plan;
   if (p.cut_to_max) zaf::cli::warning(kTool, options.media + ": " + zaf::capture::cut_note(p));
   zaf::capture::RateMiss miss;

@@ -49,6 +49,7 @@ void SoundAhead::run() {
       error_);
   if (!decoded || stop_) return;
   damage_ = reader.damage();
+  faults_ = reader.faults();
   area_ = sound.encode();
   ok_ = true;
 }

@@ -34,6 +34,8 @@ class SoundAhead {
   // Waits for the sound: its area, and what the source lacks if the reader found it damaged
   // (empty if whole). False with a reason in error when it could not be read.
   bool finish(std::vector<uint8_t>& area, std::string& damage, std::string& error);
+  // After finish: the sound frames read and those dropped.
+  const media::DecodeFaults& faults() const { return faults_; }
 
  private:
   void run();
@@ -46,6 +48,7 @@ class SoundAhead {
   // Set by the thread, read after it has ended.
   std::vector<uint8_t> area_;
   std::string damage_, error_;
+  media::DecodeFaults faults_;
   bool ok_ = false;
   std::thread thread_;  // last: started once everything it uses is there
 };

@@ -2,6 +2,8 @@
 // with the library's own function, so every path out of a function frees what it made.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -65,9 +67,17 @@ std::string av_error_text(int code);
 // failure once in their own words, so only fatal library messages are let through.
 void quiet_library_logs();
 
+// A decoder's packets are told apart in what the libraries log by a tag (1 or more) set on
+// its context before each packet is sent; its threads keep the tag of the packet each one
+// decodes. What a tagged decoder logs is not a fault of reading but damage of that packet.
+void tag_packet(AVCodecContext& codec, uint64_t tag);
+
 // Some faults the libraries get over without returning an error (a file that ends inside
 // a cluster, a picture that does not decode whole), and only log them. While a watch
-// lives, the first such error message is kept (without its newline).
+// lives, the first such error message is kept (without its newline), and the tags of the
+// packets a tagged decoder complained of, each with its first complaint. What the other
+// codec contexts log (the parsers a demuxer runs) is neither: their decoder's own word on
+// the same packet counts.
 class LibraryErrorWatch {
  public:
   // What a watch hears: the messages of every thread (the decoders' own threads included)
@@ -82,8 +92,13 @@ class LibraryErrorWatch {
   ~LibraryErrorWatch();
   LibraryErrorWatch(const LibraryErrorWatch&) = delete;
   LibraryErrorWatch& operator=(const LibraryErrorWatch&) = delete;
+  // A fault of reading, and the first one's words.
   bool seen() const;
   std::string first() const;
+  // Whether the decoder complained of the packet tagged tag; every packet complained of,
+  // by tag, with the decoder's first words on it.
+  bool damaged(uint64_t tag) const;
+  std::map<uint64_t, std::string> damage() const;
 
  private:
   Heard& heard() const;

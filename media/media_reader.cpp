@@ -32,6 +32,14 @@ constexpr size_t kPicturesAhead = 8;
 constexpr int64_t kKeyPictureSearch = 10;
 constexpr size_t kKeyPictureSearchPackets = 4096;
 
+// A decoder being drained may refuse the packets it still holds one after another; past
+// this many in a row it is taken to have nothing more to give.
+constexpr int kMostRefusalsInARow = 64;
+
+// Tags of the packets sent: a picture's even, a sound frame's odd.
+uint64_t packet_tag(uint64_t serial, bool video) { return 2 * serial + (video ? 0 : 1); }
+bool is_picture_tag(uint64_t tag) { return tag % 2 == 0; }
+
 double rational(AVRational r) { return r.den == 0 ? 0 : av_q2d(r); }
 
 // The turn a stream's display matrix asks for: the angle the library reads from it (counted
@@ -58,6 +66,17 @@ zaf::capture::StatedTurn stated_turn(const AVStream& stream) {
 }
 
 }  // namespace
+
+std::string faults_text(const DecodeFaults& f) {
+  std::string text;
+  if (f.pictures_damaged > 0)
+    text = std::to_string(f.pictures_damaged) + " of " + std::to_string(f.picture_packets) +
+           " picture packets damaged";
+  if (f.sound_dropped > 0)
+    text += (text.empty() ? "" : "; ") + std::to_string(f.sound_dropped) + " of " +
+            std::to_string(f.sound_frames) + " sound frames dropped (silence)";
+  return text;
+}
 
 bool MediaReader::open(const std::string& path, std::string& error, DecodeSpeed speed) {
   speed_ = speed;
@@ -136,7 +155,8 @@ bool MediaReader::open_input(AVFormatContext* raw, const std::string& url, const
   }
   sound_buffer_.resize(kSoundChunk);
   frame_.reset(av_frame_alloc());
-  if (!frame_) {
+  sound_shape_.reset(av_frame_alloc());
+  if (!frame_ || !sound_shape_) {
     error = "out of memory";
     return false;
   }
@@ -215,6 +235,13 @@ bool MediaReader::decode(double start, int sample_rate, const PictureSink& pictu
   // A reader without decoder threads may run beside another: it hears its own thread only.
   LibraryErrorWatch faults(speed_.threads ? LibraryErrorWatch::Scope::process
                                           : LibraryErrorWatch::Scope::this_thread);
+  watch_ = &faults;
+  struct Unwatch {
+    LibraryErrorWatch*& watch;
+    ~Unwatch() { watch = nullptr; }
+  } unwatch{watch_};
+  faults_ = {};
+  picture_refusals_ = drops_pending_ = silence_pending_ = 0;
   // Packets read and not yet sent, in file order; only one unless pictures may be skipped.
   std::deque<Packet> ahead;
   int read_status = 0;  // a read failure, taken up once the packets before it are sent
@@ -263,21 +290,64 @@ bool MediaReader::decode(double start, int sample_rate, const PictureSink& pictu
     }
     if (!ok) return false;
   }
+  tally_faults();
+  // A sound frame dropped before a fault of reading, with none decoded since, is where the
+  // file's end shows first.
+  const auto read_fault = [&](const std::string& words) {
+    const std::string first = drops_pending_ > 0 ? drop_fault_ : "cannot read: " + words;
+    drops_pending_ = silence_pending_ = 0;
+    return damaged(first, error);
+  };
   if (fault.empty() && faults.seen()) fault = faults.first();
-  if (!fault.empty() && !damaged("cannot read: " + fault, error)) return false;
+  if (!fault.empty() && !read_fault(fault)) return false;
   if (stop) return true;
-  // Drain what the decoders and the resampler still hold.
+  // Drain what the decoders still hold.
   if (video_codec_ && !send(video_codec_.get(), nullptr, video_stream_, sample_rate, picture, sound, stop, error))
     return false;
-  if (audio_codec_ && sample_rate > 0 && !stop) {
-    if (!send(audio_codec_.get(), nullptr, audio_stream_, sample_rate, picture, sound, stop, error))
+  const bool sound_on = audio_codec_ && sample_rate > 0;
+  if (sound_on && !stop && !send(audio_codec_.get(), nullptr, audio_stream_, sample_rate, picture, sound, stop, error))
+    return false;
+  tally_faults();
+  if (faults.seen() && !read_fault(faults.first())) return false;
+  // Nothing of the pictures decodes: its first fault is why.
+  if (video_codec_ && pictures_out_ == 0 && faults_.pictures_damaged > 0 && !damaged(picture_failure(), error))
+    return false;
+  const std::string missing =
+      damage_.empty() && video_stream_ >= 0 ? missing_end(*f, video_stream_, pictures_read_) : "";
+  if (sound_on && !stop) {
+    if (!settle_dropped_sound(!missing.empty() || !damage_.empty(), sample_rate, sound, stop, error))
       return false;
     if (resampler_ && !stop && !resample(nullptr, sample_rate, sound, stop, error)) return false;
   }
-  if (faults.seen() && !damaged("cannot read: " + faults.first(), error)) return false;
-  if (damage_.empty() && video_stream_ >= 0)
-    damage_ = missing_end(*f, video_stream_, pictures_read_);
+  if (damage_.empty()) damage_ = missing;
   return true;
+}
+
+void MediaReader::tally_faults() {
+  faults_.picture_packets = pictures_read_.packets;
+  pictures_complained_ = 0;
+  for (const auto& [tag, words] : watch_->damage())
+    if (is_picture_tag(tag) && pictures_complained_++ == 0) faults_.first_picture_fault = words;
+  // A threaded decoder's refusal comes back with a later packet than its own, which it
+  // complained of as well: the count is the larger of the two, not their sum.
+  faults_.pictures_damaged = std::max(pictures_complained_, picture_refusals_);
+  if (pictures_complained_ == 0 && picture_refusals_ > 0) faults_.first_picture_fault = first_refusal_;
+}
+
+std::string MediaReader::picture_failure() const {
+  return (pictures_complained_ > 0 ? "cannot read: " : "cannot decode its video: ") +
+         faults_.first_picture_fault;
+}
+
+bool MediaReader::settle_dropped_sound(bool ends_early, int sample_rate, const SoundSink& sound, bool& stop,
+                                       std::string& error) {
+  if (drops_pending_ == 0) return true;
+  // The cut a file that ends early ends in; or a sound of which nothing decodes.
+  if (ends_early || !sound_started_) {
+    drops_pending_ = silence_pending_ = 0;
+    return damaged(drop_fault_, error);
+  }
+  return give_silence(sample_rate, sound, stop, error);
 }
 
 bool MediaReader::seek_before(int64_t target, std::deque<Packet>& read, int& read_status) {
@@ -334,42 +404,99 @@ bool MediaReader::send(AVCodecContext* codec, const AVPacket* packet, int stream
                        std::string& error) {
   const bool video = stream == video_stream_;
   // A seek may land inside a sound frame, whose piece the first packets after it hold: until
-  // a packet decodes cleanly, one the decoder refuses or logs a fault for is left out.
-  std::optional<LibraryErrorWatch> settling;
-  if (!video && !sound_found_) settling.emplace(LibraryErrorWatch::Scope::this_thread);
+  // a packet decodes cleanly, one the decoder refuses or complains of is left out, uncounted.
+  const bool settling = !video && !sound_found_;
+  const uint64_t tag = packet_tag(++packets_sent_, video);
+  if (packet != nullptr) tag_packet(*codec, tag);
   int r = avcodec_send_packet(codec, packet);
-  const auto undecodable = [&] {
-    if (settling) return true;
-    stop = true;  // with take_damaged_, what came before is kept
-    return damaged(std::string("cannot decode its ") + (video ? "video" : "sound") + ": " +
-                       av_error_text(r), error);
-  };
-  if (r < 0 && r != AVERROR_EOF) return undecodable();
+  if (r < 0 && r != AVERROR_EOF && !settling) refused(video, packet, r);
   AVFrame* frame = frame_.get();
+  int refusals_in_a_row = 0;
   while (!stop) {
     r = avcodec_receive_frame(codec, frame);
     if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) break;
-    if (r < 0) return undecodable();
+    if (r < 0) {
+      if (!settling) refused(video, packet, r);
+      // Draining goes on past a refusal: the frames after it are still to come.
+      if (packet != nullptr || ++refusals_in_a_row > kMostRefusalsInARow) break;
+      continue;
+    }
+    refusals_in_a_row = 0;
     const int64_t pts = frame->best_effort_timestamp;
     if (video) {
       ++pictures_out_;
       stop = !picture(*frame, pts == AV_NOPTS_VALUE ? 0 : seconds(pts, stream));
-    } else {
-      if (settling && settling->seen()) {
-        av_frame_unref(frame);
-        continue;
-      }
+    } else if (!settling || !watch_->damaged(tag)) {
       sound_found_ = true;
       if (!sound_started_) {
-        sound_time_ = pts == AV_NOPTS_VALUE ? 0 : seconds(pts, stream);
+        // Frames dropped before the first that decodes are silence before it.
+        sound_time_ = (pts == AV_NOPTS_VALUE ? 0 : seconds(pts, stream)) -
+                      double(silence_pending_) / std::max(1, frame->sample_rate);
         sound_started_ = true;
       }
-      if (!resample(frame, sample_rate, sound, stop, error)) {
+      if (!take_sound(*frame, sample_rate, sound, stop, error)) {
         av_frame_unref(frame);
         return false;
       }
     }
     av_frame_unref(frame);
+  }
+  if (!video && packet != nullptr && (!settling || sound_found_)) ++faults_.sound_frames;
+  return true;
+}
+
+void MediaReader::refused(bool video, const AVPacket* packet, int r) {
+  if (video) {
+    if (picture_refusals_++ == 0) first_refusal_ = av_error_text(r);
+    return;
+  }
+  if (drops_pending_++ == 0) drop_fault_ = "cannot decode its sound: " + av_error_text(r);
+  // The frame's length: the packet's, else the codec's frame size.
+  const AVCodecContext* c = audio_codec_.get();
+  int64_t samples = c->frame_size;
+  if (packet != nullptr && packet->duration > 0 && c->sample_rate > 0)
+    samples = av_rescale_q(packet->duration, format_->streams[audio_stream_]->time_base, {1, c->sample_rate});
+  silence_pending_ += std::max<int64_t>(0, samples);
+}
+
+bool MediaReader::take_sound(const AVFrame& frame, int sample_rate, const SoundSink& sound, bool& stop,
+                             std::string& error) {
+  AVFrame& shape = *sound_shape_;
+  if (shape.ch_layout.nb_channels == 0) {
+    shape.format = frame.format;
+    shape.sample_rate = frame.sample_rate;
+    if (av_channel_layout_copy(&shape.ch_layout, &frame.ch_layout) < 0) {
+      error = "out of memory";
+      return false;
+    }
+  }
+  if (drops_pending_ > 0 && !give_silence(sample_rate, sound, stop, error)) return false;
+  return stop || resample(&frame, sample_rate, sound, stop, error);
+}
+
+// The dropped frames' length of silence, in the shape of the frames decoded, in pieces.
+bool MediaReader::give_silence(int sample_rate, const SoundSink& sound, bool& stop, std::string& error) {
+  const AVFrame& shape = *sound_shape_;
+  int64_t left = silence_pending_;
+  faults_.sound_dropped += drops_pending_;
+  drops_pending_ = silence_pending_ = 0;
+  Frame piece(av_frame_alloc());
+  while (left > 0 && !stop) {
+    const int n = int(std::min<int64_t>(left, kSoundChunk));
+    if (piece) {
+      piece->format = shape.format;
+      piece->sample_rate = shape.sample_rate;
+      piece->nb_samples = n;
+    }
+    if (!piece || av_channel_layout_copy(&piece->ch_layout, &shape.ch_layout) < 0 ||
+        av_frame_get_buffer(piece.get(), 0) < 0) {
+      error = "out of memory";
+      return false;
+    }
+    av_samples_set_silence(piece->extended_data, 0, n, shape.ch_layout.nb_channels, AVSampleFormat(shape.format));
+    if (!resample(piece.get(), sample_rate, sound, stop, error)) return false;
+    av_frame_unref(piece.get());
+    left -= n;
   }
   return true;
 }

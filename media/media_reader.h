@@ -43,6 +43,23 @@ struct DecodeSpeed {
   bool pictures = true;
 };
 
+// What the decoders got over in a decode: picture packets they refused or complained of
+// (a picture concealed is given as the decoder made it; one that gives none leaves the
+// one before it in its place) and sound frames that did not decode, silence of their
+// length in their place. Sound packets left out after a seek, until one decodes, are not
+// counted.
+struct DecodeFaults {
+  int64_t picture_packets = 0;   // read
+  int64_t pictures_damaged = 0;
+  std::string first_picture_fault;  // the decoder's words on the first
+  int64_t sound_frames = 0;      // decoded or dropped
+  int64_t sound_dropped = 0;
+};
+
+// "3 of 270 picture packets damaged; 1 of 421 sound frames dropped (silence)", without a
+// part of which nothing was; empty when neither was.
+std::string faults_text(const DecodeFaults& faults);
+
 // Whether a picture due at later, coming next after one due at time, takes its place in
 // every frame, so that the one at time need not be decoded.
 using PictureSkip = std::function<bool(double time, double later)>;
@@ -69,8 +86,12 @@ class MediaReader {
   // format allows; earlier frames still arrive and are for the sinks to drop) until the
   // end or a sink stops it. Sound goes to sound at sample_rate; sample_rate 0 skips it.
   // Opened without pictures, picture is never called.
-  // False with a reason in error on a read or decode failure. A file read to its end that
-  // holds less than its container states (stream_end.h) decodes, with damage() saying so.
+  // False with a reason in error on a read failure, where nothing of the pictures decodes,
+  // or where nothing of the sound does. Damage the decoders get over is counted in
+  // faults(); a sound frame that does not decode with none after it that does is the end
+  // of a file that ends early, as the failure it was, or one more frame dropped in a file
+  // that is whole. A file read to its end that holds less than its container states
+  // (stream_end.h) decodes, with damage() saying so.
   bool decode(double start, int sample_rate, const PictureSink& picture, const SoundSink& sound,
               std::string& error);
 
@@ -79,6 +100,7 @@ class MediaReader {
   void take_damaged(bool take) { take_damaged_ = take; }
   // After decode: empty for a file that held all it states, else what is missing.
   const std::string& damage() const { return damage_; }
+  const DecodeFaults& faults() const { return faults_; }
 
  private:
   // The rest of open, once raw (an allocated context) is opened on url.
@@ -96,8 +118,20 @@ class MediaReader {
   void mark_skippable(const AVPacket& packet, const std::deque<Packet>& ahead);
   bool send(AVCodecContext* codec, const AVPacket* packet, int stream, int sample_rate,
             const PictureSink& picture, const SoundSink& sound, bool& stop, std::string& error);
+  // A packet the decoder refused (code r): a damaged picture, or a sound frame dropped.
+  void refused(bool video, const AVPacket* packet, int r);
+  // A decoded sound frame, after the silence of the frames dropped before it.
+  bool take_sound(const AVFrame& frame, int sample_rate, const SoundSink& sound, bool& stop,
+                  std::string& error);
+  bool give_silence(int sample_rate, const SoundSink& sound, bool& stop, std::string& error);
   bool resample(const AVFrame* frame, int sample_rate, const SoundSink& sound, bool& stop,
                 std::string& error);
+  // The sound frames dropped with none decoded after them, at the end of the decoding.
+  bool settle_dropped_sound(bool ends_early, int sample_rate, const SoundSink& sound, bool& stop,
+                            std::string& error);
+  void tally_faults();
+  // Why nothing of the pictures decodes: the decoder's first words, or its first refusal.
+  std::string picture_failure() const;
   double seconds(int64_t pts, int stream) const;
   void count_picture(const AVPacket& packet);
   // A file found damaged: false with what in error, or with take_damaged_ true, noted.
@@ -118,6 +152,18 @@ class MediaReader {
   std::vector<int16_t> sound_buffer_;
   bool sound_started_ = false;
   bool sound_found_ = true;  // false after a seek until a sound frame decodes
+  // The decoding's watch, while it runs, and the tags of the packets sent: a picture's
+  // even, a sound frame's odd.
+  LibraryErrorWatch* watch_ = nullptr;
+  uint64_t packets_sent_ = 0;
+  int64_t pictures_complained_ = 0, picture_refusals_ = 0;
+  std::string first_refusal_;  // the words of the decoder's first refusal of a picture
+  // Sound frames dropped and not yet given as silence, their samples at the decoder's
+  // rate, and the first one's failure; the shape (format, rate, layout) silence is given in.
+  int64_t drops_pending_ = 0, silence_pending_ = 0;
+  std::string drop_fault_;
+  Frame sound_shape_;
+  DecodeFaults faults_;
   double origin_ = 0;  // seconds of the streams' clock that are time 0
   double sound_time_ = 0;
   PictureTally pictures_read_;

@@ -62,7 +62,8 @@ constexpr zaf::cli::Option kOptions[] = {
     {no_autorotate, 0, "no-autorotate", "", "a media file's picture kept as stored, not turned\n"
                                             "as its file asks (a phone's portrait video)"},
     {accept_damaged, 0, "accept-damaged", "", "a media file that ends early taken as far as it\n"
-                                              "goes, with a warning (kommake's)"},
+                                              "goes, or one with most picture packets damaged,\n"
+                                              "with a warning (kommake's)"},
     {preview, 0, "preview", "N|T", "make no clip: draw the frame due at T (the first of a\n"
                                    "clip from --start T) as the clip shows it, as NAME-T.png;\n"
                                    "zafcv's filters, which need the frames around, are left\n"
@@ -77,7 +78,7 @@ constexpr zaf::cli::Option kOptions[] = {
     {jobs, 'j', "jobs", "N", "inputs converted at once (default: one per processor)"},
     {max_input, 0, "max-input-size", "SIZE",
      "most a pipe or standard input may bring, with K, M, G or T (4G)"},
-    {quiet, 'q', "quiet", "", "no progress and no summary, only errors"},
+    {quiet, 'q', "quiet", "", "no progress and no summary, only errors and warnings"},
     {json, 0, "json", "", "print the summary as JSON on standard output"},
     {force, 'y', "force", "", "replace outputs that exist (-y too)"},
     {recursive, 'r', "recursive", "", "take inputs from folders inside folders too"},

@@ -99,6 +99,24 @@ std::string with_input_name(std::string message, const std::string& program,
 constexpr const char* kPreviewFolder = "preview";
 constexpr const char* kPreviewFrame = "preview/frame-0000.png";
 
+// kommake's warnings ("kommake: warning: <file>: text", the file its scratch name), each as
+// the text after the file's name.
+std::vector<std::string> kommake_warnings(const std::string& err, const std::string& scratch_name) {
+  const std::string mark = "kommake: warning: ", named = scratch_name + ": ";
+  std::vector<std::string> warnings;
+  for (size_t at = 0; at < err.size();) {
+    const size_t end = std::min(err.find('\n', at), err.size());
+    std::string line = err.substr(at, end - at);
+    at = end + 1;
+    if (line.rfind(mark, 0) != 0) continue;
+    line.erase(0, mark.size());
+    if (line.rfind(named, 0) == 0) line.erase(0, named.size());
+    warnings.push_back(line);
+  }
+  return warnings;
+}
+
+
 // One input's run, step by step.
 class Maker {
  public:
@@ -163,6 +181,13 @@ class Maker {
     if (!produced.empty() && !fs::exists(scratch_.file(produced), ec))
       return fail(program, "made no output" + (message.empty() ? "" : ": " + message));
     progress_.step_done(index_, joined(program, args), seconds_since(started));
+    // What kommake took with a warning (damage the decoders got over, a file taken as far as
+    // it goes) is said, and kept for the summary.
+    if (program == "kommake")
+      for (const std::string& warning : kommake_warnings(r.err, media_)) {
+        progress_.warned(index_, warning);
+        outcome_.warnings.push_back(warning);
+      }
     return true;
   }
 

@@ -36,6 +36,7 @@ struct Outcome {
   double seconds = 0;    // the time it took
   std::vector<std::string> kept;  // intermediate files kept beside the output
   std::vector<std::string> notes;  // kommake's notes, in zafmake's terms ("movie.mp4: ...")
+  std::vector<std::string> warnings;  // kommake's on the input (damage it took), without its name
   bool made_before = false;       // every output there already, whole, from an earlier run
   bool from_media = false;        // made from a media file, through kommake
   zaf::capture::Turn turn;        // the turn kommake gave its picture

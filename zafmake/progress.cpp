@@ -86,6 +86,14 @@ void Progress::note(const std::string& text) {
   if (mode_ == ProgressMode::terminal) redraw();
 }
 
+void Progress::warned(int job, const std::string& text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  clear();
+  std::fprintf(stream_, "zafmake: warning: %s: %s\n", names_[size_t(job)].c_str(), text.c_str());
+  std::fflush(stream_);
+  if (mode_ == ProgressMode::terminal) redraw();
+}
+
 void Progress::finished(int job) {
   std::lock_guard<std::mutex> lock(mutex_);
   Line& l = lines_[size_t(job)];

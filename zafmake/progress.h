@@ -29,6 +29,8 @@ class Progress {
   void failed(int job, const std::vector<std::string>& lines);
   // A note on the input: "zafmake: note: <text>" goes out at once, unless quiet.
   void note(const std::string& text);
+  // A warning on input job: "zafmake: warning: <input>: <text>" goes out at once, in every mode.
+  void warned(int job, const std::string& text);
   void finished(int job);
   // Takes the live lines away, leaving the terminal as it was before them.
   void close();

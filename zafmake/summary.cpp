@@ -110,6 +110,9 @@ void print_json(std::FILE* out, const std::vector<Job>& jobs,
       std::fputs(", \"kept\": [", out);
       print_json_list(out, o.kept);
       std::fputs("]", out);
+      std::fputs(", \"warnings\": [", out);
+      print_json_list(out, o.warnings);
+      std::fputs("]", out);
       print_json_notes(out, o);
       std::fputs("}", out);
     } else {

@@ -20,6 +20,7 @@
 #include "capture/grey_picture.h"
 #include "media/media_reader.h"
 #include "media/picture_scaler.h"
+#include "media/tests/damaged_media.h"
 #include "media/tests/synthetic_media.h"
 #include "tests/support/child_process.h"
 #include "tests/support/files.h"
@@ -681,6 +682,132 @@ TEST_F(Kommake, WholeFilesOfOtherMakersAndTheirPieces) {
     EXPECT_NEAR(fit.frequency, 440, 5);
     EXPECT_GT(fit.amplitude, 8);
     EXPECT_GT(fit.snr_db, 20);
+  }
+}
+
+// Files damaged as players play them through (damaged_media.h), made here at the size of a
+// phone's video; false where the ffmpeg program that makes them is missing.
+bool make_damaged(const std::string& path, synthetic::Damage damage, synthetic::Broken& broken) {
+  synthetic::MediaSettings s;
+  s.seconds = 4;  // 100 pictures, a key picture each 25
+  s.width = 960;
+  s.height = 540;
+  std::string error;
+  const bool made = synthetic::write_damaged_media(path, s, damage, broken, error);
+  if (error != "no ffmpeg program") {
+    EXPECT_TRUE(made) << error;
+  }
+  return made;
+}
+
+// A picture whose first slice the decoder cannot read is concealed, used as the decoder gives
+// it: the capture is the whole file's but for the pictures from it to the next key picture.
+// A picture packet of which nothing decodes leaves the picture before it in its frame. Each
+// comes with a warning that counts it once; the sound is the whole file's.
+TEST_F(Kommake, DamagedPicturesAreTakenWithAWarning) {
+  synthetic::Broken whole;
+  if (!make_damaged(dir_.file("whole.mp4"), synthetic::Damage::none, whole))
+    GTEST_SKIP() << "the ffmpeg program is not installed";
+  // The nearest grey, so that a frame's greys depend on its own picture alone.
+  zaftest::RunResult r = run("kommake", {"--no-dither", "whole.mp4"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::vector<Bytes> want = grey_frames("whole.kom");
+  ASSERT_EQ(run("pcmlift", {"whole.kom"}).status, 0);
+  for (const auto& [name, damage] : {std::pair{"slice", synthetic::Damage::slice}, std::pair{"picture", synthetic::Damage::picture}}) {
+    SCOPED_TRACE(name);
+    const std::string stem = name;
+    synthetic::Broken broken;
+    ASSERT_TRUE(make_damaged(dir_.file(stem + ".mp4"), damage, broken));
+    ASSERT_EQ(broken.packets.size(), 1u);
+    const size_t at = size_t(std::lround(broken.time * 25));  // the damaged picture's frame
+    ASSERT_EQ(at, damage == synthetic::Damage::slice ? 25u : 26u);  // the second key picture, the one after
+    r = run("kommake", {"--no-dither", stem + ".mp4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "kommake: warning: " + stem + ".mp4: 1 of 100 picture packets damaged\n");
+    EXPECT_EQ(r.out, stem + ".kom: 100 frames at 25 frames per second, 312 sound bytes per frame at 15600 Hz\n");
+    const std::vector<Bytes> got = grey_frames(stem + ".kom");
+    ASSERT_EQ(got.size(), 100u);
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (damage == synthetic::Damage::slice && i >= at && i < at + 25) continue;  // concealed, and those after it
+      EXPECT_TRUE(got[i] == want[i == at ? i - 1 : i]) << "frame " << i;
+    }
+    ASSERT_EQ(run("pcmlift", {stem + ".kom"}).status, 0);
+    EXPECT_TRUE(read_file(dir_.file(stem + ".PCM")) == read_file(dir_.file("whole.PCM")));
+  }
+}
+
+// A sound frame the decoder cannot decode is silence of its length, with a warning: the
+// pictures are the whole file's, the sound is as long and keeps its time after the gap.
+TEST_F(Kommake, ADroppedSoundFrameIsSilenceWithAWarning) {
+  synthetic::Broken whole, broken;
+  if (!make_damaged(dir_.file("whole.avi"), synthetic::Damage::none, whole) ||
+      !make_damaged(dir_.file("sound.avi"), synthetic::Damage::sound_frame, broken))
+    GTEST_SKIP() << "the ffmpeg program is not installed";
+  std::vector<double> sound[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string name = i == 0 ? "whole" : "sound";
+    // The level kept, so that the gap leaves the gain of the rest alone.
+    const zaftest::RunResult r = run("kommake", {"--no-normalise", name + ".avi"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, i == 0 ? "" : "kommake: warning: sound.avi: 1 of " + std::to_string(broken.stream_packets) +
+                                       " sound frames dropped (silence)\n");
+    ASSERT_EQ(run("pcmlift", {name + ".kom"}).status, 0);
+    ASSERT_EQ(run("adpdec", {name + ".PCM", name + ".raw"}).status, 0);
+    sound[i] = decoded_sound(read_file(dir_.file(name + ".raw")));
+  }
+  EXPECT_TRUE(grey_frames("sound.kom") == grey_frames("whole.kom"));
+  ASSERT_EQ(sound[1].size(), sound[0].size());
+  constexpr double kRate = 15600;
+  const size_t from = size_t(broken.time * kRate), to = size_t((broken.time + broken.duration) * kRate);
+  ASSERT_LT(to + size_t(kRate / 2), sound[0].size());
+  // Quiet in the gap, away from its edges.
+  double loudest = 0;
+  for (size_t i = from + 60; i < to - 60; ++i) loudest = std::max(loudest, std::abs(sound[1][i]));
+  EXPECT_LE(loudest, 2);
+  // The same before it, and the tone in step with the whole file's after it: a gap that
+  // shifted what follows would put it a third of a cycle out.
+  EXPECT_TRUE(std::equal(sound[0].begin(), sound[0].begin() + long(from) - 60, sound[1].begin()));
+  double off = 0;
+  const size_t after = to + size_t(kRate / 10), end = to + size_t(kRate / 2);
+  for (size_t i = after; i < end; ++i) off = std::max(off, std::abs(sound[1][i] - sound[0][i]));
+  EXPECT_LE(off, 4);
+}
+
+// Damage the decoder gets over in more than half of the pictures refuses the file, unless it
+// is taken on purpose; a file of which no picture decodes is refused either way, as any.
+TEST_F(Kommake, MostlyOrWhollyDamagedPicturesAreRefused) {
+  synthetic::Broken most, every;
+  if (!make_damaged(dir_.file("most.mp4"), synthetic::Damage::most_slices, most) ||
+      !make_damaged(dir_.file("every.mp4"), synthetic::Damage::every_slice, every))
+    GTEST_SKIP() << "the ffmpeg program is not installed";
+  ASSERT_EQ(most.packets.size(), 80u);
+  struct Case {
+    const char* media;
+    bool accept;
+    int status;
+    const char* err;  // a pattern
+  };
+  const Case cases[] = {
+      {"most.mp4", false, 1,
+       "kommake: most.mp4: 80 of 100 picture packets damaged \\(the first: .+\\); nothing written "
+       "\\(--accept-damaged takes what is there\\)\n"},
+      {"most.mp4", true, 0, "kommake: warning: most.mp4: 80 of 100 picture packets damaged\n"},
+      {"every.mp4", false, 1, "kommake: every.mp4: cannot read: .+\n"},
+      {"every.mp4", true, 1, "kommake: every.mp4: no picture could be decoded from 0.00 s on\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.media) + (c.accept ? " --accept-damaged" : ""));
+    std::vector<std::string> args = {c.media, "out.kom"};
+    if (c.accept) args.insert(args.begin(), "--accept-damaged");
+    const zaftest::RunResult r = run("kommake", args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_TRUE(std::regex_match(r.err, std::regex(c.err))) << r.err;
+    EXPECT_EQ(std::filesystem::exists(dir_.file("out.kom")), c.status == 0);
+    if (c.status == 0) {
+      EXPECT_EQ(kom_header(dir_.file("out.kom")).frame_count, 100);
+    }
+    std::filesystem::remove(dir_.file("out.kom"));
   }
 }
 

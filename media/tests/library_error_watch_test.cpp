@@ -1,12 +1,17 @@
 // The libraries' logged faults reach the watch of the reader whose work logged them: a
-// reader on a thread of its own beside another, and a watch inside another on one thread.
+// reader on a thread of its own beside another, and a watch inside another on one thread;
+// a decoder's complaints are damage of the packet it was given, not faults.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "media/av_handles.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
 }
 
@@ -48,6 +53,36 @@ TEST(LibraryErrorWatch, AnInnerWatchGivesTheThreadBackToTheOuterOne) {
   });
   other.join();
   EXPECT_FALSE(process.seen());
+}
+
+// A decoder's context with a packet's tag on it logs damage of that packet, from any thread
+// the process watch hears (a decoder's worker keeps the tag it was given); each packet once,
+// with its first words. A codec context without a tag (a container's parser) is neither
+// damage nor a fault; anything else is a fault.
+TEST(LibraryErrorWatch, TaggedDecodersLogDamageOfTheirPackets) {
+  media::quiet_library_logs();
+  const std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> decoder(
+      avcodec_alloc_context3(nullptr), [](AVCodecContext* c) { avcodec_free_context(&c); });
+  const std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> parser(
+      avcodec_alloc_context3(nullptr), [](AVCodecContext* c) { avcodec_free_context(&c); });
+  ASSERT_TRUE(decoder && parser);
+  const LibraryErrorWatch watch;
+  media::tag_packet(*decoder, 7);
+  av_log(decoder.get(), AV_LOG_ERROR, "slice broken\n");
+  av_log(decoder.get(), AV_LOG_ERROR, "and then some\n");
+  av_log(decoder.get(), AV_LOG_WARNING, "a warning is no damage\n");
+  std::thread worker([&] {
+    media::tag_packet(*decoder, 8);
+    av_log(decoder.get(), AV_LOG_ERROR, "on a worker\n");
+  });
+  worker.join();
+  av_log(parser.get(), AV_LOG_ERROR, "a parser's word\n");
+  EXPECT_FALSE(watch.seen());
+  EXPECT_TRUE(watch.damaged(7));
+  EXPECT_FALSE(watch.damaged(9));
+  EXPECT_EQ(watch.damage(), (std::map<uint64_t, std::string>{{7, "slice broken"}, {8, "on a worker"}}));
+  av_log(nullptr, AV_LOG_ERROR, "a read fault\n");
+  EXPECT_EQ(watch.first(), "a read fault");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -884,6 +885,44 @@ TEST(ZafmakeMedia, PreviewIsTheClipsFrameAsZafplayDrawsIt) {
   EXPECT_EQ(past.status, 1);
   EXPECT_EQ(past.err, "zafmake: take.kom: --preview is past the last frame (39)\n");
   EXPECT_FALSE(fs::exists(dir.file("take-40.png")));
+}
+
+// What kommake takes with a warning reaches zafmake's console, in every mode, and its
+// --json: a picture the decoder concealed, a sound frame it dropped, a cut file taken as far
+// as it goes on request. The damaged files are made through the ffmpeg program.
+TEST(ZafmakeMedia, DamageKommakeTookIsSaid) {
+  if (!media_tools_built()) GTEST_SKIP() << "kommake (or the test movie maker) is not built";
+  if (zaftest::find_program("ffmpeg").empty()) GTEST_SKIP() << "the ffmpeg program is not installed";
+  TempDir dir;
+  make_movie(dir.path(), "slice.mp4", "--damage=slice --seconds=2 --size=320x180");
+  make_movie(dir.path(), "sound.avi", "--damage=sound-frame --seconds=2");
+  make_movie(dir.path(), "whole.mkv", "--seconds=2");
+  const Bytes mkv = read_file(dir.file("whole.mkv"));
+  zaftest::write_file(dir.file("cut.mkv"), Bytes(mkv.begin(), mkv.begin() + long(mkv.size() / 2)));
+  const std::string slice = "zafmake: warning: slice.mp4: 1 of 50 picture packets damaged\n";
+  const std::regex sound("zafmake: warning: sound.avi: 1 of [0-9]+ sound frames dropped \\(silence\\)");
+
+  RunResult r = run_program("zafmake", {"-q", "slice.mp4", "sound.avi", "whole.mkv"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find(slice), std::string::npos) << r.err;
+  EXPECT_TRUE(std::regex_search(r.err, sound)) << r.err;
+  EXPECT_EQ(r.err.find("whole.mkv"), std::string::npos) << r.err;
+  for (const char* clip : {"slice.zaf", "sound.zaf", "whole.zaf"}) EXPECT_TRUE(zaftest::file_exists(dir.file(clip))) << clip;
+
+  r = run_program("zafmake", {"--json", "-y", "slice.mp4", "whole.mkv"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\"kept\": [], \"warnings\": [\"1 of 50 picture packets damaged\"]}"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"kept\": [], \"warnings\": []}"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find(slice), std::string::npos) << r.err;
+
+  // A cut file is refused as kommake refuses it, or taken on request with kommake's word.
+  r = run_program("zafmake", {"-q", "cut.mkv"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("zafmake: cut.mkv: kommake: cut.mkv: ", 0), 0u) << r.err;
+  r = run_program("zafmake", {"-q", "--accept-damaged", "cut.mkv"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.rfind("zafmake: warning: cut.mkv: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("; taken as far as it goes\n"), std::string::npos) << r.err;
 }
 
 }  // namespace
