@@ -17,6 +17,13 @@ export function setUpMaker(dropArea, openClip) {
   let source = null;  // { name, bytes, frames } of a capture, { name, file, video } of a video
   let running = null;
   let made = null;    // { name, bytes } of the clip made last
+  let shown = null;   // the clip made last as opened in the viewer, while the viewer shows it
+
+  // The note that the clip made is open below holds only while it is.
+  document.addEventListener('viewer-opens', ({ detail: file }) => {
+    if (file !== shown) shown = null;
+    $('make-open').hidden = shown === null;
+  });
 
   const status = (text) => { $('make-status').textContent = text; };
 
@@ -111,7 +118,8 @@ export function setUpMaker(dropArea, openClip) {
       status(`made ${name} (${bytes.length} bytes)` + (capture.note ? `; note: ${capture.note}` : ''));
       $('make-save').textContent = `save ${name}`;
       $('make-done').hidden = false;
-      await openClip(new Blob([bytes]), name);
+      shown = new Blob([bytes]);
+      await openClip(shown, name);
     } catch (error) {
       status(error.message === 'cancelled' ? `${name}: cancelled` : `${source.name}: ${error.message}`);
     } finally {

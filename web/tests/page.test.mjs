@@ -1,8 +1,7 @@
 // The page in headless chromium against the desktop programs: it says of every kind of file
 // what zafplay says, shows the frames zafplay draws, steps as zafplay's window steps, and
 // saves the PNGs and the WAV zafplay writes. The files are made here by komgen and the chain.
-// In chromium, and in firefox-esr too where it is installed. Skipped where the page, the
-// programs or chromium are not built or installed.
+// In chromium and in firefox-esr alike.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -32,15 +31,22 @@ test('docs/page.md gives the built page\'s size', {
   });
 });
 
-const browsers = h.installedBrowsers();
-const missing = !fs.existsSync(path.join(h.pageDir, 'zaftools.wasm')) ? 'the page is not built (cmake --preset web)'
+// Every test runs in both browsers. Without the page or the programs built they are skipped;
+// a browser or puppeteer-core missing where the page is built fails them (tools/install-deps.sh
+// installs both browsers, tools/test.sh puppeteer-core).
+const notBuilt = !fs.existsSync(path.join(h.pageDir, 'zaftools.wasm')) ? 'the page is not built (cmake --preset web)'
   : !fs.existsSync(path.join(h.binDir, 'zafplay')) || !fs.existsSync(h.syntheticMedia)
-    ? 'the programs are not built'
-  : !browsers.some((b) => b.name === 'chromium') ? 'chromium is not installed'
-  : !h.hasPuppeteer ? 'puppeteer-core is not installed (npm ci in web/tests)' : null;
+    ? 'the programs are not built' : null;
 
-for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
-  describe(`the page in ${kind.name}`, { skip: missing ?? false }, () => {
+for (const kind of h.pageBrowsers()) {
+  const absent = kind.executablePath === null
+    ? `${kind.packageName} is not installed (tools/install-deps.sh installs it)`
+    : !h.hasPuppeteer ? 'puppeteer-core is not installed (npm ci in web/tests)' : null;
+  if (notBuilt === null && absent !== null) {
+    test(`the page in ${kind.name}`, () => assert.fail(absent));
+    continue;
+  }
+  describe(`the page in ${kind.name}`, { skip: notBuilt ?? false }, () => {
     let dir, server, browser, session;
 
     const file = (name) => path.join(dir, name);
@@ -150,6 +156,23 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
       assert.deepEqual(session.errors, []);
     });
 
+    test('the keys step on after the scale or the pixel shape is chosen', async () => {
+      h.mustRun(dir, 'zafplay', ['--frames-dir=chosen', '--scale=2', '--aspect=square', 'clip5.zaf']);
+      await h.openFile(session.page, file('clip5.zaf'));
+      await setLook(4, false);
+      await session.page.focus('#scale');
+      await session.page.select('#scale', '2');
+      await session.page.keyboard.press('ArrowRight');
+      assert.equal(await position(), 'frame 2 / 12');
+      await session.page.click('#square');  // ticked, and it has the focus
+      await session.page.keyboard.press('ArrowRight');
+      assert.equal(await position(), 'frame 3 / 12');
+      await assertCanvasIs('chosen/frame-0002.png');
+      assert.equal(await session.page.$eval('#scale', (e) => e.value), '2');
+      await setLook(4, false);
+      assert.deepEqual(session.errors, []);
+    });
+
     test('playing runs on and pauses on a frame zafplay draws', async () => {
       h.mustRun(dir, 'zafplay', ['--frames-dir=played', '--scale=4', '--aspect=screen', 'clip5.zaf']);
       await h.openFile(session.page, file('clip5.zaf'));
@@ -215,7 +238,13 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
           (n) => document.getElementById('name').textContent === n, {}, `${stem}.zaf`);
         const shown = zafplay([`want-${stem}.zaf`]);
         assert.equal(await session.page.$eval('#summary', (e) => e.textContent), shown.out);
+        assert.equal(await session.page.$eval('#make-open', (e) => e.hidden), false);
       }
+      // Another file opened in the viewer: the clip made can still be saved, but is no longer
+      // said to be open below.
+      await h.openFile(session.page, file('clip4.zaf'));
+      assert.equal(await session.page.$eval('#make-done', (e) => e.hidden), false);
+      assert.equal(await session.page.$eval('#make-open', (e) => e.hidden), true);
       assert.deepEqual(session.errors, []);
     });
 
@@ -392,6 +421,11 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
         assert.ok(wav.equals(fs.readFileSync(file(`${out}/sound.wav`))), `${stem}.wav`);
       }
       assert.deepEqual(session.errors, []);
+    });
+
+    // Run last, after every load of the page (a favicon is asked for after the page loads).
+    test('the page asks for no file that is not there', () => {
+      assert.deepEqual(server.notFound, []);
     });
   });
 }
