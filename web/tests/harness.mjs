@@ -30,6 +30,14 @@ export function mustRun(dir, program, args) {
   return result;
 }
 
+// Runs the ffmpeg tool (to make test videos of kinds the synthetic helper does not write),
+// failing unless it exits with status 0.
+export function ffmpeg(dir, args) {
+  const result = spawnSync('ffmpeg', ['-v', 'error', '-y', ...args], { cwd: dir, encoding: 'latin1' });
+  if (result.error !== undefined) throw result.error;
+  if (result.status !== 0) throw new Error(`ffmpeg ${args.join(' ')}: ${result.stderr}`);
+}
+
 export function tempDir() {
   return fs.mkdtempSync(path.join(os.tmpdir(), 'zafweb-'));
 }

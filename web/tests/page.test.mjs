@@ -16,15 +16,20 @@ test('docs/page.md gives the built page\'s size', {
   skip: !fs.existsSync(path.join(h.pageDir, 'zaftools.wasm')) && 'the page is not built',
 }, () => {
   const page = fs.readFileSync(new URL('../../docs/page.md', import.meta.url), 'utf8').replace(/\s+/g, ' ');
-  const stated = page.match(/Size: (\d+) KB in all \(the module (\d+) KB, its loader (\d+) KB, the page's own files (\d+) KB\), (\d+) KB gzipped/);
+  const stated = page.match(/Size: (\d+) KB in all \(the module (\d+) KB, its loader (\d+) KB, the media library (\d+) KB, the page's own files (\d+) KB\), (\d+) KB gzipped \(the media library (\d+) KB\)/);
   assert.ok(stated, 'docs/page.md states no size');
-  const built = { all: 0, module: 0, loader: 0, own: 0, gzipped: 0 };
+  const built = { all: 0, module: 0, loader: 0, library: 0, own: 0, gzipped: 0, libraryGzipped: 0 };
+  const part = { 'zaftools.wasm': 'module', 'zaftools.js': 'loader', 'mediabunny.js': 'library' };
   for (const name of fs.readdirSync(h.pageDir)) {
     const bytes = fs.readFileSync(path.join(h.pageDir, name));
+    const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
     built.all += bytes.length;
-    built[name === 'zaftools.wasm' ? 'module' : name === 'zaftools.js' ? 'loader' : 'own'] += bytes.length;
-    built.gzipped += zlib.gzipSync(bytes, { level: 9 }).length;
+    built[part[name] ?? 'own'] += bytes.length;
+    built.gzipped += gzipped;
+    if (part[name] === 'library') built.libraryGzipped += gzipped;
   }
+  // The page with its media library stays within 350 KB gzipped.
+  assert.ok(built.gzipped <= 350000, `${built.gzipped} bytes gzipped`);
   Object.keys(built).forEach((figure, i) => {
     const kb = Number(stated[i + 1]);
     assert.ok(Math.abs(kb - built[figure] / 1000) <= 2, `${figure}: the page says ${kb} KB, the build makes ${built[figure]} bytes`);
@@ -89,6 +94,18 @@ for (const kind of h.pageBrowsers()) {
       // clip at 15 frames a second.
       h.mustRun(dir, h.syntheticMedia, ['--seconds=1', '--fps=15', '--size=320x240', '--no-sound',
                                         'numbered.webm']);
+      // A video of each kind the page reads, with sound but for the GIF, at rates of their own;
+      // and an AVI, which it does not.
+      const pictures = (rate) => ['-f', 'lavfi', '-i', `testsrc=size=320x240:rate=${rate}`];
+      const sound = ['-f', 'lavfi', '-i', 'sine=frequency=440:sample_rate=44100'];
+      for (const [name, rate, codecs] of [
+        ['h264.mp4', 30, ['-c:v', 'libx264', '-pix_fmt', 'yuv420p', '-c:a', 'aac']],
+        ['vp9.webm', 25, ['-c:v', 'libvpx-vp9', '-c:a', 'libopus']],
+        ['vp8.mkv', 12, ['-c:v', 'libvpx', '-c:a', 'libvorbis']],
+      ])
+        h.ffmpeg(dir, [...pictures(rate), ...sound, '-t', '2', ...codecs, name]);
+      h.ffmpeg(dir, [...pictures(20), '-t', '2', 'anim.gif']);
+      h.ffmpeg(dir, [...pictures(25), '-t', '1', '-c:v', 'mpeg4', 'old.avi']);
     fs.mkdirSync(file('downloads'));
 
       server = await h.servePage();
@@ -309,6 +326,41 @@ for (const kind of h.pageBrowsers()) {
         assert.equal(summary.frames, Math.round(2 * summary.frame_rate));
         assert.ok(Math.abs(summary.duration - 2) <= 1 / summary.frame_rate, `${summary.duration} s`);
       }
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('a video\'s clip has zafmake\'s frames, frame rate and timing, for each kind the page reads', async () => {
+      for (const [selector, value] of [['#make-rate', '10400'], ['#make-filter', '-1'],
+                                       ['#make-start', ''], ['#make-end', '']])
+        await setField(selector, value);
+      if (await session.page.$eval('#make-thin', (e) => e.checked)) await session.page.click('#make-thin');
+      if (!await session.page.$eval('#make-dither', (e) => e.checked)) await session.page.click('#make-dither');
+      for (const name of ['h264.mp4', 'vp9.webm', 'vp8.mkv', 'anim.gif']) {
+        const stem = name.replace(/\.[^.]*$/, '');
+        h.mustRun(dir, 'zafmake', ['-q', '-y', '-o', `want-${stem}.zaf`, name]);
+        await takeForMaking(name);
+        assert.match(await makeStatus(), new RegExp(`^${name}: a video of 2\\.\\d\\d s, 320 x 240; ready to make$`));
+        await session.page.click('#make');
+        await madeOrStopped();
+        assert.match(await makeStatus(), new RegExp(`^made ${stem}\\.zaf `), name);
+        fs.writeFileSync(file(`${stem}.zaf`), await h.saved(session, '#make-save', `${stem}.zaf`));
+        const [got, want] = [`${stem}.zaf`, `want-${stem}.zaf`].map((clip) => {
+          const { frames, frame_rate, sample_rate, block_length, duration } = JSON.parse(zafplay(['--json', clip]).out);
+          return { frames, frame_rate, sample_rate, block_length, duration };
+        });
+        assert.deepEqual(got, want, name);
+      }
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('a video the page does not read is refused, with what it takes', async () => {
+      await takeForMaking('old.avi');
+      assert.equal(await makeStatus(), 'old.avi: an AVI file, which zafmake reads and the page does not ' +
+                                       '(it takes MP4, MOV, WebM, MKV, Ogg and GIF)');
+      assert.equal(await session.page.$eval('#make', (e) => e.disabled), true);
+      await takeForMaking('notes.txt');
+      assert.equal(await makeStatus(), 'notes.txt: not a KOM capture, nor a video the page reads ' +
+                                       '(it takes MP4, MOV, WebM, MKV, Ogg and GIF)');
       assert.deepEqual(session.errors, []);
     });
 
