@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "capture/source_clock.h"
 #include "media/memory_input.h"
 
 extern "C" {
@@ -140,13 +141,15 @@ bool MediaReader::open_input(AVFormatContext* raw, const std::string& url, const
   if (raw->duration > 0) info_.duration = double(raw->duration) / AV_TIME_BASE;
   if (info_.has_video) {
     AVStream* s = raw->streams[video_stream_];
-    if (info_.duration <= 0 && s->duration > 0) info_.duration = double(s->duration) * rational(s->time_base);
-    info_.frame_rate = rational(s->avg_frame_rate);
-    if (info_.frame_rate <= 0) info_.frame_rate = rational(s->r_frame_rate);
-    // A file cut short may state a shorter duration than its frame count (an AVI's header
-    // keeps the count, its duration is what the index reaches): the longer one is meant.
-    if (s->nb_frames > 0 && info_.frame_rate > 0)
-      info_.duration = std::max(info_.duration, double(s->nb_frames) / info_.frame_rate);
+    zaf::capture::StatedTiming stated;
+    stated.duration = info_.duration;
+    if (stated.duration <= 0 && s->duration > 0) stated.duration = double(s->duration) * rational(s->time_base);
+    stated.average_rate = rational(s->avg_frame_rate);
+    stated.base_rate = rational(s->r_frame_rate);
+    stated.frame_count = s->nb_frames;
+    const zaf::capture::SourceClock clock = zaf::capture::source_clock(stated);
+    info_.frame_rate = clock.frame_rate;
+    info_.duration = clock.seconds;
     info_.width = s->codecpar->width;
     info_.height = s->codecpar->height;
     const AVRational sar = av_guess_sample_aspect_ratio(raw, s, nullptr);

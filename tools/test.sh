@@ -11,6 +11,7 @@ log=build/test.log
 stages_log "$log"
 
 stage "dependencies (tools/install-deps.sh)" tools/install-deps.sh
+stage "page: npm ci (web/, the media library)" bash -c 'cd web && npm ci --no-audit --no-fund --loglevel=error'
 stage "page: configure (build-web/)" cmake --preset web
 build_stage "page: build" cmake --build --preset web
 stage "page tests: npm ci (web/tests/)" bash -c 'cd web/tests && npm ci --no-audit --no-fund --loglevel=error'

@@ -15,8 +15,8 @@ constexpr std::string_view kHeaderText = " capture made in the browser\r\n";
 
 }  // namespace
 
-bool CaptureInMemory::begin(int clip_rate, bool thin, double seconds, bool dither,
-                            std::string& error) {
+bool CaptureInMemory::begin(int clip_rate, bool thin, double source_fps, double seconds,
+                            bool dither, std::string& error) {
   builder_.reset();
   out_.reset();
   plan_ = {};
@@ -29,7 +29,7 @@ bool CaptureInMemory::begin(int clip_rate, bool thin, double seconds, bool dithe
   sound.clip_rate = clip_rate;
   sound.route = thin && clip_rate == zaf::kLowClipRate ? zaf::capture::SoundRoute::thinned
                                                        : zaf::capture::SoundRoute::kept;
-  if (!zaf::capture::plan_exact_capture(sound.route, clip_rate, 0, 0, seconds, plan_, error))
+  if (!zaf::capture::plan_exact_capture(sound.route, clip_rate, 0, source_fps, seconds, plan_, error))
     return false;
   out_.emplace();
   if (out_->get() == nullptr) {

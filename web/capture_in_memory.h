@@ -24,12 +24,14 @@ constexpr zaf::capture::LumaWeights kVideoLumaWeights = {150, 77, 29};
 
 class CaptureInMemory {
  public:
-  // Plans a capture of seconds of source for a clip at clip_rate (10400 or 15600 Hz; thin: a
-  // 15600 Hz capture thinned to a 10400 Hz clip), at the frame rate taken for a source that
-  // gives none; a source longer than a capture holds is cut as kommake cuts it (the plan's
-  // cut_to_max). False with the reason in error, before any work: a rate that is no clip's,
-  // a length that is none (not a number, infinite or below 0).
-  bool begin(int clip_rate, bool thin, double seconds, bool dither, std::string& error);
+  // Plans a capture of seconds of source at source_fps frames a second (0: none known, the
+  // rate taken for a source that gives none) for a clip at clip_rate (10400 or 15600 Hz;
+  // thin: a 15600 Hz capture thinned to a 10400 Hz clip), as kommake plans one for zafmake; a
+  // source longer than a capture holds is cut as kommake cuts it (the plan's cut_to_max).
+  // False with the reason in error, before any work: a rate that is no clip's, a length that
+  // is none (not a number, infinite or below 0).
+  bool begin(int clip_rate, bool thin, double source_fps, double seconds, bool dither,
+             std::string& error);
   // Whether a capture is being made: begun, and not finished since.
   bool begun() const { return builder_.has_value(); }
   const zaf::capture::CapturePlan& plan() const { return plan_; }

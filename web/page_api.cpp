@@ -11,10 +11,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "capture/picture_placement.h"
+#include "capture/source_clock.h"
 #include "capture/source_timing.h"
 #include "chain/position_text.h"
 #include "web/capture_in_memory.h"
@@ -87,6 +89,7 @@ zafweb::CaptureInMemory capture;  // the capture being made from a video
 std::array<uint8_t, zaf::capture::kFrameRgbaBytes> capture_picture;
 Room<int16_t> capture_samples;
 zaf::capture::Placement placement;
+std::optional<zaf::capture::FramePicker> picker;  // which pictures the frames show
 std::vector<uint8_t> captured;  // the capture zaf_capture_finish made last
 std::string capture_problem;
 std::string capture_note;
@@ -232,21 +235,60 @@ ZAF_EXPORT const char* zaf_make_problem() { return make_problem.c_str(); }
 // pictures width x height pixels (square) fitted into the frame, in four greys (dither 1:
 // through the stable dither): the frame count, 0 when it cannot be made (zaf_capture_problem
 // says why). A video longer than a capture holds is cut, with zaf_capture_note saying so.
-ZAF_EXPORT int zaf_capture_begin(int clip_rate, int thin, double seconds, int width, int height,
-                                 int dither) {
+namespace {
+
+int begin_capture(int clip_rate, int thin, double source_fps, double seconds, int width, int height,
+                  int dither) {
   capture_problem.clear();
   capture_note.clear();
   std::vector<uint8_t>().swap(captured);
   capture_samples.release();
+  picker.reset();
   if (width < 1 || height < 1) {
     capture_problem = "its pictures have no size";
     return 0;
   }
-  if (!capture.begin(clip_rate, thin != 0, seconds, dither != 0, capture_problem)) return 0;
+  if (!capture.begin(clip_rate, thin != 0, source_fps, seconds, dither != 0, capture_problem)) return 0;
   capture_note = zaf::capture::cut_note(capture.plan());
   placement = zaf::capture::place_picture(width, height, 1.0, zaf::capture::FitMode::fit);
+  picker.emplace(capture.plan(), 0);
   return capture.plan().frame_count;
 }
+
+}  // namespace
+
+ZAF_EXPORT int zaf_capture_begin(int clip_rate, int thin, double seconds, int width, int height,
+                                 int dither) {
+  return begin_capture(clip_rate, thin, 0, seconds, width, height, dither);
+}
+
+// As zaf_capture_begin, for a source whose demuxer states of its picture stream the average
+// rate, the base rate, the duration, the frame count and where its packets end (0, or not
+// finite, for what it does not state): the rate and the length kommake takes of them
+// (zaf::capture::source_clock). A length none of them gives is refused.
+ZAF_EXPORT int zaf_capture_begin_source(int clip_rate, int thin, double average_rate, double base_rate,
+                                        double duration, double frame_count, double packets_end,
+                                        int width, int height, int dither) {
+  zaf::capture::StatedTiming stated;
+  stated.average_rate = average_rate;
+  stated.base_rate = base_rate;
+  stated.duration = duration;
+  stated.frame_count = frame_count >= 1 && frame_count < 1e12 ? int64_t(frame_count) : 0;
+  stated.packets_end = packets_end;
+  const zaf::capture::SourceClock clock = zaf::capture::source_clock(stated);
+  if (clock.seconds <= 0) {
+    capture_problem = "does not say how long it lasts";
+    return 0;
+  }
+  return begin_capture(clip_rate, thin, clock.frame_rate, clock.seconds, width, height, dither);
+}
+// A picture due at time (seconds from the first) has come: how many frames, from the next one
+// on, show the picture before it (this one, when it is the first), as kommake picks them.
+ZAF_EXPORT int zaf_capture_frames_before(double time) {
+  return picker ? picker->frames_before(std::isfinite(time) ? time : 0) : 0;
+}
+// Frames not yet handed out: at the source's end they show its last picture.
+ZAF_EXPORT int zaf_capture_frames_left() { return picker ? picker->frames_left() : 0; }
 // What the page tells of the capture planned, as kommake's note does; "" for nothing.
 ZAF_EXPORT const char* zaf_capture_note() { return capture_note.c_str(); }
 // The time of the video whose picture frame number frame shows: the latest picture due by

@@ -48,6 +48,11 @@ const char* zaf_make_problem();
 
 // A capture made from a video's pictures and sound.
 int zaf_capture_begin(int clip_rate, int thin, double seconds, int width, int height, int dither);
+int zaf_capture_begin_source(int clip_rate, int thin, double average_rate, double base_rate,
+                             double duration, double frame_count, double packets_end, int width,
+                             int height, int dither);
+int zaf_capture_frames_before(double time);
+int zaf_capture_frames_left();
 const char* zaf_capture_note();
 double zaf_capture_frame_due(int frame);
 int zaf_capture_sound_rate();

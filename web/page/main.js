@@ -23,6 +23,7 @@ function say(text) {
 async function open(file, name = file.name) {
   player.pause();
   clipName = name;
+  document.dispatchEvent(new CustomEvent('viewer-opens', { detail: file }));
   $('clip').hidden = false;
   $('clip').setAttribute('aria-busy', 'true');
   $('name').textContent = name;
@@ -86,12 +87,17 @@ $('save-frame').addEventListener('click', () =>
 $('save-sheet').addEventListener('click', () => saveSheet(clipName, player.scale, player.square));
 $('save-wav').addEventListener('click', () => saveWav(clipName));
 
+const kUntyped = new Set(['checkbox', 'radio', 'button', 'submit', 'reset', 'file', 'range', 'color']);
+const typedInto = (element) => (element instanceof HTMLInputElement && !kUntyped.has(element.type)) ||
+                               element instanceof HTMLTextAreaElement || element?.isContentEditable;
+
 const keys = { ' ': () => player.toggle(), ArrowLeft: () => player.step(-1),
                ArrowRight: () => player.step(+1), Home: () => player.home() };
 document.addEventListener('keydown', (event) => {
   if (clip === null || !clip.playable || !(event.key in keys)) return;
-  // Fields keep their own keys: typing a start or an end, the arrows in the scale's list.
-  if (event.target instanceof HTMLInputElement || event.target instanceof HTMLSelectElement) return;
+  // Fields typed into keep their own keys (a start or an end); a box ticked, a scale chosen
+  // or a button pressed leaves the arrows, space and Home to the player.
+  if (typedInto(event.target)) return;
   event.preventDefault();
   keys[event.key]();
 });

@@ -1,10 +1,10 @@
 // The "Make a clip" face: a capture or a video in, zafmake's main options, progress and a
 // cancel, the clip opened in the viewer and offered for saving. A video is made into a
-// capture first (video_source.js), then the capture into the clip as a capture is.
+// capture first, in the maker's worker (video_reader.js), then the capture into the clip as
+// a capture is.
 import { readPosition } from './core.js';
 import { makeClip } from './maker.js';
 import { download } from './save.js';
-import { captureVideo, closeVideo, openVideo } from './video_source.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -14,9 +14,16 @@ const stem = (name) => name.replace(/\.[^.]*$/, '') || name;
 // dropArea(area, take) hands files dropped on area to take; openClip(blob, name) shows a
 // file in the viewer and gives what the module found in it (null when it could not be read).
 export function setUpMaker(dropArea, openClip) {
-  let source = null;  // { name, bytes, frames } of a capture, { name, file, video } of a video
+  let source = null;  // { name, bytes, frames } of a capture, { name, file } of a video
   let running = null;
   let made = null;    // { name, bytes } of the clip made last
+  let shown = null;   // the clip made last as opened in the viewer, while the viewer shows it
+
+  // The note that the clip made is open below holds only while it is.
+  document.addEventListener('viewer-opens', ({ detail: file }) => {
+    if (file !== shown) shown = null;
+    $('make-open').hidden = shown === null;
+  });
 
   const status = (text) => { $('make-status').textContent = text; };
 
@@ -24,23 +31,25 @@ export function setUpMaker(dropArea, openClip) {
   async function take(file) {
     made = null;
     $('make-done').hidden = true;
-    if (source?.video) closeVideo(source.video);
     source = null;
     $('make').disabled = true;
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    const magic = String.fromCharCode(...bytes.subarray(0, 3));
+    const magic = String.fromCharCode(...new Uint8Array(await file.slice(0, 3).arrayBuffer()));
     if (magic !== 'KOM' && magic !== 'ZAF') {
-      const video = await openVideo(file);
-      if (video === null) {
-        status(`${file.name}: not a KOM capture, nor a video this browser can play`);
+      const { probeVideo } = await import('./video_reader.js');
+      let video;
+      try {
+        video = await probeVideo(file);
+      } catch (error) {
+        status(`${file.name}: ${error.message}`);
         return;
       }
-      source = { name: file.name, file, video };
+      source = { name: file.name, file };
       $('make').disabled = false;
-      status(`${file.name}: a video of ${video.duration.toFixed(2)} s, ` +
-             `${video.videoWidth} x ${video.videoHeight}; ready to make`);
+      status(`${file.name}: a video of ${video.seconds.toFixed(2)} s, ` +
+             `${video.width} x ${video.height}; ready to make`);
       return;
     }
+    const bytes = new Uint8Array(await file.arrayBuffer());
     const capture = await openClip(file, file.name);  // the capture is shown as it is first
     if (capture === null) {
       status(`${file.name}: cannot be read`);
@@ -88,30 +97,19 @@ export function setUpMaker(dropArea, openClip) {
     $('make-progress').value = 0;
     busy(true);
     status(`making ${name}`);
-    let stopped = false;
-    running = { cancel: () => { stopped = true; } };
     try {
-      let capture = source;
-      // A video takes the first half of the bar, its capture's chain the second.
-      const share = source.video ? 0.5 : 0;
-      const framesRead = (fraction) => {
-        $('make-progress').value = share * fraction;
-        status(`making ${name}: the video's frames, ${Math.round(100 * fraction)}%`);
-      };
-      if (source.video) {
-        capture = await captureVideo(source.file, source.video, chosen, framesRead, () => stopped);
-      }
-      if (stopped) throw new Error('cancelled');
-      running = makeClip(capture.bytes, capture.frames, chosen, (fraction, line) => {
-        $('make-progress').value = share + (1 - share) * fraction;
+      const from = source.file ? { video: source.file } : { capture: source.bytes, frames: source.frames };
+      running = makeClip(from, chosen, (fraction, line) => {
+        $('make-progress').value = fraction;
         status(`making ${name}: ${line}`);
       });
-      const bytes = await running.made;
+      const { clip: bytes, note } = await running.made;
       made = { name, bytes };
-      status(`made ${name} (${bytes.length} bytes)` + (capture.note ? `; note: ${capture.note}` : ''));
+      status(`made ${name} (${bytes.length} bytes)` + (note ? `; note: ${note}` : ''));
       $('make-save').textContent = `save ${name}`;
       $('make-done').hidden = false;
-      await openClip(new Blob([bytes]), name);
+      shown = new Blob([bytes]);
+      await openClip(shown, name);
     } catch (error) {
       status(error.message === 'cancelled' ? `${name}: cancelled` : `${source.name}: ${error.message}`);
     } finally {

@@ -1,5 +1,7 @@
-// Making a clip away from the page's thread: the page keeps drawing the progress this
-// worker posts, and a cancel ends the work at once (the page ends the worker).
+// Making a clip away from the page's thread: a capture, or a video read here and made into
+// a capture first (video_reader.js). The page keeps drawing the progress this worker posts,
+// and a cancel ends the work at once (the page ends the worker).
+import { captureVideo } from './video_reader.js';
 import createModule from './zaftools.js';
 
 const ready = createModule({
@@ -8,22 +10,37 @@ const ready = createModule({
   onFrame: (counter) => postMessage({ kind: 'frame', counter }),
 });
 
+async function capture(core, data) {
+  if (data.capture !== undefined) return { bytes: data.capture, frames: data.frames, note: '' };
+  return captureVideo(core, data.video, data.options,
+                      (frames) => postMessage({ kind: 'planned', frames }),
+                      (fraction) => postMessage({ kind: 'reading', fraction }));
+}
+
 onmessage = async ({ data }) => {
   const core = await ready;
-  const { capture, options: o } = data;
-  const input = core._zaf_input(capture.length);  // may grow the memory, and so renew HEAPU8
+  const o = data.options;
+  let made;
+  try {
+    made = await capture(core, data);
+  } catch (error) {
+    postMessage({ kind: 'failed', problem: error.message });
+    return;
+  }
+  postMessage({ kind: 'captured', frames: made.frames, note: made.note });
+  const input = core._zaf_input(made.bytes.length);  // may grow the memory, and so renew HEAPU8
   if (input === 0) {
     postMessage({ kind: 'failed', problem: 'too large to hold in memory' });
     return;
   }
-  core.HEAPU8.set(capture, input);
-  const made = core._zaf_make(o.soundRate, o.thin ? 1 : 0, o.filter, o.start.kind, o.start.value,
-                              o.end.kind, o.end.value) === 1;
-  if (!made) {
+  core.HEAPU8.set(made.bytes, input);
+  const ok = core._zaf_make(o.soundRate, o.thin ? 1 : 0, o.filter, o.start.kind, o.start.value,
+                            o.end.kind, o.end.value) === 1;
+  if (!ok) {
     postMessage({ kind: 'failed', problem: core.UTF8ToString(core._zaf_make_problem()) });
     return;
   }
   const at = core._zaf_made();
   const clip = core.HEAPU8.slice(at, at + core._zaf_made_size());
-  postMessage({ kind: 'done', clip }, [clip.buffer]);
+  postMessage({ kind: 'done', clip, note: made.note }, [clip.buffer]);
 };

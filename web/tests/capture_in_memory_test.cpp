@@ -27,7 +27,7 @@ TEST(CaptureInMemory, PicturesInTheFourGreys) {
     SCOPED_TRACE(dither ? "dithered" : "rounded");
     zafweb::CaptureInMemory capture;
     std::string error;
-    ASSERT_TRUE(capture.begin(15600, false, 0.5, dither, error)) << error;
+    ASSERT_TRUE(capture.begin(15600, false, 0, 0.5, dither, error)) << error;
     for (int f = 0; f < capture.plan().frame_count; ++f)
       ASSERT_EQ(capture.add_picture(filled(uint8_t(20 * f), 128, uint8_t(255 - 20 * f))),
                 zaf::capture::Status::ok);
@@ -53,7 +53,7 @@ TEST(CaptureInMemory, AWholeCaptureTheChainMakesIntoAClip) {
     SCOPED_TRACE(thin ? "thinned" : "kept");
     zafweb::CaptureInMemory capture;
     std::string error;
-    ASSERT_TRUE(capture.begin(10400, thin, 1.5, false, error)) << error;
+    ASSERT_TRUE(capture.begin(10400, thin, 0, 1.5, false, error)) << error;
     EXPECT_EQ(capture.plan().sample_rate, thin ? 15600 : 10400);
     EXPECT_EQ(capture.sound_rate(), 10400);  // the sound is given at the clip's rate
     const int frames = capture.plan().frame_count;
@@ -87,7 +87,7 @@ TEST(CaptureInMemory, AWholeCaptureTheChainMakesIntoAClip) {
 TEST(CaptureInMemory, RefusesARateNoClipHas) {
   zafweb::CaptureInMemory capture;
   std::string error;
-  EXPECT_FALSE(capture.begin(44100, false, 1, false, error));
+  EXPECT_FALSE(capture.begin(44100, false, 0, 1, false, error));
   EXPECT_EQ(error, "44100 Hz is not a clip's sound rate");
 }
 

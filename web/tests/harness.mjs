@@ -30,6 +30,14 @@ export function mustRun(dir, program, args) {
   return result;
 }
 
+// Runs the ffmpeg tool (to make test videos of kinds the synthetic helper does not write),
+// failing unless it exits with status 0.
+export function ffmpeg(dir, args) {
+  const result = spawnSync('ffmpeg', ['-v', 'error', '-y', ...args], { cwd: dir, encoding: 'latin1' });
+  if (result.error !== undefined) throw result.error;
+  if (result.status !== 0) throw new Error(`ffmpeg ${args.join(' ')}: ${result.stderr}`);
+}
+
 export function tempDir() {
   return fs.mkdtempSync(path.join(os.tmpdir(), 'zafweb-'));
 }
@@ -37,12 +45,15 @@ export function tempDir() {
 const kTypes = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
                  '.wasm': 'application/wasm' };
 
-// Serves the page's folder on 127.0.0.1 at a free port.
+// Serves the page's folder on 127.0.0.1 at a free port; notFound lists the paths asked for
+// that are not there.
 export async function servePage() {
+  const notFound = [];
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = path.join(pageDir, name === '/' ? 'index.html' : name);
     if (!file.startsWith(pageDir) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      notFound.push(name);
       response.writeHead(404).end();
       return;
     }
@@ -50,7 +61,7 @@ export async function servePage() {
     response.end(fs.readFileSync(file));
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  return { url: `http://127.0.0.1:${server.address().port}/`, notFound, close: () => server.close() };
 }
 
 function onPath(names) {
@@ -62,13 +73,11 @@ function onPath(names) {
   return null;
 }
 
-// The browsers installed of those the page is tested in: chromium, and firefox-esr where
-// it is installed. Each as { name, executablePath }.
-export function installedBrowsers() {
-  const found = [['chromium', onPath(['chromium', 'chromium-browser'])],
-                 ['firefox', onPath(['firefox-esr', 'firefox'])]];
-  return found.filter(([, file]) => file !== null)
-              .map(([name, executablePath]) => ({ name, executablePath }));
+// The browsers the page is tested in, chromium and firefox-esr, each as { name,
+// executablePath, packageName }; executablePath is null for one that is not installed.
+export function pageBrowsers() {
+  return [{ name: 'chromium', executablePath: onPath(['chromium', 'chromium-browser']), packageName: 'chromium' },
+          { name: 'firefox', executablePath: onPath(['firefox-esr', 'firefox']), packageName: 'firefox-esr' }];
 }
 
 const kChromiumArgs = ['--disable-gpu', '--disable-quic', '--no-first-run',

@@ -1,8 +1,7 @@
 // The page in headless chromium against the desktop programs: it says of every kind of file
 // what zafplay says, shows the frames zafplay draws, steps as zafplay's window steps, and
 // saves the PNGs and the WAV zafplay writes. The files are made here by komgen and the chain.
-// In chromium, and in firefox-esr too where it is installed. Skipped where the page, the
-// programs or chromium are not built or installed.
+// In chromium and in firefox-esr alike.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -17,30 +16,42 @@ test('docs/page.md gives the built page\'s size', {
   skip: !fs.existsSync(path.join(h.pageDir, 'zaftools.wasm')) && 'the page is not built',
 }, () => {
   const page = fs.readFileSync(new URL('../../docs/page.md', import.meta.url), 'utf8').replace(/\s+/g, ' ');
-  const stated = page.match(/Size: (\d+) KB in all \(the module (\d+) KB, its loader (\d+) KB, the page's own files (\d+) KB\), (\d+) KB gzipped/);
+  const stated = page.match(/Size: (\d+) KB in all \(the module (\d+) KB, its loader (\d+) KB, the media library (\d+) KB, the page's own files (\d+) KB\), (\d+) KB gzipped \(the media library (\d+) KB\)/);
   assert.ok(stated, 'docs/page.md states no size');
-  const built = { all: 0, module: 0, loader: 0, own: 0, gzipped: 0 };
+  const built = { all: 0, module: 0, loader: 0, library: 0, own: 0, gzipped: 0, libraryGzipped: 0 };
+  const part = { 'zaftools.wasm': 'module', 'zaftools.js': 'loader', 'mediabunny.js': 'library' };
   for (const name of fs.readdirSync(h.pageDir)) {
     const bytes = fs.readFileSync(path.join(h.pageDir, name));
+    const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
     built.all += bytes.length;
-    built[name === 'zaftools.wasm' ? 'module' : name === 'zaftools.js' ? 'loader' : 'own'] += bytes.length;
-    built.gzipped += zlib.gzipSync(bytes, { level: 9 }).length;
+    built[part[name] ?? 'own'] += bytes.length;
+    built.gzipped += gzipped;
+    if (part[name] === 'library') built.libraryGzipped += gzipped;
   }
+  // The page with its media library stays within 350 KB gzipped.
+  assert.ok(built.gzipped <= 350000, `${built.gzipped} bytes gzipped`);
   Object.keys(built).forEach((figure, i) => {
     const kb = Number(stated[i + 1]);
     assert.ok(Math.abs(kb - built[figure] / 1000) <= 2, `${figure}: the page says ${kb} KB, the build makes ${built[figure]} bytes`);
   });
 });
 
-const browsers = h.installedBrowsers();
-const missing = !fs.existsSync(path.join(h.pageDir, 'zaftools.wasm')) ? 'the page is not built (cmake --preset web)'
+// Every test runs in both browsers. Without the page or the programs built they are skipped;
+// a browser or puppeteer-core missing where the page is built fails them (tools/install-deps.sh
+// installs both browsers, tools/test.sh puppeteer-core).
+const notBuilt = !fs.existsSync(path.join(h.pageDir, 'zaftools.wasm')) ? 'the page is not built (cmake --preset web)'
   : !fs.existsSync(path.join(h.binDir, 'zafplay')) || !fs.existsSync(h.syntheticMedia)
-    ? 'the programs are not built'
-  : !browsers.some((b) => b.name === 'chromium') ? 'chromium is not installed'
-  : !h.hasPuppeteer ? 'puppeteer-core is not installed (npm ci in web/tests)' : null;
+    ? 'the programs are not built' : null;
 
-for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
-  describe(`the page in ${kind.name}`, { skip: missing ?? false }, () => {
+for (const kind of h.pageBrowsers()) {
+  const absent = kind.executablePath === null
+    ? `${kind.packageName} is not installed (tools/install-deps.sh installs it)`
+    : !h.hasPuppeteer ? 'puppeteer-core is not installed (npm ci in web/tests)' : null;
+  if (notBuilt === null && absent !== null) {
+    test(`the page in ${kind.name}`, () => assert.fail(absent));
+    continue;
+  }
+  describe(`the page in ${kind.name}`, { skip: notBuilt ?? false }, () => {
     let dir, server, browser, session;
 
     const file = (name) => path.join(dir, name);
@@ -83,6 +94,18 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
       // clip at 15 frames a second.
       h.mustRun(dir, h.syntheticMedia, ['--seconds=1', '--fps=15', '--size=320x240', '--no-sound',
                                         'numbered.webm']);
+      // A video of each kind the page reads, with sound but for the GIF, at rates of their own;
+      // and an AVI, which it does not.
+      const pictures = (rate) => ['-f', 'lavfi', '-i', `testsrc=size=320x240:rate=${rate}`];
+      const sound = ['-f', 'lavfi', '-i', 'sine=frequency=440:sample_rate=44100'];
+      for (const [name, rate, codecs] of [
+        ['h264.mp4', 30, ['-c:v', 'libx264', '-pix_fmt', 'yuv420p', '-c:a', 'aac']],
+        ['vp9.webm', 25, ['-c:v', 'libvpx-vp9', '-c:a', 'libopus']],
+        ['vp8.mkv', 12, ['-c:v', 'libvpx', '-c:a', 'libvorbis']],
+      ])
+        h.ffmpeg(dir, [...pictures(rate), ...sound, '-t', '2', ...codecs, name]);
+      h.ffmpeg(dir, [...pictures(20), '-t', '2', 'anim.gif']);
+      h.ffmpeg(dir, [...pictures(25), '-t', '1', '-c:v', 'mpeg4', 'old.avi']);
     fs.mkdirSync(file('downloads'));
 
       server = await h.servePage();
@@ -147,6 +170,23 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
       assert.equal(await position(), 'frame 1 / 12');
       assert.equal(await session.page.$eval('#make-end', (e) => e.value), '1 ');
       await setField('#make-end', '');
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('the keys step on after the scale or the pixel shape is chosen', async () => {
+      h.mustRun(dir, 'zafplay', ['--frames-dir=chosen', '--scale=2', '--aspect=square', 'clip5.zaf']);
+      await h.openFile(session.page, file('clip5.zaf'));
+      await setLook(4, false);
+      await session.page.focus('#scale');
+      await session.page.select('#scale', '2');
+      await session.page.keyboard.press('ArrowRight');
+      assert.equal(await position(), 'frame 2 / 12');
+      await session.page.click('#square');  // ticked, and it has the focus
+      await session.page.keyboard.press('ArrowRight');
+      assert.equal(await position(), 'frame 3 / 12');
+      await assertCanvasIs('chosen/frame-0002.png');
+      assert.equal(await session.page.$eval('#scale', (e) => e.value), '2');
+      await setLook(4, false);
       assert.deepEqual(session.errors, []);
     });
 
@@ -218,7 +258,13 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
           (n) => document.getElementById('name').textContent === n, {}, `${stem}.zaf`);
         const shown = zafplay([`want-${stem}.zaf`]);
         assert.equal(await session.page.$eval('#summary', (e) => e.textContent), shown.out);
+        assert.equal(await session.page.$eval('#make-open', (e) => e.hidden), false);
       }
+      // Another file opened in the viewer: the clip made can still be saved, but is no longer
+      // said to be open below.
+      await h.openFile(session.page, file('clip4.zaf'));
+      assert.equal(await session.page.$eval('#make-done', (e) => e.hidden), false);
+      assert.equal(await session.page.$eval('#make-open', (e) => e.hidden), true);
       assert.deepEqual(session.errors, []);
     });
 
@@ -283,6 +329,41 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
         assert.equal(summary.frames, Math.round(2 * summary.frame_rate));
         assert.ok(Math.abs(summary.duration - 2) <= 1 / summary.frame_rate, `${summary.duration} s`);
       }
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('a video\'s clip has zafmake\'s frames, frame rate and timing, for each kind the page reads', async () => {
+      for (const [selector, value] of [['#make-rate', '10400'], ['#make-filter', '-1'],
+                                       ['#make-start', ''], ['#make-end', '']])
+        await setField(selector, value);
+      if (await session.page.$eval('#make-thin', (e) => e.checked)) await session.page.click('#make-thin');
+      if (!await session.page.$eval('#make-dither', (e) => e.checked)) await session.page.click('#make-dither');
+      for (const name of ['h264.mp4', 'vp9.webm', 'vp8.mkv', 'anim.gif']) {
+        const stem = name.replace(/\.[^.]*$/, '');
+        h.mustRun(dir, 'zafmake', ['-q', '-y', '-o', `want-${stem}.zaf`, name]);
+        await takeForMaking(name);
+        assert.match(await makeStatus(), new RegExp(`^${name}: a video of 2\\.\\d\\d s, 320 x 240; ready to make$`));
+        await session.page.click('#make');
+        await madeOrStopped();
+        assert.match(await makeStatus(), new RegExp(`^made ${stem}\\.zaf `), name);
+        fs.writeFileSync(file(`${stem}.zaf`), await h.saved(session, '#make-save', `${stem}.zaf`));
+        const [got, want] = [`${stem}.zaf`, `want-${stem}.zaf`].map((clip) => {
+          const { frames, frame_rate, sample_rate, block_length, duration } = JSON.parse(zafplay(['--json', clip]).out);
+          return { frames, frame_rate, sample_rate, block_length, duration };
+        });
+        assert.deepEqual(got, want, name);
+      }
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('a video the page does not read is refused, with what it takes', async () => {
+      await takeForMaking('old.avi');
+      assert.equal(await makeStatus(), 'old.avi: an AVI file, which zafmake reads and the page does not ' +
+                                       '(it takes MP4, MOV, WebM, MKV, Ogg and GIF)');
+      assert.equal(await session.page.$eval('#make', (e) => e.disabled), true);
+      await takeForMaking('notes.txt');
+      assert.equal(await makeStatus(), 'notes.txt: not a KOM capture, nor a video the page reads ' +
+                                       '(it takes MP4, MOV, WebM, MKV, Ogg and GIF)');
       assert.deepEqual(session.errors, []);
     });
 
@@ -395,6 +476,11 @@ for (const kind of missing === null ? browsers : [{ name: 'a browser' }]) {
         assert.ok(wav.equals(fs.readFileSync(file(`${out}/sound.wav`))), `${stem}.wav`);
       }
       assert.deepEqual(session.errors, []);
+    });
+
+    // Run last, after every load of the page (a favicon is asked for after the page loads).
+    test('the page asks for no file that is not there', () => {
+      assert.deepEqual(server.notFound, []);
     });
   });
 }

@@ -70,6 +70,36 @@ TEST(PageApi, CaptureLengthsThatAreNoneAreRefusedAndHugeOnesCut) {
   EXPECT_STREQ(zaf_capture_note(), "");
 }
 
+// A video's own rate and length, as its demuxer states them, plan the capture kommake plans
+// for it: the same frames and frame time as the capture of those seconds at that rate.
+TEST(PageApi, AVideoIsPlannedFromItsOwnRateAndLength) {
+  const struct {
+    double average_rate, duration, frame_count, packets_end;
+    double rate, seconds;
+  } cases[] = {{30, 2, 60, 2, 30, 2}, {25, 2, 0, 2, 25, 2}, {12, HUGE_VAL, 0, 2.5, 12, 2.5},
+               {12, std::nan(""), 0, 3, 12, 3}, {25, 2, 75, 2, 25, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.duration);
+    const int frames = zaf_capture_begin_source(10400, 0, c.average_rate, 0, c.duration, c.frame_count,
+                                                c.packets_end, 320, 240, 0);
+    const double frame_seconds = zaf_capture_frame_due(1) - zaf_capture_frame_due(0);
+    zafweb::CaptureInMemory same;
+    std::string error;
+    ASSERT_TRUE(same.begin(10400, false, c.rate, c.seconds, false, error)) << error;
+    EXPECT_EQ(frames, same.plan().frame_count);
+    EXPECT_DOUBLE_EQ(frame_seconds, same.plan().frame_seconds);
+  }
+  // The picker hands each frame the picture due by its time.
+  ASSERT_GT(zaf_capture_begin_source(10400, 0, 25, 0, 1, 0, 1, 320, 240, 0), 0);
+  const int total = zaf_capture_frames_left();
+  EXPECT_EQ(zaf_capture_frames_before(0), 0);
+  EXPECT_EQ(zaf_capture_frames_before(zaf_capture_frame_due(3) + 1e-6), 4);
+  EXPECT_EQ(zaf_capture_frames_left(), total - 4);
+  // No length stated anywhere: refused before any work.
+  EXPECT_EQ(zaf_capture_begin_source(10400, 0, 25, 0, HUGE_VAL, 0, 0, 320, 240, 0), 0);
+  EXPECT_STREQ(zaf_capture_problem(), "does not say how long it lasts");
+}
+
 TEST(PageApi, SizesAndCountsBeyondReachAreRefused) {
   constexpr size_t kHuge = std::numeric_limits<size_t>::max();
   EXPECT_EQ(zaf_input(kHuge), nullptr);
@@ -134,7 +164,7 @@ TEST(PageApi, FrameDueTimesAreThePickers) {
     ASSERT_GT(frames, 0);
     zafweb::CaptureInMemory same;
     std::string error;
-    ASSERT_TRUE(same.begin(rate, false, 3, false, error)) << error;
+    ASSERT_TRUE(same.begin(rate, false, 0, 3, false, error)) << error;
     for (int i = 0; i < frames; ++i) {
       const double due = zaf_capture_frame_due(i);
       zaf::capture::FramePicker at(same.plan(), 0), after(same.plan(), 0);

@@ -11,7 +11,7 @@ const dir = h.tempDir();
 h.mustRun(dir, 'komgen', ['sample.kom']);
 h.mustRun(dir, 'zafmake', ['-q', '-y', '-o', 'sample.zaf', 'sample.kom']);
 const server = await h.servePage();
-const chromium = h.installedBrowsers().find((b) => b.name === 'chromium');
+const chromium = h.pageBrowsers().find((b) => b.name === 'chromium');
 const browser = await h.launchBrowser(chromium, dir);
 try {
   const { page } = await h.openPage(browser, chromium, server.url, dir);

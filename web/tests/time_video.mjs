@@ -17,7 +17,7 @@ let start = performance.now();
 h.mustRun(dir, 'zafmake', ['-q', '-y', '-o', 'desktop.zaf', 'video.webm']);
 const desktop = (performance.now() - start) / 1000;
 
-const chromium = h.installedBrowsers().find((b) => b.name === 'chromium');
+const chromium = h.pageBrowsers().find((b) => b.name === 'chromium');
 const server = await h.servePage();
 const browser = await h.launchBrowser(chromium, dir);
 try {

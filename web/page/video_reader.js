@@ -1,0 +1,271 @@
+// A video read as zafmake has kommake read it, in the maker's worker: demuxed by mediabunny
+// from the picked file itself (it reads the parts it needs), its pictures decoded by WebCodecs'
+// VideoDecoder (a GIF's by its ImageDecoder, with each frame's duration) and its sound by
+// AudioDecoder. The capture core plans the capture from the rates and length the container
+// states, as kommake does, picks the picture each frame shows, and makes the capture.
+import { ALL_FORMATS, BlobSource, EncodedPacketSink, Input } from './mediabunny.js';
+
+const kFrameWidth = 96, kFrameHeight = 92;
+// Pictures sent to the decoder ahead of those it has given back.
+const kDecodeAhead = 16;
+
+export const kFormatsTaken = 'MP4, MOV, WebM, MKV, Ogg and GIF';
+
+const ascii = (bytes, from, to) => String.fromCharCode(...bytes.subarray(from, to));
+// Kinds of video zafmake reads and the page does not, by their first bytes.
+const kOtherKinds = [
+  ['AVI', (b) => ascii(b, 0, 4) === 'RIFF' && ascii(b, 8, 11) === 'AVI'],
+  ['MPEG-PS', (b) => b[0] === 0 && b[1] === 0 && b[2] === 1 && b[3] === 0xba],
+  ['FLV', (b) => ascii(b, 0, 3) === 'FLV'],
+  ['WMV', (b) => b[0] === 0x30 && b[1] === 0x26 && b[2] === 0xb2 && b[3] === 0x75],
+];
+
+async function firstBytes(file) {
+  return new Uint8Array(await file.slice(0, 16).arrayBuffer());
+}
+
+const isGif = (head) => ascii(head, 0, 4) === 'GIF8';
+
+async function refusal(file) {
+  const head = await firstBytes(file);
+  const other = kOtherKinds.find(([, test]) => test(head));
+  return new Error(other
+    ? `an ${other[0]} file, which zafmake reads and the page does not (it takes ${kFormatsTaken})`
+    : `not a KOM capture, nor a video the page reads (it takes ${kFormatsTaken})`);
+}
+
+// The GIF's frames, each with its time and duration in seconds, decoded one at a time.
+async function gifFrames(file) {
+  const decoder = new ImageDecoder({ data: file.stream(), type: 'image/gif' });
+  await decoder.tracks.ready;
+  await decoder.completed;
+  const count = decoder.tracks.selectedTrack.frameCount;
+  return {
+    count,
+    async *frames() {
+      let time = 0;
+      for (let i = 0; i < count; ++i) {
+        const { image } = await decoder.decode({ frameIndex: i });
+        const duration = (image.duration ?? 0) / 1e6;
+        yield { image, time };
+        time += duration;
+      }
+    },
+    close: () => decoder.close(),
+  };
+}
+
+// What the page shows of a video before it is made: its length and picture size. Throws
+// with what is wrong for a file it does not read.
+export async function probeVideo(file) {
+  if (isGif(await firstBytes(file))) {
+    const gif = await gifFrames(file);
+    let seconds = 0, width = 0, height = 0;
+    for await (const { image, time } of gif.frames()) {
+      seconds = time + (image.duration ?? 0) / 1e6;
+      width = image.displayWidth;
+      height = image.displayHeight;
+      image.close();
+    }
+    gif.close();
+    return { seconds, width, height };
+  }
+  const input = new Input({ source: new BlobSource(file), formats: ALL_FORMATS });
+  try {
+    const track = await videoTrack(input, file);
+    return { seconds: await input.computeDuration(), width: track.displayWidth, height: track.displayHeight };
+  } finally {
+    input.dispose?.();
+  }
+}
+
+async function videoTrack(input, file) {
+  if (!(await input.canRead())) throw await refusal(file);
+  const track = await input.getPrimaryVideoTrack();
+  if (track === null) throw new Error('holds no pictures');
+  return track;
+}
+
+// The capture core's calls for making a capture, on the worker's module.
+function captureCalls(core) {
+  const problem = () => new Error(core.UTF8ToString(core._zaf_capture_problem()));
+  const canvas = new OffscreenCanvas(kFrameWidth, kFrameHeight);
+  const context = canvas.getContext('2d', { willReadFrequently: true });
+  let placement = null;
+  return {
+    begin(o, stated, width, height) {
+      const frames = core._zaf_capture_begin_source(o.soundRate, o.thin ? 1 : 0, stated.averageRate, 0,
+                                                    stated.duration, stated.frameCount,
+                                                    stated.packetsEnd, width, height, o.dither ? 1 : 0);
+      if (frames === 0) throw problem();
+      placement = [0, 1, 2, 3].map((part) => core._zaf_capture_placement(part));
+      return { frames, note: core.UTF8ToString(core._zaf_capture_note()), soundRate: core._zaf_capture_sound_rate() };
+    },
+    framesBefore: (time) => core._zaf_capture_frames_before(time),
+    framesLeft: () => core._zaf_capture_frames_left(),
+    // Picture (a VideoFrame or an ImageDecoder's image) shown by the next times frames.
+    show(picture, times) {
+      if (times === 0) return;
+      context.fillStyle = 'black';
+      context.fillRect(0, 0, kFrameWidth, kFrameHeight);
+      context.drawImage(picture, ...placement);
+      core.HEAPU8.set(context.getImageData(0, 0, kFrameWidth, kFrameHeight).data, core._zaf_capture_picture());
+      for (let i = 0; i < times; ++i)
+        if (core._zaf_capture_add_picture() !== 1) throw problem();
+    },
+    addSound(samples) {
+      const at = core._zaf_capture_samples(samples.length);  // may renew the heap's views
+      if (at === 0) throw new Error('its sound is too long to hold in memory');
+      core.HEAP16.set(samples, at / 2);
+      if (core._zaf_capture_add_sound(samples.length) !== 1) throw problem();
+    },
+    finish() {
+      const size = core._zaf_capture_finish();
+      if (size === 0) throw problem();
+      const at = core._zaf_captured();
+      return core.HEAPU8.slice(at, at + size);
+    },
+  };
+}
+
+// Hands each picture, due at its time, to the capture: the frames before it show the one
+// held before it, and only pictures some frame shows are drawn.
+function picturePicker(calls, onProgress, frames) {
+  let held = null;
+  return {
+    take(picture, time) {
+      calls.show(held ?? picture, calls.framesBefore(time));
+      held?.close();
+      held = picture;
+      onProgress(1 - calls.framesLeft() / frames);
+    },
+    done: () => calls.framesLeft() === 0,
+    finish() {
+      if (held !== null) calls.show(held, calls.framesLeft());
+      held?.close();
+      held = null;
+    },
+  };
+}
+
+// Sound to mono at a rate: the channels' mean, each output sample between the two source
+// samples about it.
+class MonoResampler {
+  constructor(from, to) {
+    this.step = from / to;
+    this.next = 0;   // the source position of the next output sample
+    this.base = 0;   // the source position of the chunk's first sample
+    this.last = 0;   // the sample before the chunk
+  }
+  push(mono) {
+    const out = [];
+    const end = this.base + mono.length;
+    for (; Math.floor(this.next) + 1 < end; this.next += this.step) {
+      const i = Math.floor(this.next), f = this.next - i;
+      const a = i < this.base ? this.last : mono[i - this.base], b = mono[i + 1 - this.base];
+      out.push(Math.max(-32768, Math.min(32767, Math.round((a + (b - a) * f) * 32767))));
+    }
+    if (mono.length > 0) this.last = mono[mono.length - 1];
+    this.base = end;
+    return Int16Array.from(out);
+  }
+}
+
+function monoOf(data) {
+  const mono = new Float32Array(data.numberOfFrames);
+  const plane = new Float32Array(data.numberOfFrames);
+  for (let c = 0; c < data.numberOfChannels; ++c) {
+    data.copyTo(plane, { planeIndex: c, format: 'f32-planar' });
+    for (let i = 0; i < mono.length; ++i) mono[i] += plane[i] / data.numberOfChannels;
+  }
+  return mono;
+}
+
+// Runs a WebCodecs decoder over the packets of track, each decoded piece to take; ends early
+// once enough() says so.
+async function decodeTrack(Decoder, track, config, take, enough) {
+  let failure = null, refused = null;  // the decoder's error; the capture's
+  const decoder = new Decoder({
+    output: (piece) => {
+      try {
+        if (refused === null) take(piece);
+      } catch (error) {
+        refused = error;
+      }
+    },
+    error: (error) => { failure = error; },
+  });
+  decoder.configure(config);
+  const sink = new EncodedPacketSink(track);
+  const video = Decoder === VideoDecoder;
+  for await (const packet of sink.packets()) {
+    if (failure !== null || refused !== null || enough()) break;
+    decoder.decode(video ? packet.toEncodedVideoChunk() : packet.toEncodedAudioChunk());
+    while (decoder.decodeQueueSize > kDecodeAhead && failure === null)
+      await new Promise((resolve) => setTimeout(resolve, 1));
+  }
+  if (failure === null && decoder.state === 'configured') await decoder.flush().catch((error) => { failure = error; });
+  if (decoder.state !== 'closed') decoder.close();
+  if (refused !== null) throw refused;
+  if (failure !== null) throw new Error(`its ${video ? 'pictures' : 'sound'} cannot be decoded here (${failure.message})`);
+}
+
+async function readSound(input, calls, soundRate) {
+  const track = await input.getPrimaryAudioTrack();
+  const config = track && await track.getDecoderConfig();
+  if (!config || !(await AudioDecoder.isConfigSupported(config)).supported) return;
+  let resampler = null;
+  await decodeTrack(AudioDecoder, track, config, (data) => {
+    resampler ??= new MonoResampler(data.sampleRate, soundRate);
+    // (A decoder may give pieces of no samples, as at the start of a Vorbis stream.)
+    const samples = data.numberOfFrames > 0 ? resampler.push(monoOf(data)) : [];
+    data.close();
+    if (samples.length > 0) calls.addSound(samples);
+  }, () => false);
+}
+
+// A KOM capture of the video in file for a clip of options (soundRate, thin, dither), as
+// zafmake has kommake make one: its bytes, frame count and the capture core's note ('' for
+// none). onPlanned gets the frame count once planned; onProgress the fraction of frames done.
+export async function captureVideo(core, file, options, onPlanned, onProgress) {
+  const calls = captureCalls(core);
+  if (isGif(await firstBytes(file))) {
+    // A GIF states no rate: its frames over its length, as its durations give them.
+    const probe = await probeVideo(file);
+    const gif = await gifFrames(file);
+    const stated = { averageRate: gif.count / probe.seconds, duration: probe.seconds, frameCount: 0, packetsEnd: 0 };
+    const plan = calls.begin(options, stated, probe.width, probe.height);
+    onPlanned(plan.frames);
+    const picker = picturePicker(calls, onProgress, plan.frames);
+    for await (const { image, time } of gif.frames()) {
+      if (picker.done()) { image.close(); break; }
+      picker.take(image, time);
+    }
+    picker.finish();
+    gif.close();
+    return { bytes: calls.finish(), frames: plan.frames, note: plan.note };
+  }
+  const input = new Input({ source: new BlobSource(file), formats: ALL_FORMATS });
+  const track = await videoTrack(input, file);
+  const config = await track.getDecoderConfig();
+  if (config === null || !(await VideoDecoder.isConfigSupported(config)).supported)
+    throw new Error(`its pictures (${track.codec ?? 'unknown'}) are not decoded in this browser; zafmake reads it`);
+  const origin = await track.getFirstTimestamp();
+  const stats = await track.computePacketStats();
+  const format = await input.getFormat();
+  const stated = {
+    averageRate: stats.averagePacketRate,
+    duration: ((await input.getDurationFromMetadata()) ?? 0) - origin,
+    // An MP4 or MOV states its frames (its sample table); other containers do not.
+    frameCount: /MP4|QuickTime/i.test(format.name) ? stats.packetCount : 0,
+    packetsEnd: (await input.computeDuration()) - origin,
+  };
+  const plan = calls.begin(options, stated, track.displayWidth, track.displayHeight);
+  onPlanned(plan.frames);
+  const picker = picturePicker(calls, onProgress, plan.frames);
+  await decodeTrack(VideoDecoder, track, config,
+                    (frame) => picker.take(frame, frame.timestamp / 1e6 - origin), picker.done);
+  picker.finish();
+  await readSound(input, calls, plan.soundRate);
+  return { bytes: calls.finish(), frames: plan.frames, note: plan.note };
+}
