@@ -1,6 +1,7 @@
 // Saving what the page shows: PNGs through a canvas (the browser's own encoder, lossless,
 // so the pixels are the module's), the WAV as the module wrote it.
 import { frameImage, sheetImage, wavBytes } from './core.js';
+import { clipVideo } from './save_video.js';
 
 // Offers blob to the person as a file called name.
 export function download(blob, name) {
@@ -37,4 +38,13 @@ export function saveSheet(name, scale, square) {
 export function saveWav(name) {
   const bytes = wavBytes();
   if (bytes !== null) download(new Blob([bytes], { type: 'audio/wav' }), `${stem(name)}.wav`);
+}
+
+// The clip as a video of kind ('webm' or 'mp4') with codecs, as zafplay --video makes it;
+// what was written, for the page to say. progress(done, total) follows the frames.
+export async function saveVideo(name, clip, kind, codecs, progress) {
+  const bytes = await clipVideo(clip, kind, codecs, progress);
+  const saved = `${stem(name)}.${kind}`;
+  download(new Blob([bytes], { type: `video/${kind}` }), saved);
+  return saved;
 }

@@ -38,6 +38,25 @@ export function ffmpeg(dir, args) {
   if (result.status !== 0) throw new Error(`ffmpeg ${args.join(' ')}: ${result.stderr}`);
 }
 
+// What the ffprobe tool reads in the video file: its streams (the frames counted by decoding
+// them) and its format, as ffprobe's JSON gives them.
+export function probe(file) {
+  const result = spawnSync('ffprobe', ['-v', 'error', '-count_frames', '-show_streams', '-show_format',
+                                       '-of', 'json', file], { encoding: 'latin1' });
+  if (result.error !== undefined) throw result.error;
+  if (result.status !== 0) throw new Error(`ffprobe ${file}: ${result.stderr}`);
+  return JSON.parse(result.stdout);
+}
+
+// Frame number n of the video file as 8-bit greys, decoded by the ffmpeg tool.
+export function videoGreys(file, n) {
+  const result = spawnSync('ffmpeg', ['-v', 'error', '-i', file, '-vf', `select=eq(n\\,${n})`, '-frames:v', '1',
+                                      '-f', 'rawvideo', '-pix_fmt', 'gray', '-'], { maxBuffer: 1 << 26 });
+  if (result.error !== undefined) throw result.error;
+  if (result.status !== 0) throw new Error(`ffmpeg ${file}: ${result.stderr}`);
+  return result.stdout;
+}
+
 export function tempDir() {
   return fs.mkdtempSync(path.join(os.tmpdir(), 'zafweb-'));
 }

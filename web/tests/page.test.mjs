@@ -478,6 +478,44 @@ for (const kind of h.pageBrowsers()) {
       assert.deepEqual(session.errors, []);
     });
 
+    test('the clip saved as a video, as zafplay --video makes it', async () => {
+      h.mustRun(dir, 'zafplay', ['--frames-dir=video-frames', '--scale=4', '--aspect=screen', 'clip5.zaf']);
+      await h.openFile(session.page, file('clip5.zaf'));
+      const summary = JSON.parse(zafplay(['--json', 'clip5.zaf']).out);
+      const note = await session.page.$eval('#video-note', (e) => e.textContent);
+      const mp4 = !(await session.page.$eval('#save-mp4', (e) => e.disabled));
+      if (kind.name === 'chromium') assert.ok(mp4, `MP4 offered: ${note}`);  // it encodes H.264
+      assert.match(note, mp4 ? /MP4: H\.264 \+ Opus \(this browser encodes no AAC/ : /no MP4/);
+      for (const [button, codecs] of [['#save-webm', ['vp9', 'vp8']], ...(mp4 ? [['#save-mp4', ['h264']]] : [])]) {
+        const saved = `clip5.${button.slice(6)}`;
+        const bytes = await h.saved(session, button, saved);
+        const got = file(`video-${saved}`);
+        fs.writeFileSync(got, bytes);
+        const { streams, format } = h.probe(got);
+        const picture = streams.find((s) => s.codec_type === 'video');
+        const sound = streams.find((s) => s.codec_type === 'audio');
+        assert.ok(codecs.includes(picture.codec_name), `${saved}: ${picture.codec_name}`);
+        assert.deepEqual([picture.width, picture.height], [480, 368], saved);
+        assert.equal(Number(picture.nb_read_frames), summary.frames, saved);
+        const frame = 1 / summary.frame_rate;
+        assert.ok(Math.abs(Number(format.duration) - summary.duration) <= frame,
+                  `${saved}: ${format.duration} s, not ${summary.duration}`);
+        assert.equal(sound?.codec_name, 'opus', saved);
+        assert.ok(Math.abs(Number(sound.duration ?? format.duration) - summary.duration) <= frame, saved);
+        // Each frame's greys are zafplay's, but for what the encoder loses.
+        for (const n of [0, 5, 11]) {
+          const want = h.videoGreys(file(`video-frames/frame-${String(n).padStart(4, '0')}.png`), 0);
+          const shown = h.videoGreys(got, n);
+          assert.equal(shown.length, want.length, `${saved} frame ${n}`);
+          let off = 0;
+          for (let i = 0; i < want.length; ++i) off += Math.abs(want[i] - shown[i]);
+          assert.ok(off / want.length < 6, `${saved} frame ${n}: greys ${off / want.length} off on average`);
+        }
+      }
+      assert.match(await session.page.$eval('#video-status', (e) => e.textContent), /^saved clip5\.\w+ \(12 frames, 480 x 368/);
+      assert.deepEqual(session.errors, []);
+    });
+
     // Run last, after every load of the page (a favicon is asked for after the page loads).
     test('the page asks for no file that is not there', () => {
       assert.deepEqual(server.notFound, []);
