@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "capture/source_clock.h"
 #include "capture/source_timing.h"
 #include "chain/position_text.h"
+#include "chain/zafmake_options.h"
 #include "web/capture_in_memory.h"
 #include "web/clip_maker.h"
 #include "web/loaded_clip.h"
@@ -128,6 +130,15 @@ zafclip::Aspect aspect_of(int square) {
 
 bool scale_ok(int scale) { return scale >= 1 && scale <= zafplay::kMaxScale; }
 
+// Of the option at index, one of its texts, held until the next call; "" out of range.
+const char* option_text(int index, std::string_view zaf::chain::OptionLine::*part) {
+  static std::string held;
+  held.clear();
+  if (index >= 0 && index < int(std::size(zaf::chain::kZafmakeOptions)))
+    held = zaf::chain::kZafmakeOptions[index].*part;
+  return held.c_str();
+}
+
 }  // namespace
 
 extern "C" {
@@ -197,6 +208,24 @@ ZAF_EXPORT int zaf_read_position() {
 }
 ZAF_EXPORT double zaf_position_value() {
   return position.is_time ? position.seconds : double(position.frame);
+}
+
+// zafmake's options, in its help's order (zaf::chain::kZafmakeOptions): how many there are,
+// and of the one at index its long name, the value its help names ("" when it takes none),
+// its help line (further lines after '\n') and whether it shapes a clip made from a video (1)
+// or only zafmake's run (0). An index out of range gives "" and 0.
+ZAF_EXPORT int zaf_option_count() { return int(std::size(zaf::chain::kZafmakeOptions)); }
+ZAF_EXPORT const char* zaf_option_name(int index) {
+  return option_text(index, &zaf::chain::OptionLine::long_name);
+}
+ZAF_EXPORT const char* zaf_option_value(int index) {
+  return option_text(index, &zaf::chain::OptionLine::value_name);
+}
+ZAF_EXPORT const char* zaf_option_help(int index) {
+  return option_text(index, &zaf::chain::OptionLine::help);
+}
+ZAF_EXPORT int zaf_option_for_video(int index) {
+  return index >= 0 && index < zaf_option_count() && zaf::chain::kZafmakeOptions[index].for_video;
 }
 
 // Makes a clip of the capture in the input as zafmake does with --rate, --thin, --filter (-1:

@@ -224,6 +224,34 @@ for (const kind of h.pageBrowsers()) {
     const madeOrStopped = () => session.page.waitForFunction(
       () => document.getElementById('maker').getAttribute('aria-busy') === 'false');
 
+    test('the maker offers each of zafmake\'s options for a video, with zafmake\'s help line', async () => {
+      // zafmake's --help: "  [-x, ]--name[=VALUE]" padded, the help, further lines indented as far.
+      const help = new Map();
+      let last = null;
+      for (const line of h.mustRun(dir, 'zafmake', ['--help']).out.split('\n')) {
+        const entry = line.match(/^ {2}(?:-\w, |    )--([\w-]+)(?:=(\S+))? +(.*)$/);
+        if (entry) help.set(last = entry[1], { value: entry[2] ?? '', lines: [entry[3]] });
+        else if (last !== null && /^ {24}\S/.test(line)) help.get(last).lines.push(line.trim());
+        else last = null;
+      }
+      const rows = new Map((await session.page.$$eval('#make-options .option', (all) => all.map((e) => [
+        e.dataset.option, { name: e.querySelector('code').textContent, help: e.querySelector('.help').textContent,
+                            control: e.querySelector('[id^="make-"]').id }]))));
+      for (const name of ['fps', 'fit', 'fill', 'colour', 'black', 'white', 'level', 'weights', 'loudness',
+                          'no-normalise', 'compress', 'volume', 'no-drift', 'accept-damaged', 'crop',
+                          'no-autorotate', 'gamma', 'brightness', 'contrast', 'dither', 'no-dither', 'rate',
+                          'thin', 'filter', 'start', 'end', 'duration', 'preview']) {
+        const row = rows.get(name), wanted = help.get(name);
+        assert.ok(wanted, `zafmake's help lists --${name}`);
+        assert.ok(row, `the page lists --${name}`);
+        assert.equal(row.name, `--${name}${wanted.value ? `=${wanted.value}` : ''}`);
+        assert.equal(row.help, wanted.lines.join('\n'), `--${name}`);
+        assert.equal(row.control, `make-${name}`);
+      }
+      for (const name of ['output', 'jobs', 'keep', 'stage', 'json', 'print-jobs', 'help'])
+        assert.equal(rows.has(name), false, `--${name} is zafmake's run's, not the clip's`);
+    });
+
     test('a capture made into a clip is zafmake\'s, byte for byte', async () => {
       const cases = [
         ['plain.kom', [], {}],
@@ -314,8 +342,7 @@ for (const kind of h.pageBrowsers()) {
       for (const [name, dither, rate] of [['motion', false, 10400], ['dithered', true, 15600]]) {
         if (name !== 'motion') await takeForMaking(`${name}.webm`);
         await setField('#make-rate', String(rate));
-        if (dither !== await session.page.$eval('#make-dither', (e) => e.checked))
-          await session.page.click('#make-dither');
+        await session.page.click(dither ? '#make-dither' : '#make-no-dither');
         await session.page.click('#make');
         await madeOrStopped();
         assert.match(await makeStatus(), new RegExp(`^made ${name}\\.zaf`));
@@ -337,7 +364,7 @@ for (const kind of h.pageBrowsers()) {
                                        ['#make-start', ''], ['#make-end', '']])
         await setField(selector, value);
       if (await session.page.$eval('#make-thin', (e) => e.checked)) await session.page.click('#make-thin');
-      if (!await session.page.$eval('#make-dither', (e) => e.checked)) await session.page.click('#make-dither');
+      await session.page.click('#make-dither');
       for (const name of ['h264.mp4', 'vp9.webm', 'vp8.mkv', 'anim.gif']) {
         const stem = name.replace(/\.[^.]*$/, '');
         h.mustRun(dir, 'zafmake', ['-q', '-y', '-o', `want-${stem}.zaf`, name]);
@@ -372,7 +399,7 @@ for (const kind of h.pageBrowsers()) {
       for (const [selector, value] of [['#make-rate', '15600'], ['#make-filter', '-1'],
                                        ['#make-start', ''], ['#make-end', '']])
         await setField(selector, value);
-      if (await session.page.$eval('#make-dither', (e) => e.checked)) await session.page.click('#make-dither');
+      await session.page.click('#make-no-dither');
       await session.page.click('#make');
       await madeOrStopped();
       assert.match(await makeStatus(), /^made numbered\.zaf /);
