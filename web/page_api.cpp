@@ -266,6 +266,10 @@ ZAF_EXPORT const char* zaf_make_problem() { return make_problem.c_str(); }
 // says why). A video longer than a capture holds is cut, with zaf_capture_note saying so.
 namespace {
 
+// zafmake's --fit or --fill, --no-normalise and --compress, for the captures begun next.
+zaf::capture::FitMode capture_fit = zaf::capture::FitMode::fit;
+zaf::capture::LoudnessSettings capture_loudness;
+
 int begin_capture(int clip_rate, int thin, double source_fps, double seconds, int width, int height,
                   int dither) {
   capture_problem.clear();
@@ -277,14 +281,25 @@ int begin_capture(int clip_rate, int thin, double source_fps, double seconds, in
     capture_problem = "its pictures have no size";
     return 0;
   }
-  if (!capture.begin(clip_rate, thin != 0, source_fps, seconds, dither != 0, capture_problem)) return 0;
+  if (!capture.begin(clip_rate, thin != 0, source_fps, seconds, dither != 0, capture_problem,
+                     capture_loudness))
+    return 0;
   capture_note = zaf::capture::cut_note(capture.plan());
-  placement = zaf::capture::place_picture(width, height, 1.0, zaf::capture::FitMode::fit);
+  placement = zaf::capture::place_picture(width, height, 1.0, capture_fit);
   picker.emplace(capture.plan(), 0);
   return capture.plan().frame_count;
 }
 
 }  // namespace
+
+// zafmake's --fill (fill 1; 0: --fit, the default), --no-normalise (normalise 0) and
+// --compress (compress 1) for the captures begun from now on.
+ZAF_EXPORT void zaf_capture_options(int fill, int normalise, int compress) {
+  capture_fit = fill != 0 ? zaf::capture::FitMode::fill : zaf::capture::FitMode::fit;
+  capture_loudness = {};
+  capture_loudness.enabled = normalise != 0;
+  capture_loudness.compress = compress != 0;
+}
 
 ZAF_EXPORT int zaf_capture_begin(int clip_rate, int thin, double seconds, int width, int height,
                                  int dither) {

@@ -54,6 +54,7 @@ int zaf_made_size();
 const char* zaf_make_problem();
 
 // A capture made from a video's pictures and sound.
+void zaf_capture_options(int fill, int normalise, int compress);
 int zaf_capture_begin(int clip_rate, int thin, double seconds, int width, int height, int dither);
 int zaf_capture_begin_source(int clip_rate, int thin, double average_rate, double base_rate,
                              double duration, double frame_count, double packets_end, int width,

@@ -12,7 +12,8 @@ const choices = {
 // Either-or options: one of each pair is chosen, the first being zafmake's default.
 const pairs = [['dither', 'no-dither'], ['fit', 'fill']];
 // What the maker takes today; the rest are zafmake's only for now.
-const taken = new Set(['rate', 'thin', 'filter', 'dither', 'no-dither', 'start', 'end']);
+const taken = new Set(['rate', 'thin', 'filter', 'dither', 'no-dither', 'fit', 'fill', 'no-normalise',
+                       'compress', 'start', 'end']);
 
 export function buildMakerForm(into) {
   for (const option of zafmakeOptions().filter((o) => o.forVideo)) {

@@ -74,7 +74,9 @@ export function setUpMaker(dropArea, openClip) {
                                        ['end', end, $('make-end').value]])
       if (value === null) throw new Error(`${name}: '${text}' is not a frame number or a time such as 1.5s or 0:20`);
     return { soundRate: Number($('make-rate').value), thin: $('make-thin').checked,
-             filter: Number($('make-filter').value), dither: $('make-dither').checked, start, end };
+             filter: Number($('make-filter').value), dither: $('make-dither').checked,
+             fill: $('make-fill').checked, noNormalise: $('make-no-normalise').checked,
+             compress: $('make-compress').checked, start, end };
   }
 
   function busy(on) {

@@ -105,6 +105,10 @@ for (const kind of h.pageBrowsers()) {
       ])
         h.ffmpeg(dir, [...pictures(rate), ...sound, '-t', '2', ...codecs, name]);
       h.ffmpeg(dir, [...pictures(20), '-t', '2', 'anim.gif']);
+      // Wide pictures (bars above and below when fitted) and a sound of an eighth of full scale
+      // (some 5 dB louder when normalised).
+      h.ffmpeg(dir, ['-f', 'lavfi', '-i', 'testsrc=size=640x360:rate=25', ...sound, '-t', '2',
+                     '-c:v', 'libvpx-vp9', '-c:a', 'libopus', 'wide.webm']);
       h.ffmpeg(dir, [...pictures(25), '-t', '1', '-c:v', 'mpeg4', 'old.avi']);
     fs.mkdirSync(file('downloads'));
 
@@ -356,6 +360,59 @@ for (const kind of h.pageBrowsers()) {
         assert.equal(summary.frames, Math.round(2 * summary.frame_rate));
         assert.ok(Math.abs(summary.duration - 2) <= 1 / summary.frame_rate, `${summary.duration} s`);
       }
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('the maker hands --fit or --fill, --no-normalise and --compress to the capture, as zafmake does', async () => {
+      // The sound's RMS level in dB, from zafplay's 8-bit WAV.
+      const level = (clip) => {
+        h.mustRun(dir, 'zafplay', ['--wav', `${clip}.wav`, clip]);
+        const samples = fs.readFileSync(file(`${clip}.wav`)).subarray(44);
+        const power = samples.reduce((sum, b) => sum + (b - 128) ** 2, 0) / samples.length;
+        return 10 * Math.log10(power / 128 ** 2);
+      };
+      // Whether the top row of the clip's first frame is black, as zafplay draws it.
+      const topRowBlack = async (clip) => {
+        const frames = file(`${clip}-frames`);
+        h.mustRun(dir, 'zafplay', ['--frames-dir', frames, clip]);
+        const png = fs.readFileSync(path.join(frames, 'frame-0000.png')).toString('base64');
+        return session.page.evaluate(async (text) => {
+          const data = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+          const bitmap = await createImageBitmap(new Blob([data]), { colorSpaceConversion: 'none' });
+          const canvas = new OffscreenCanvas(bitmap.width, 1);
+          canvas.getContext('2d').drawImage(bitmap, 0, 0);
+          return canvas.getContext('2d').getImageData(0, 0, bitmap.width, 1).data
+            .every((v, i) => i % 4 === 3 || v === 0);
+        }, png);
+      };
+      const got = {};
+      for (const [name, args] of [['fitted', []], ['filled', ['--fill']], ['quiet', ['--no-normalise']],
+                                  ['even', ['--compress']]]) {
+        fs.copyFileSync(file('wide.webm'), file(`${name}.webm`));
+        await takeForMaking(`${name}.webm`);
+        for (const [selector, value] of [['#make-rate', '10400'], ['#make-filter', '-1'],
+                                         ['#make-start', ''], ['#make-end', '']])
+          await setField(selector, value);
+        for (const box of ['thin', 'no-normalise', 'compress'])
+          if (args.includes(`--${box}`) !== await session.page.$eval(`#make-${box}`, (e) => e.checked))
+            await session.page.click(`#make-${box}`);
+        await session.page.click(args.includes('--fill') ? '#make-fill' : '#make-fit');
+        await session.page.click('#make-dither');
+        await session.page.click('#make');
+        await madeOrStopped();
+        assert.match(await makeStatus(), new RegExp(`^made ${name}\\.zaf`));
+        fs.writeFileSync(file(`${name}.zaf`), await h.saved(session, '#make-save', `${name}.zaf`));
+        h.mustRun(dir, 'zafmake', [...args, '-q', '-y', '-o', `want-${name}.zaf`, `${name}.webm`]);
+        got[name] = { black: await topRowBlack(`${name}.zaf`), level: level(`${name}.zaf`) };
+        assert.equal(got[name].black, await topRowBlack(`want-${name}.zaf`), `${name}: the bars`);
+        const want = level(`want-${name}.zaf`);
+        assert.ok(Math.abs(got[name].level - want) <= 1, `${name}: ${got[name].level} dB, zafmake ${want} dB`);
+      }
+      assert.deepEqual([got.fitted.black, got.filled.black], [true, false]);
+      assert.ok(got.quiet.level < got.fitted.level - 3, `${got.quiet.level} dB, normalised ${got.fitted.level} dB`);
+      for (const box of ['no-normalise', 'compress'])
+        if (await session.page.$eval(`#make-${box}`, (e) => e.checked)) await session.page.click(`#make-${box}`);
+      await session.page.click('#make-fit');
       assert.deepEqual(session.errors, []);
     });
 
