@@ -16,7 +16,8 @@ constexpr std::string_view kHeaderText = " capture made in the browser\r\n";
 }  // namespace
 
 bool CaptureInMemory::begin(int clip_rate, bool thin, double source_fps, double seconds,
-                            bool dither, std::string& error) {
+                            bool dither, std::string& error,
+                            const zaf::capture::LoudnessSettings& loudness) {
   builder_.reset();
   out_.reset();
   plan_ = {};
@@ -25,6 +26,7 @@ bool CaptureInMemory::begin(int clip_rate, bool thin, double source_fps, double 
     return false;
   }
   zaf::capture::MediaSoundSettings sound;
+  sound.loudness = loudness;
   sound.for_clip = true;
   sound.clip_rate = clip_rate;
   sound.route = thin && clip_rate == zaf::kLowClipRate ? zaf::capture::SoundRoute::thinned

@@ -14,6 +14,7 @@
 
 #include "capture/capture_builder.h"
 #include "capture/grey_coder.h"
+#include "capture/loudness.h"
 #include "chain/memory_stream.h"
 
 namespace zafweb {
@@ -30,8 +31,9 @@ class CaptureInMemory {
   // source longer than a capture holds is cut as kommake cuts it (the plan's cut_to_max).
   // False with the reason in error, before any work: a rate that is no clip's, a length that
   // is none (not a number, infinite or below 0).
+  // loudness: the sound's, as kommake's --no-normalise and --compress set it.
   bool begin(int clip_rate, bool thin, double source_fps, double seconds, bool dither,
-             std::string& error);
+             std::string& error, const zaf::capture::LoudnessSettings& loudness = {});
   // Whether a capture is being made: begun, and not finished since.
   bool begun() const { return builder_.has_value(); }
   const zaf::capture::CapturePlan& plan() const { return plan_; }

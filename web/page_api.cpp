@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "capture/source_clock.h"
 #include "capture/source_timing.h"
 #include "chain/position_text.h"
+#include "chain/zafmake_options.h"
 #include "web/capture_in_memory.h"
 #include "web/clip_maker.h"
 #include "web/loaded_clip.h"
@@ -128,6 +130,15 @@ zafclip::Aspect aspect_of(int square) {
 
 bool scale_ok(int scale) { return scale >= 1 && scale <= zafplay::kMaxScale; }
 
+// Of the option at index, one of its texts, held until the next call; "" out of range.
+const char* option_text(int index, std::string_view zaf::chain::OptionLine::*part) {
+  static std::string held;
+  held.clear();
+  if (index >= 0 && index < int(std::size(zaf::chain::kZafmakeOptions)))
+    held = zaf::chain::kZafmakeOptions[index].*part;
+  return held.c_str();
+}
+
 }  // namespace
 
 extern "C" {
@@ -199,6 +210,24 @@ ZAF_EXPORT double zaf_position_value() {
   return position.is_time ? position.seconds : double(position.frame);
 }
 
+// zafmake's options, in its help's order (zaf::chain::kZafmakeOptions): how many there are,
+// and of the one at index its long name, the value its help names ("" when it takes none),
+// its help line (further lines after '\n') and whether it shapes a clip made from a video (1)
+// or only zafmake's run (0). An index out of range gives "" and 0.
+ZAF_EXPORT int zaf_option_count() { return int(std::size(zaf::chain::kZafmakeOptions)); }
+ZAF_EXPORT const char* zaf_option_name(int index) {
+  return option_text(index, &zaf::chain::OptionLine::long_name);
+}
+ZAF_EXPORT const char* zaf_option_value(int index) {
+  return option_text(index, &zaf::chain::OptionLine::value_name);
+}
+ZAF_EXPORT const char* zaf_option_help(int index) {
+  return option_text(index, &zaf::chain::OptionLine::help);
+}
+ZAF_EXPORT int zaf_option_for_video(int index) {
+  return index >= 0 && index < zaf_option_count() && zaf::chain::kZafmakeOptions[index].for_video;
+}
+
 // Makes a clip of the capture in the input as zafmake does with --rate, --thin, --filter (-1:
 // zafcv's own), --start and --end (kind and value as zaf_read_position gives them, kind 0:
 // none); 1 when made. The input is released either way. Each step is reported with whether
@@ -237,6 +266,10 @@ ZAF_EXPORT const char* zaf_make_problem() { return make_problem.c_str(); }
 // says why). A video longer than a capture holds is cut, with zaf_capture_note saying so.
 namespace {
 
+// zafmake's --fit or --fill, --no-normalise and --compress, for the captures begun next.
+zaf::capture::FitMode capture_fit = zaf::capture::FitMode::fit;
+zaf::capture::LoudnessSettings capture_loudness;
+
 int begin_capture(int clip_rate, int thin, double source_fps, double seconds, int width, int height,
                   int dither) {
   capture_problem.clear();
@@ -248,14 +281,25 @@ int begin_capture(int clip_rate, int thin, double source_fps, double seconds, in
     capture_problem = "its pictures have no size";
     return 0;
   }
-  if (!capture.begin(clip_rate, thin != 0, source_fps, seconds, dither != 0, capture_problem)) return 0;
+  if (!capture.begin(clip_rate, thin != 0, source_fps, seconds, dither != 0, capture_problem,
+                     capture_loudness))
+    return 0;
   capture_note = zaf::capture::cut_note(capture.plan());
-  placement = zaf::capture::place_picture(width, height, 1.0, zaf::capture::FitMode::fit);
+  placement = zaf::capture::place_picture(width, height, 1.0, capture_fit);
   picker.emplace(capture.plan(), 0);
   return capture.plan().frame_count;
 }
 
 }  // namespace
+
+// zafmake's --fill (fill 1; 0: --fit, the default), --no-normalise (normalise 0) and
+// --compress (compress 1) for the captures begun from now on.
+ZAF_EXPORT void zaf_capture_options(int fill, int normalise, int compress) {
+  capture_fit = fill != 0 ? zaf::capture::FitMode::fill : zaf::capture::FitMode::fit;
+  capture_loudness = {};
+  capture_loudness.enabled = normalise != 0;
+  capture_loudness.compress = compress != 0;
+}
 
 ZAF_EXPORT int zaf_capture_begin(int clip_rate, int thin, double seconds, int width, int height,
                                  int dither) {

@@ -36,6 +36,13 @@ int zaf_image_height();
 int zaf_make_wav();
 const uint8_t* zaf_wav();
 
+// zafmake's options: names, values, help lines, and whether each shapes a clip from a video.
+int zaf_option_count();
+const char* zaf_option_name(int index);
+const char* zaf_option_value(int index);
+const char* zaf_option_help(int index);
+int zaf_option_for_video(int index);
+
 // A start or an end read, and a clip made from the capture in the input.
 char* zaf_text(size_t size);
 int zaf_read_position();
@@ -47,6 +54,7 @@ int zaf_made_size();
 const char* zaf_make_problem();
 
 // A capture made from a video's pictures and sound.
+void zaf_capture_options(int fill, int normalise, int compress);
 int zaf_capture_begin(int clip_rate, int thin, double seconds, int width, int height, int dither);
 int zaf_capture_begin_source(int clip_rate, int thin, double average_rate, double base_rate,
                              double duration, double frame_count, double packets_end, int width,

@@ -1,12 +1,15 @@
 #include "zafmake/command_line.h"
 
+#include <array>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <string_view>
 
 #include "adpdec/command_line.h"
 #include "capture/source_geometry.h"
 #include "chain/position_text.h"
+#include "chain/zafmake_options.h"
 #include "cli/help_text.h"
 #include "cli/option_reader.h"
 #include "clip/grey_image.h"
@@ -18,74 +21,17 @@ namespace zafmake {
 
 namespace {
 
-enum Id {
-  crop, no_autorotate,
-  rate, thin, filter, level, weights, black, white, gamma, brightness, contrast, colour, dither,
-  no_dither, volume, no_drift, loudness, no_normalise, compress, start, end, duration, fps, fit,
-  fill, accept_damaged, preview, scale, aspect,
-  output, keep, stage, jobs, max_input, quiet, json, force, recursive, print_jobs, help, version,
-};
+using namespace zaf::chain::zafmake_option;
 
-constexpr zaf::cli::Option kOptions[] = {
-    {rate, 0, "rate", "HZ", "sound rate of the clip: 10400 or 15600 (default 10400)"},
-    {thin, 0, "thin", "", "bring 15600 Hz sound to 10400 Hz with adpthin, not adpdec"},
-    {filter, 0, "filter", "F", "zafcv filter: none, flicker or average (default none)"},
-    {level, 0, "level", "N", "pixels of a byte that may differ under a filter, 1-4 (1)"},
-    {weights, 0, "weights", "G,R,B", "green, red, blue weights of the grey, 0-255 (16,16,16;\n"
-                                     "media: of the luma, default the file's matrix)"},
-    {black, 0, "black", "N", "black level, 0-15 (4; media: of the luma, 0)"},
-    {white, 0, "white", "N", "white level, 0-15 (4; media: of the luma, 0)"},
-    {gamma, 0, "gamma", "G", "media: gamma of the luma, 0.1-10, above 1 lighter (1)"},
-    {brightness, 0, "brightness", "B", "media: B x full scale added to the luma, -1 to 1 (0)"},
-    {contrast, 0, "contrast", "C", "media: contrast of the luma about its middle, 0-10 (1)"},
-    {colour, 0, "colour", "", "media: kommake's 256-colour capture, the levels and\n"
-                              "weights going to kom2zaf (levels 0 and 0 unless given)"},
-    {no_dither, 0, "no-dither", "", "media: each pixel the grey its luma rounds to, no dither"},
-    {dither, 0, "dither", "", "media: dither toward the four greys, steady where the\n"
-                              "picture is still"},
-    {volume, 0, "volume", "X", "volume factor of the sound, above 0 and below 128 (1)"},
-    {no_drift, 0, "no-drift", "", "turn the sound's centring drift off"},
-    {loudness, 0, "loudness", "DB", "media: the sound's loudness, -40 to 0 dB of full scale (-15)"},
-    {no_normalise, 0, "no-normalise", "", "media: keep the sound's own level"},
-    {compress, 0, "compress", "", "media: even out loud and quiet passages first"},
-    {start, 0, "start", "N|T", "first frame kept: a frame number or a time (1.5s, or\n"
-                               "[HH:]MM:SS[.ms] such as 0:20)"},
-    {end, 0, "end", "N|T", "last frame kept, or the time the clip ends (default: all)"},
-    {duration, 0, "duration", "N|T", "N frames from the start, or the clip's length T (1s);\n"
-                                     "not with --end"},
-    {fps, 0, "fps", "N", "a media file's clip frame rate, 1-255: the rate nearest N\n"
-                         "whose sound comes out exact (default: nearest the file's)"},
-    {fit, 0, "fit", "", "a media file's whole picture, with black bars (the default)"},
-    {fill, 0, "fill", "", "a media file's picture filling the frame, cropped"},
-    {crop, 0, "crop", "WxH+X+Y", "a media file's picture cut to W x H pixels from X, Y,\n"
-                                 "counted in the picture as turned"},
-    {no_autorotate, 0, "no-autorotate", "", "a media file's picture kept as stored, not turned\n"
-                                            "as its file asks (a phone's portrait video)"},
-    {accept_damaged, 0, "accept-damaged", "", "a media file that ends early taken as far as it\n"
-                                              "goes, or one with most picture packets damaged,\n"
-                                              "with a warning (kommake's)"},
-    {preview, 0, "preview", "N|T", "make no clip: draw the frame due at T (the first of a\n"
-                                   "clip from --start T) as the clip shows it, as NAME-T.png;\n"
-                                   "zafcv's filters, which need the frames around, are left\n"
-                                   "out"},
-    {scale, 0, "scale", "N", "the preview's pixel size, 1-8 (4)"},
-    {aspect, 0, "aspect", "SHAPE", "the preview's pixels: screen (5:4 wide, as on the\n"
-                                   "screen) or square (screen)"},
-    {output, 'o', "output", "PATH",
-     "output file (one input) or folder (default: beside each input)"},
-    {keep, 0, "keep", "", "keep the intermediate files beside the output"},
-    {stage, 0, "stage", "S", "stop after kom, zaf3, zaf4 or zaf5 (default zaf5)"},
-    {jobs, 'j', "jobs", "N", "inputs converted at once (default: one per processor)"},
-    {max_input, 0, "max-input-size", "SIZE",
-     "most a pipe or standard input may bring, with K, M, G or T (4G)"},
-    {quiet, 'q', "quiet", "", "no progress and no summary, only errors and warnings"},
-    {json, 0, "json", "", "print the summary as JSON on standard output"},
-    {force, 'y', "force", "", "replace outputs that exist (-y too)"},
-    {recursive, 'r', "recursive", "", "take inputs from folders inside folders too"},
-    {print_jobs, 0, "print-jobs", "", "print one shell command per input and convert nothing"},
-    {help, 'h', "help", "", "show this help and exit"},
-    {version, 0, "version", "", "show the version and exit"},
-};
+// The cli's table of chain's, the same options in the same order.
+constexpr auto kOptions = [] {
+  std::array<zaf::cli::Option, std::size(zaf::chain::kZafmakeOptions)> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const zaf::chain::OptionLine& line = zaf::chain::kZafmakeOptions[i];
+    table[i] = {line.id, line.short_name, line.long_name, line.value_name, line.help};
+  }
+  return table;
+}();
 
 constexpr const char* kUsage =
     "Usage: zafmake [options] INPUT...\n"

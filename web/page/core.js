@@ -45,6 +45,18 @@ export function readPosition(text) {
   return kind === 0 ? null : { kind, value: core._zaf_position_value() };
 }
 
+// zafmake's options as its help lists them: { name, value (what its value is called, '' for
+// none), help (its help line, further lines after '\n'), forVideo (it shapes a clip from a
+// video) }.
+export function zafmakeOptions() {
+  return Array.from({ length: core._zaf_option_count() }, (_, i) => ({
+    name: text(core._zaf_option_name(i)),
+    value: text(core._zaf_option_value(i)),
+    help: text(core._zaf_option_help(i)),
+    forVideo: core._zaf_option_for_video(i) === 1,
+  }));
+}
+
 // The sound of the clip loaded last, as 8-bit unsigned samples (empty when it has none).
 export function clipSamples() {
   return bytesAt(core._zaf_samples(), core._zaf_sample_count());

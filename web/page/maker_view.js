@@ -3,6 +3,7 @@
 // capture first, in the maker's worker (video_reader.js), then the capture into the clip as
 // a capture is.
 import { readPosition } from './core.js';
+import { buildMakerForm } from './maker_form.js';
 import { makeClip } from './maker.js';
 import { download } from './save.js';
 
@@ -14,6 +15,7 @@ const stem = (name) => name.replace(/\.[^.]*$/, '') || name;
 // dropArea(area, take) hands files dropped on area to take; openClip(blob, name) shows a
 // file in the viewer and gives what the module found in it (null when it could not be read).
 export function setUpMaker(dropArea, openClip) {
+  buildMakerForm($('make-options'));
   let source = null;  // { name, bytes, frames } of a capture, { name, file } of a video
   let running = null;
   let made = null;    // { name, bytes } of the clip made last
@@ -72,7 +74,9 @@ export function setUpMaker(dropArea, openClip) {
                                        ['end', end, $('make-end').value]])
       if (value === null) throw new Error(`${name}: '${text}' is not a frame number or a time such as 1.5s or 0:20`);
     return { soundRate: Number($('make-rate').value), thin: $('make-thin').checked,
-             filter: Number($('make-filter').value), dither: $('make-dither').checked, start, end };
+             filter: Number($('make-filter').value), dither: $('make-dither').checked,
+             fill: $('make-fill').checked, noNormalise: $('make-no-normalise').checked,
+             compress: $('make-compress').checked, start, end };
   }
 
   function busy(on) {

@@ -94,6 +94,7 @@ function captureCalls(core) {
   let placement = null;
   return {
     begin(o, stated, width, height) {
+      core._zaf_capture_options(o.fill ? 1 : 0, o.noNormalise ? 0 : 1, o.compress ? 1 : 0);
       const frames = core._zaf_capture_begin_source(o.soundRate, o.thin ? 1 : 0, stated.averageRate, 0,
                                                     stated.duration, stated.frameCount,
                                                     stated.packetsEnd, width, height, o.dither ? 1 : 0);
@@ -224,8 +225,8 @@ async function readSound(input, calls, soundRate) {
   }, () => false);
 }
 
-// A KOM capture of the video in file for a clip of options (soundRate, thin, dither), as
-// zafmake has kommake make one: its bytes, frame count and the capture core's note ('' for
+// A KOM capture of the video in file for a clip of options (soundRate, thin, dither, fill,
+// noNormalise, compress), as zafmake has kommake make one: its bytes, frame count and the capture core's note ('' for
 // none). onPlanned gets the frame count once planned; onProgress the fraction of frames done.
 export async function captureVideo(core, file, options, onPlanned, onProgress) {
   const calls = captureCalls(core);

@@ -105,6 +105,10 @@ for (const kind of h.pageBrowsers()) {
       ])
         h.ffmpeg(dir, [...pictures(rate), ...sound, '-t', '2', ...codecs, name]);
       h.ffmpeg(dir, [...pictures(20), '-t', '2', 'anim.gif']);
+      // Wide pictures (bars above and below when fitted) and a sound of an eighth of full scale
+      // (some 5 dB louder when normalised).
+      h.ffmpeg(dir, ['-f', 'lavfi', '-i', 'testsrc=size=640x360:rate=25', ...sound, '-t', '2',
+                     '-c:v', 'libvpx-vp9', '-c:a', 'libopus', 'wide.webm']);
       h.ffmpeg(dir, [...pictures(25), '-t', '1', '-c:v', 'mpeg4', 'old.avi']);
     fs.mkdirSync(file('downloads'));
 
@@ -224,6 +228,34 @@ for (const kind of h.pageBrowsers()) {
     const madeOrStopped = () => session.page.waitForFunction(
       () => document.getElementById('maker').getAttribute('aria-busy') === 'false');
 
+    test('the maker offers each of zafmake\'s options for a video, with zafmake\'s help line', async () => {
+      // zafmake's --help: "  [-x, ]--name[=VALUE]" padded, the help, further lines indented as far.
+      const help = new Map();
+      let last = null;
+      for (const line of h.mustRun(dir, 'zafmake', ['--help']).out.split('\n')) {
+        const entry = line.match(/^ {2}(?:-\w, |    )--([\w-]+)(?:=(\S+))? +(.*)$/);
+        if (entry) help.set(last = entry[1], { value: entry[2] ?? '', lines: [entry[3]] });
+        else if (last !== null && /^ {24}\S/.test(line)) help.get(last).lines.push(line.trim());
+        else last = null;
+      }
+      const rows = new Map((await session.page.$$eval('#make-options .option', (all) => all.map((e) => [
+        e.dataset.option, { name: e.querySelector('code').textContent, help: e.querySelector('.help').textContent,
+                            control: e.querySelector('[id^="make-"]').id }]))));
+      for (const name of ['fps', 'fit', 'fill', 'colour', 'black', 'white', 'level', 'weights', 'loudness',
+                          'no-normalise', 'compress', 'volume', 'no-drift', 'accept-damaged', 'crop',
+                          'no-autorotate', 'gamma', 'brightness', 'contrast', 'dither', 'no-dither', 'rate',
+                          'thin', 'filter', 'start', 'end', 'duration', 'preview']) {
+        const row = rows.get(name), wanted = help.get(name);
+        assert.ok(wanted, `zafmake's help lists --${name}`);
+        assert.ok(row, `the page lists --${name}`);
+        assert.equal(row.name, `--${name}${wanted.value ? `=${wanted.value}` : ''}`);
+        assert.equal(row.help, wanted.lines.join('\n'), `--${name}`);
+        assert.equal(row.control, `make-${name}`);
+      }
+      for (const name of ['output', 'jobs', 'keep', 'stage', 'json', 'print-jobs', 'help'])
+        assert.equal(rows.has(name), false, `--${name} is zafmake's run's, not the clip's`);
+    });
+
     test('a capture made into a clip is zafmake\'s, byte for byte', async () => {
       const cases = [
         ['plain.kom', [], {}],
@@ -314,8 +346,7 @@ for (const kind of h.pageBrowsers()) {
       for (const [name, dither, rate] of [['motion', false, 10400], ['dithered', true, 15600]]) {
         if (name !== 'motion') await takeForMaking(`${name}.webm`);
         await setField('#make-rate', String(rate));
-        if (dither !== await session.page.$eval('#make-dither', (e) => e.checked))
-          await session.page.click('#make-dither');
+        await session.page.click(dither ? '#make-dither' : '#make-no-dither');
         await session.page.click('#make');
         await madeOrStopped();
         assert.match(await makeStatus(), new RegExp(`^made ${name}\\.zaf`));
@@ -332,12 +363,65 @@ for (const kind of h.pageBrowsers()) {
       assert.deepEqual(session.errors, []);
     });
 
+    test('the maker hands --fit or --fill, --no-normalise and --compress to the capture, as zafmake does', async () => {
+      // The sound's RMS level in dB, from zafplay's 8-bit WAV.
+      const level = (clip) => {
+        h.mustRun(dir, 'zafplay', ['--wav', `${clip}.wav`, clip]);
+        const samples = fs.readFileSync(file(`${clip}.wav`)).subarray(44);
+        const power = samples.reduce((sum, b) => sum + (b - 128) ** 2, 0) / samples.length;
+        return 10 * Math.log10(power / 128 ** 2);
+      };
+      // Whether the top row of the clip's first frame is black, as zafplay draws it.
+      const topRowBlack = async (clip) => {
+        const frames = file(`${clip}-frames`);
+        h.mustRun(dir, 'zafplay', ['--frames-dir', frames, clip]);
+        const png = fs.readFileSync(path.join(frames, 'frame-0000.png')).toString('base64');
+        return session.page.evaluate(async (text) => {
+          const data = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+          const bitmap = await createImageBitmap(new Blob([data]), { colorSpaceConversion: 'none' });
+          const canvas = new OffscreenCanvas(bitmap.width, 1);
+          canvas.getContext('2d').drawImage(bitmap, 0, 0);
+          return canvas.getContext('2d').getImageData(0, 0, bitmap.width, 1).data
+            .every((v, i) => i % 4 === 3 || v === 0);
+        }, png);
+      };
+      const got = {};
+      for (const [name, args] of [['fitted', []], ['filled', ['--fill']], ['quiet', ['--no-normalise']],
+                                  ['even', ['--compress']]]) {
+        fs.copyFileSync(file('wide.webm'), file(`${name}.webm`));
+        await takeForMaking(`${name}.webm`);
+        for (const [selector, value] of [['#make-rate', '10400'], ['#make-filter', '-1'],
+                                         ['#make-start', ''], ['#make-end', '']])
+          await setField(selector, value);
+        for (const box of ['thin', 'no-normalise', 'compress'])
+          if (args.includes(`--${box}`) !== await session.page.$eval(`#make-${box}`, (e) => e.checked))
+            await session.page.click(`#make-${box}`);
+        await session.page.click(args.includes('--fill') ? '#make-fill' : '#make-fit');
+        await session.page.click('#make-dither');
+        await session.page.click('#make');
+        await madeOrStopped();
+        assert.match(await makeStatus(), new RegExp(`^made ${name}\\.zaf`));
+        fs.writeFileSync(file(`${name}.zaf`), await h.saved(session, '#make-save', `${name}.zaf`));
+        h.mustRun(dir, 'zafmake', [...args, '-q', '-y', '-o', `want-${name}.zaf`, `${name}.webm`]);
+        got[name] = { black: await topRowBlack(`${name}.zaf`), level: level(`${name}.zaf`) };
+        assert.equal(got[name].black, await topRowBlack(`want-${name}.zaf`), `${name}: the bars`);
+        const want = level(`want-${name}.zaf`);
+        assert.ok(Math.abs(got[name].level - want) <= 1, `${name}: ${got[name].level} dB, zafmake ${want} dB`);
+      }
+      assert.deepEqual([got.fitted.black, got.filled.black], [true, false]);
+      assert.ok(got.quiet.level < got.fitted.level - 3, `${got.quiet.level} dB, normalised ${got.fitted.level} dB`);
+      for (const box of ['no-normalise', 'compress'])
+        if (await session.page.$eval(`#make-${box}`, (e) => e.checked)) await session.page.click(`#make-${box}`);
+      await session.page.click('#make-fit');
+      assert.deepEqual(session.errors, []);
+    });
+
     test('a video\'s clip has zafmake\'s frames, frame rate and timing, for each kind the page reads', async () => {
       for (const [selector, value] of [['#make-rate', '10400'], ['#make-filter', '-1'],
                                        ['#make-start', ''], ['#make-end', '']])
         await setField(selector, value);
       if (await session.page.$eval('#make-thin', (e) => e.checked)) await session.page.click('#make-thin');
-      if (!await session.page.$eval('#make-dither', (e) => e.checked)) await session.page.click('#make-dither');
+      await session.page.click('#make-dither');
       for (const name of ['h264.mp4', 'vp9.webm', 'vp8.mkv', 'anim.gif']) {
         const stem = name.replace(/\.[^.]*$/, '');
         h.mustRun(dir, 'zafmake', ['-q', '-y', '-o', `want-${stem}.zaf`, name]);
@@ -372,7 +456,7 @@ for (const kind of h.pageBrowsers()) {
       for (const [selector, value] of [['#make-rate', '15600'], ['#make-filter', '-1'],
                                        ['#make-start', ''], ['#make-end', '']])
         await setField(selector, value);
-      if (await session.page.$eval('#make-dither', (e) => e.checked)) await session.page.click('#make-dither');
+      await session.page.click('#make-no-dither');
       await session.page.click('#make');
       await madeOrStopped();
       assert.match(await makeStatus(), /^made numbered\.zaf /);

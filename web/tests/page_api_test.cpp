@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 
+#include "capture/picture_placement.h"
 #include "capture/source_timing.h"
 #include "web/capture_in_memory.h"
 #include "web/tests/clips.h"
@@ -98,6 +99,21 @@ TEST(PageApi, AVideoIsPlannedFromItsOwnRateAndLength) {
   // No length stated anywhere: refused before any work.
   EXPECT_EQ(zaf_capture_begin_source(10400, 0, 25, 0, HUGE_VAL, 0, 0, 320, 240, 0), 0);
   EXPECT_STREQ(zaf_capture_problem(), "does not say how long it lasts");
+}
+
+// --fit and --fill place a wide picture as the capture core places it for kommake, and the
+// choice holds for the captures begun after it.
+TEST(PageApi, TheCaptureOptionsPlaceThePicture) {
+  for (const auto mode : {zaf::capture::FitMode::fill, zaf::capture::FitMode::fit}) {
+    zaf_capture_options(mode == zaf::capture::FitMode::fill, 1, 0);
+    ASSERT_GT(zaf_capture_begin_source(10400, 0, 25, 0, 1, 0, 1, 1280, 720, 0), 0);
+    const zaf::capture::Placement want = zaf::capture::place_picture(1280, 720, 1.0, mode);
+    EXPECT_EQ(zaf_capture_placement(0), want.left);
+    EXPECT_EQ(zaf_capture_placement(1), want.top);
+    EXPECT_EQ(zaf_capture_placement(2), want.width);
+    EXPECT_EQ(zaf_capture_placement(3), want.height);
+  }
+  EXPECT_GT(zaf_capture_placement(1), 0);  // fitted: bars above and below
 }
 
 TEST(PageApi, SizesAndCountsBeyondReachAreRefused) {

@@ -2,6 +2,8 @@
 // and the mistakes it refuses before any input is touched.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,15 @@ TEST(ZafmakeCommandLine, HelpListsEveryOption) {
                            "--keep", "--stage", "--jobs", "--quiet", "--json", "--force",
                            "--recursive", "--print-jobs", "--help", "--version"})
     EXPECT_NE(help.find(name), std::string::npos) << name;
+}
+
+// The help as it has always been printed, byte for byte, though the table it is made from
+// lives in the chain library (where the page's module reads it too).
+TEST(ZafmakeCommandLine, HelpIsUnchanged) {
+  std::ifstream in(std::string(ZAF_SOURCE_DIR) + "/zafmake/tests/data/help.txt", std::ios::binary);
+  ASSERT_TRUE(in) << "zafmake/tests/data/help.txt";
+  const std::string expected{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(zafmake::help_text(), expected);
 }
 
 }  // namespace
