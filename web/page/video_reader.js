@@ -198,6 +198,7 @@ async function decodeTrack(Decoder, track, config, from, take, enough) {
     output: (piece) => {
       try {
         if (refused === null) take(piece);
+        else piece.close();  // (each frame or sound piece is closed once used, or at once)
       } catch (error) {
         refused = error;
       }
