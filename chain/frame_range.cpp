@@ -1,6 +1,7 @@
 #include "chain/frame_range.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -34,6 +35,45 @@ bool pick_frames(const Position& start, const Position& given_end, const Positio
     return false;
   }
   range = {int(first), int(last)};
+  return true;
+}
+
+namespace {
+
+// The grid frame a position names: the first frame due at or after a time.
+long first_frame_at(const Position& p, double frame_seconds) {
+  constexpr double kMargin = 1e-9;  // for decimal times such as 0.1s, not exact in binary
+  return p.is_time ? long(std::ceil(p.seconds / frame_seconds - kMargin)) : p.frame;
+}
+
+}  // namespace
+
+bool pick_source_piece(const Position& first_at, const Position& last_at, const Position& length,
+                       double duration, double frame_seconds, SourcePiece& piece,
+                       std::string& reason) {
+  // Frames of the whole source; without a known length, only an end given bounds it.
+  const long frames = duration > 0 ? std::max(1L, std::lround(duration / frame_seconds)) : LONG_MAX;
+  if (frames == LONG_MAX && !last_at.set && !length.set) {
+    reason = "does not say how long it lasts; give --last-frame";
+    return false;
+  }
+  const long first = first_at.set ? first_frame_at(first_at, frame_seconds) : 0;
+  const Position end = length.set ? end_after(first_at, first, length, frame_seconds) : last_at;
+  long last = !end.set ? frames - 1
+              : end.is_time ? first_frame_at(end, frame_seconds) - 1
+                            : end.frame;
+  if (first > frames - 1) {
+    reason = "the piece starts past the last frame (" + std::to_string(frames - 1) + ")";
+    return false;
+  }
+  last = std::min(last, frames - 1);
+  if (last < first) {
+    reason = no_frame_reason(first_at, end, frame_seconds,
+                             "the piece ends before it starts: no frame is left");
+    return false;
+  }
+  piece.start = double(first) * frame_seconds;
+  piece.seconds = double(last - first + 1) * frame_seconds;
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "capture/picture_placement.h"
 #include "capture/source_clock.h"
 #include "capture/source_timing.h"
+#include "chain/frame_range.h"
 #include "chain/position_text.h"
 #include "chain/zafmake_options.h"
 #include "web/capture_in_memory.h"
@@ -92,6 +93,12 @@ std::array<uint8_t, zaf::capture::kFrameRgbaBytes> capture_picture;
 Room<int16_t> capture_samples;
 zaf::capture::Placement placement;
 std::optional<zaf::capture::FramePicker> picker;  // which pictures the frames show
+// What the capture being made was begun with, for a piece of the source planned again.
+struct CaptureBegun {
+  int clip_rate = 0, thin = 0, width = 0, height = 0, dither = 0;
+  double source_fps = 0, seconds = 0;
+} begun_with;
+double piece_start = 0;  // where in the source the capture starts, in seconds
 std::vector<uint8_t> captured;  // the capture zaf_capture_finish made last
 std::string capture_problem;
 std::string capture_note;
@@ -271,7 +278,7 @@ zaf::capture::FitMode capture_fit = zaf::capture::FitMode::fit;
 zaf::capture::LoudnessSettings capture_loudness;
 
 int begin_capture(int clip_rate, int thin, double source_fps, double seconds, int width, int height,
-                  int dither) {
+                  int dither, double start = 0) {
   capture_problem.clear();
   capture_note.clear();
   std::vector<uint8_t>().swap(captured);
@@ -286,7 +293,9 @@ int begin_capture(int clip_rate, int thin, double source_fps, double seconds, in
     return 0;
   capture_note = zaf::capture::cut_note(capture.plan());
   placement = zaf::capture::place_picture(width, height, 1.0, capture_fit);
-  picker.emplace(capture.plan(), 0);
+  picker.emplace(capture.plan(), start);
+  begun_with = {clip_rate, thin, width, height, dither, source_fps, seconds};
+  piece_start = start;
   return capture.plan().frame_count;
 }
 
@@ -325,6 +334,51 @@ ZAF_EXPORT int zaf_capture_begin_source(int clip_rate, int thin, double average_
     return 0;
   }
   return begin_capture(clip_rate, thin, clock.frame_rate, clock.seconds, width, height, dither);
+}
+// Plans the capture begun again for the piece of the source a start and an end (kind and
+// value as zaf_read_position gives them, kind 0: none) pick, as zafmake has kommake pick it
+// (its --first-frame and --last-frame), before anything is decoded: its frame count, or 0
+// with zafmake's reason. The pictures are then due from zaf_capture_piece_from() on, and
+// the sound from zaf_capture_piece_start() to zaf_capture_piece_end().
+ZAF_EXPORT int zaf_capture_trim(int start_kind, double start, int end_kind, double end) {
+  if (!capture_begun()) return 0;
+  zaf::chain::Position first, last;
+  if (!position_of(start_kind, start, first) || !position_of(end_kind, end, last)) {
+    capture_problem = "a start or an end that is no frame number or time";
+    return 0;
+  }
+  if (!first.set && !last.set) return capture.plan().frame_count;
+  if (zaf::chain::comes_before(last, first)) {
+    capture_problem = "--end comes before --start";
+    return 0;
+  }
+  const CaptureBegun b = begun_with;
+  // The grid of the capture of the whole source, as kommake plans it.
+  if (begin_capture(b.clip_rate, b.thin, b.source_fps, std::max(b.seconds, 1.0), b.width, b.height,
+                    b.dither) == 0)
+    return 0;
+  zaf::chain::SourcePiece piece;
+  if (!zaf::chain::pick_source_piece(first, last, {}, b.seconds, capture.plan().frame_seconds, piece,
+                                     capture_problem))
+    return 0;
+  return begin_capture(b.clip_rate, b.thin, b.source_fps, piece.seconds, b.width, b.height, b.dither,
+                       piece.start);
+}
+// The time of the video (seconds from its first picture) from which the capture's first
+// frame picks its picture.
+ZAF_EXPORT double zaf_capture_piece_from() {
+  return zaf::capture::frame_due_by(piece_start, capture.plan().frame_seconds, 0);
+}
+// Where the capture's own time starts and ends in the video, in seconds.
+ZAF_EXPORT double zaf_capture_piece_start() { return piece_start; }
+ZAF_EXPORT double zaf_capture_piece_end() {
+  return piece_start + capture.plan().frame_count * capture.plan().frame_seconds;
+}
+// Samples of silence before sound whose first sample is due at time (seconds into the
+// video), at the rate zaf_capture_sound_rate gives; negative: of it to drop, as kommake
+// lines it up with the capture's start.
+ZAF_EXPORT double zaf_capture_sound_lead(double time) {
+  return double(zaf::capture::sound_lead(std::isfinite(time) ? time : 0, piece_start, capture.sound_rate()));
 }
 // A picture due at time (seconds from the first) has come: how many frames, from the next one
 // on, show the picture before it (this one, when it is the first), as kommake picks them.

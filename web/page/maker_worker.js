@@ -34,8 +34,12 @@ onmessage = async ({ data }) => {
     return;
   }
   core.HEAPU8.set(made.bytes, input);
-  const ok = core._zaf_make(o.soundRate, o.thin ? 1 : 0, o.filter, o.start.kind, o.start.value,
-                            o.end.kind, o.end.value) === 1;
+  // A video's capture is the piece its start and end pick already, as kommake makes it for
+  // zafmake; a capture's frames are trimmed in the chain.
+  const none = { kind: 0, value: 0 };
+  const [start, end] = data.video === undefined ? [o.start, o.end] : [none, none];
+  const ok = core._zaf_make(o.soundRate, o.thin ? 1 : 0, o.filter, start.kind, start.value,
+                            end.kind, end.value) === 1;
   if (!ok) {
     postMessage({ kind: 'failed', problem: core.UTF8ToString(core._zaf_make_problem()) });
     return;

@@ -99,10 +99,18 @@ function captureCalls(core) {
                                                     stated.duration, stated.frameCount,
                                                     stated.packetsEnd, width, height, o.dither ? 1 : 0);
       if (frames === 0) throw problem();
+      // The piece --start and --end pick, planned before anything is decoded.
+      const kept = core._zaf_capture_trim(o.start.kind, o.start.value, o.end.kind, o.end.value);
+      if (kept === 0) throw problem();
       placement = [0, 1, 2, 3].map((part) => core._zaf_capture_placement(part));
-      return { frames, note: core.UTF8ToString(core._zaf_capture_note()), soundRate: core._zaf_capture_sound_rate() };
+      return { frames: kept, note: core.UTF8ToString(core._zaf_capture_note()), soundRate: core._zaf_capture_sound_rate() };
     },
     framesBefore: (time) => core._zaf_capture_frames_before(time),
+    // The piece of the video the capture holds (seconds from its first picture): pictures due
+    // from pictureFrom, sound from start to end.
+    piece: () => ({ pictureFrom: core._zaf_capture_piece_from(), start: core._zaf_capture_piece_start(),
+                    end: core._zaf_capture_piece_end() }),
+    soundLead: (time) => core._zaf_capture_sound_lead(time),
     framesLeft: () => core._zaf_capture_frames_left(),
     // Picture (a VideoFrame or an ImageDecoder's image) shown by the next times frames.
     show(picture, times) {
@@ -182,14 +190,16 @@ function monoOf(data) {
   return mono;
 }
 
-// Runs a WebCodecs decoder over the packets of track, each decoded piece to take; ends early
-// once enough() says so.
-async function decodeTrack(Decoder, track, config, take, enough) {
+// Runs a WebCodecs decoder over the packets of track from the key packet at or before from
+// (seconds of the track's own time; null: its first), each decoded piece to take; ends early
+// once enough(packet) says so.
+async function decodeTrack(Decoder, track, config, from, take, enough) {
   let failure = null, refused = null;  // the decoder's error; the capture's
   const decoder = new Decoder({
     output: (piece) => {
       try {
         if (refused === null) take(piece);
+        else piece.close();  // (each frame or sound piece is closed once used, or at once)
       } catch (error) {
         refused = error;
       }
@@ -199,8 +209,10 @@ async function decodeTrack(Decoder, track, config, take, enough) {
   decoder.configure(config);
   const sink = new EncodedPacketSink(track);
   const video = Decoder === VideoDecoder;
-  for await (const packet of sink.packets()) {
-    if (failure !== null || refused !== null || enough()) break;
+  const first = from === null ? undefined
+    : (video ? await sink.getKeyPacket(from, { verifyKeyPackets: true }) : await sink.getPacket(from)) ?? undefined;
+  for await (const packet of sink.packets(first)) {
+    if (failure !== null || refused !== null || enough(packet)) break;
     decoder.decode(video ? packet.toEncodedVideoChunk() : packet.toEncodedAudioChunk());
     while (decoder.decodeQueueSize > kDecodeAhead && failure === null)
       await new Promise((resolve) => setTimeout(resolve, 1));
@@ -211,18 +223,32 @@ async function decodeTrack(Decoder, track, config, take, enough) {
   if (failure !== null) throw new Error(`its ${video ? 'pictures' : 'sound'} cannot be decoded here (${failure.message})`);
 }
 
-async function readSound(input, calls, soundRate) {
+// The sound of the piece of the video from start to end (seconds from its first picture);
+// a piece from later on is lined up with its start by the silence before its first decoded
+// sample, or by dropping what comes before it.
+async function readSound(input, calls, soundRate, { start, end }) {
   const track = await input.getPrimaryAudioTrack();
   const config = track && await track.getDecoderConfig();
   if (!config || !(await AudioDecoder.isConfigSupported(config)).supported) return;
-  let resampler = null;
-  await decodeTrack(AudioDecoder, track, config, (data) => {
+  const origin = await track.getFirstTimestamp();
+  let resampler = null, drop = 0;
+  await decodeTrack(AudioDecoder, track, config, start > 0 ? origin + start : null, (data) => {
+    if (resampler === null && start > 0) {
+      const lead = calls.soundLead(data.timestamp / 1e6 - origin);
+      if (lead > 0) calls.addSound(new Int16Array(lead));
+      drop = Math.max(0, -lead);
+    }
     resampler ??= new MonoResampler(data.sampleRate, soundRate);
     // (A decoder may give pieces of no samples, as at the start of a Vorbis stream.)
-    const samples = data.numberOfFrames > 0 ? resampler.push(monoOf(data)) : [];
+    let samples = data.numberOfFrames > 0 ? resampler.push(monoOf(data)) : [];
     data.close();
+    if (drop > 0) {
+      const dropped = Math.min(drop, samples.length);
+      samples = samples.subarray(dropped);
+      drop -= dropped;
+    }
     if (samples.length > 0) calls.addSound(samples);
-  }, () => false);
+  }, (packet) => packet.timestamp - origin > end);
 }
 
 // A KOM capture of the video in file for a clip of options (soundRate, thin, dither, fill,
@@ -263,10 +289,11 @@ export async function captureVideo(core, file, options, onPlanned, onProgress) {
   };
   const plan = calls.begin(options, stated, track.displayWidth, track.displayHeight);
   onPlanned(plan.frames);
+  const piece = calls.piece();
   const picker = picturePicker(calls, onProgress, plan.frames);
-  await decodeTrack(VideoDecoder, track, config,
+  await decodeTrack(VideoDecoder, track, config, piece.pictureFrom > 0 ? origin + piece.pictureFrom : null,
                     (frame) => picker.take(frame, frame.timestamp / 1e6 - origin), picker.done);
   picker.finish();
-  await readSound(input, calls, plan.soundRate);
+  await readSound(input, calls, plan.soundRate, piece);
   return { bytes: calls.finish(), frames: plan.frames, note: plan.note };
 }

@@ -109,6 +109,9 @@ for (const kind of h.pageBrowsers()) {
       // (some 5 dB louder when normalised).
       h.ffmpeg(dir, ['-f', 'lavfi', '-i', 'testsrc=size=640x360:rate=25', ...sound, '-t', '2',
                      '-c:v', 'libvpx-vp9', '-c:a', 'libopus', 'wide.webm']);
+      // A minute, a key frame each two seconds, for pieces of it.
+      h.ffmpeg(dir, [...pictures(30), ...sound, '-t', '60', '-c:v', 'libx264', '-pix_fmt', 'yuv420p',
+                     '-g', '60', '-c:a', 'aac', 'minute.mp4']);
       h.ffmpeg(dir, [...pictures(25), '-t', '1', '-c:v', 'mpeg4', 'old.avi']);
     fs.mkdirSync(file('downloads'));
 
@@ -437,6 +440,48 @@ for (const kind of h.pageBrowsers()) {
         });
         assert.deepEqual(got, want, name);
       }
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('a piece of a long video is zafmake\'s piece, and a bad trim is refused with zafmake\'s words', async () => {
+      for (const [selector, value] of [['#make-rate', '10400'], ['#make-filter', '-1']])
+        await setField(selector, value);
+      if (await session.page.$eval('#make-thin', (e) => e.checked)) await session.page.click('#make-thin');
+      const summaryOf = (clip) => {
+        const { frames, frame_rate, sample_rate, block_length, duration } = JSON.parse(zafplay(['--json', clip]).out);
+        return { frames, frame_rate, sample_rate, block_length, duration };
+      };
+      // Pieces starting on a key frame, between two, by frame number, and ending past the end.
+      const pieces = [['30s', '33s'], ['31.3s', '34.3s'], ['100', '141'], ['58s', '1:10']];
+      for (const [i, [start, end]] of pieces.entries()) {
+        const name = `piece${i}`;
+        fs.copyFileSync(file('minute.mp4'), file(`${name}.mp4`));
+        h.mustRun(dir, 'zafmake', ['-q', '-y', `--start=${start}`, `--end=${end}`, '-o', `want-${name}.zaf`, `${name}.mp4`]);
+        await takeForMaking(`${name}.mp4`);
+        await setField('#make-start', start);
+        await setField('#make-end', end);
+        await session.page.click('#make');
+        await madeOrStopped();
+        assert.match(await makeStatus(), new RegExp(`^made ${name}\\.zaf `), `${start} to ${end}`);
+        fs.writeFileSync(file(`${name}.zaf`), await h.saved(session, '#make-save', `${name}.zaf`));
+        assert.deepEqual(summaryOf(`${name}.zaf`), summaryOf(`want-${name}.zaf`), `${start} to ${end}`);
+      }
+      // An end before the start, a piece that holds no frame, a start past the end.
+      await takeForMaking('minute.mp4');
+      for (const [start, end] of [['10s', '5s'], ['0.50s', '0.51s'], ['70s', '']]) {
+        const refused = h.run(dir, 'zafmake', ['-q', '-y', `--start=${start}`, ...(end ? [`--end=${end}`] : []),
+                                               '-o', 'never.zaf', 'minute.mp4']);
+        assert.notEqual(refused.status, 0, `${start} to ${end}`);
+        await setField('#make-start', start);
+        await setField('#make-end', end);
+        await session.page.click('#make');
+        await madeOrStopped();
+        // zafmake says it of the file through kommake, or of its options before any file.
+        const reason = refused.err.split('\n')[0].replace(/^zafmake: (minute\.mp4: kommake: minute\.mp4: )?/, '');
+        assert.equal(await makeStatus(), `minute.mp4: ${reason}`, `${start} to ${end}`);
+      }
+      await setField('#make-start', '');
+      await setField('#make-end', '');
       assert.deepEqual(session.errors, []);
     });
 

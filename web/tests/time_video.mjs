@@ -1,6 +1,7 @@
 // Times making a clip from a video in the page (headless chromium) against zafmake making
 // one from the same file, for the README's figures. Not a test: it prints the two times.
-//   node web/tests/time_video.mjs [--seconds=10] [--size=1280x720]
+//   node web/tests/time_video.mjs [--seconds=10] [--size=1280x720] [--start=P] [--end=P]
+// (--start and --end: a piece of it, as zafmake's, timed on both sides)
 import fs from 'node:fs';
 import path from 'node:path';
 import { performance } from 'node:perf_hooks';
@@ -10,11 +11,13 @@ import * as h from './harness.mjs';
 const option = (name, fallback) =>
   process.argv.find((a) => a.startsWith(`--${name}=`))?.split('=')[1] ?? fallback;
 const seconds = option('seconds', '10'), size = option('size', '1280x720');
+const trim = { start: option('start', ''), end: option('end', '') };
+const trimArgs = Object.entries(trim).filter(([, v]) => v !== '').map(([k, v]) => `--${k}=${v}`);
 
 const dir = h.tempDir();
 h.mustRun(dir, h.syntheticMedia, [`--seconds=${seconds}`, '--fps=30', `--size=${size}`, 'video.webm']);
 let start = performance.now();
-h.mustRun(dir, 'zafmake', ['-q', '-y', '-o', 'desktop.zaf', 'video.webm']);
+h.mustRun(dir, 'zafmake', ['-q', '-y', ...trimArgs, '-o', 'desktop.zaf', 'video.webm']);
 const desktop = (performance.now() - start) / 1000;
 
 const chromium = h.pageBrowsers().find((b) => b.name === 'chromium');
@@ -25,13 +28,15 @@ try {
   const input = await page.$('#make-file');
   await input.uploadFile(path.join(dir, 'video.webm'));
   await page.waitForFunction(() => document.getElementById('make').disabled === false);
+  for (const [field, value] of Object.entries(trim))
+    await page.$eval(`#make-${field}`, (e, v) => { e.value = v; e.dispatchEvent(new Event('change')); }, value);
   start = performance.now();
   await page.click('#make');
   await page.waitForFunction(() => document.getElementById('maker').getAttribute('aria-busy') === 'false',
                              { timeout: 0 });
   const browserSeconds = (performance.now() - start) / 1000;
   console.log(await page.$eval('#make-status', (e) => e.textContent));
-  console.log(`${seconds} s ${size} video: the page ${browserSeconds.toFixed(1)} s, ` +
+  console.log(`${seconds} s ${size} video${trimArgs.length ? ` (${trimArgs.join(' ')})` : ''}: the page ${browserSeconds.toFixed(1)} s, ` +
               `zafmake ${desktop.toFixed(1)} s`);
 } finally {
   await browser.close();
