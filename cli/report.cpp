@@ -14,26 +14,36 @@ void error(const char* tool, const std::string& text) {
   std::fprintf(stderr, "%s: %s\n", tool, text.c_str());
 }
 
-void warning(const char* tool, const std::string& text) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s: warning: %s\n", tool, text.c_str());
-}
-
 namespace {
 
 constexpr const char* kNoteMark = ": note: ";
+constexpr const char* kWarningMark = ": warning: ";
+
+// The text of line when it begins with tool and mark.
+bool read_marked_line(const std::string& line, const char* tool, const char* mark, std::string& text) {
+  const std::string start = tool + std::string(mark);
+  if (line.rfind(start, 0) != 0) return false;
+  text = line.substr(start.size());
+  return true;
+}
 
 }  // namespace
+
+void warning(const char* tool, const std::string& text) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s%s%s\n", tool, kWarningMark, text.c_str());
+}
+
+bool read_warning_line(const std::string& line, const char* tool, std::string& text) {
+  return read_marked_line(line, tool, kWarningMark, text);
+}
 
 std::string note_line(const char* tool, const std::string& text) {
   return tool + std::string(kNoteMark) + text;
 }
 
 bool read_note_line(const std::string& line, const char* tool, std::string& text) {
-  const std::string start = note_line(tool, "");
-  if (line.rfind(start, 0) != 0) return false;
-  text = line.substr(start.size());
-  return true;
+  return read_marked_line(line, tool, kNoteMark, text);
 }
 
 void note(const char* tool, const std::string& text) {

@@ -20,7 +20,9 @@ int usage_error(std::FILE* stream, const char* tool, const std::string& error);
 void error(const char* tool, const std::string& text);
 
 // Writes "<tool>: warning: <text>" on standard error, after flushing standard output.
+// read_warning_line gives the text of such a line of tool's (false for any other line).
 void warning(const char* tool, const std::string& text);
+bool read_warning_line(const std::string& line, const char* tool, std::string& text);
 
 // "<tool>: note: <text>": what a tool did in place of what was asked, the run going on as
 // asked. read_note_line gives the text of such a line of tool's (false for any other line).

@@ -102,20 +102,16 @@ constexpr const char* kPreviewFrame = "preview/frame-0000.png";
 // kommake's warnings ("kommake: warning: <file>: text", the file its scratch name), each as
 // the text after the file's name.
 std::vector<std::string> kommake_warnings(const std::string& err, const std::string& scratch_name) {
-  const std::string mark = "kommake: warning: ", named = scratch_name + ": ";
+  const std::string named = scratch_name + ": ";
   std::vector<std::string> warnings;
-  for (size_t at = 0; at < err.size();) {
-    const size_t end = std::min(err.find('\n', at), err.size());
-    std::string line = err.substr(at, end - at);
-    at = end + 1;
-    if (line.rfind(mark, 0) != 0) continue;
-    line.erase(0, mark.size());
-    if (line.rfind(named, 0) == 0) line.erase(0, named.size());
-    warnings.push_back(line);
+  std::string text;
+  for (const std::string& line : message_lines(err)) {
+    if (!zaf::cli::read_warning_line(line, "kommake", text)) continue;
+    if (text.rfind(named, 0) == 0) text.erase(0, named.size());
+    warnings.push_back(text);
   }
   return warnings;
 }
-
 
 // One input's run, step by step.
 class Maker {
@@ -194,9 +190,8 @@ class Maker {
   // The notes in a program's messages, naming the input as the user gave it and the
   // options by zafmake's names: on the console at once, and in the outcome.
   void take_notes(const std::string& program, const std::string& messages) {
-    std::string line, text;
-    for (size_t at = 0; at < messages.size(); at += line.size() + 1) {
-      line = messages.substr(at, messages.find_first_of("\r\n", at) - at);
+    std::string text;
+    for (const std::string& line : message_lines(messages)) {
       if (!zaf::cli::read_note_line(line, program.c_str(), text)) continue;
       outcome_.notes.push_back(in_zafmake_terms(with_input_name(text, program, media_, job_.shown)));
       progress_.note(outcome_.notes.back());
