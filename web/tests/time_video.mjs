@@ -1,6 +1,7 @@
-// Times making a clip from a video in the page (headless chromium) against zafmake making
-// one from the same file, for the README's figures. Not a test: it prints the two times.
-//   node web/tests/time_video.mjs [--seconds=10] [--size=1280x720] [--start=P] [--end=P]
+// Times making a clip from a video in the page (headless chromium, or --browser=firefox)
+// against zafmake making one from the same file, for the docs' figures. Not a test: it prints
+// the two times.
+//   node web/tests/time_video.mjs [--seconds=10] [--size=1280x720] [--start=P] [--end=P] [--browser=B]
 // (--start and --end: a piece of it, as zafmake's, timed on both sides)
 import fs from 'node:fs';
 import path from 'node:path';
@@ -20,11 +21,11 @@ let start = performance.now();
 h.mustRun(dir, 'zafmake', ['-q', '-y', ...trimArgs, '-o', 'desktop.zaf', 'video.webm']);
 const desktop = (performance.now() - start) / 1000;
 
-const chromium = h.pageBrowsers().find((b) => b.name === 'chromium');
+const kind = h.pageBrowsers().find((b) => b.name === option('browser', 'chromium'));
 const server = await h.servePage();
-const browser = await h.launchBrowser(chromium, dir);
+const browser = await h.launchBrowser(kind, dir);
 try {
-  const { page } = await h.openPage(browser, chromium, server.url, dir);
+  const { page } = await h.openPage(browser, kind, server.url, dir);
   const input = await page.$('#make-file');
   await input.uploadFile(path.join(dir, 'video.webm'));
   await page.waitForFunction(() => document.getElementById('make').disabled === false);
@@ -36,7 +37,7 @@ try {
                              { timeout: 0 });
   const browserSeconds = (performance.now() - start) / 1000;
   console.log(await page.$eval('#make-status', (e) => e.textContent));
-  console.log(`${seconds} s ${size} video${trimArgs.length ? ` (${trimArgs.join(' ')})` : ''}: the page ${browserSeconds.toFixed(1)} s, ` +
+  console.log(`${seconds} s ${size} video${trimArgs.length ? ` (${trimArgs.join(' ')})` : ''}: the page in ${kind.name} ${browserSeconds.toFixed(1)} s, ` +
               `zafmake ${desktop.toFixed(1)} s`);
 } finally {
   await browser.close();
