@@ -129,8 +129,9 @@ void expect_window_shows(const XwdImage& image, const zaftest::Bytes& clip, int 
 }
 
 TEST_F(WindowTest, ShowsTheFramesAndTakesSpaceAndEscapeFromTheWindow) {
-  // 14 frames per second; far more frames than the test lets go by.
-  const int frames = 200;
+  // 14 frames per second; far more frames than the test lets go by, so that a slow
+  // machine (or a sanitizer build on a loaded one) still finds it running.
+  const int frames = 1000;
   zaftest::write_file(dir_.file("clip.kom"),
                       zaftest::make_kom(previewtest::make_capture(frames, 4, 560)));
   Child child = start_kom2zaf({"clip.kom"});
@@ -140,9 +141,17 @@ TEST_F(WindowTest, ShowsTheFramesAndTakesSpaceAndEscapeFromTheWindow) {
   // Once frames show, space pauses; the picture then stays put.
   XwdImage image;
   // A slow machine (or a sanitizer build) may take a while to draw the first frame.
-  for (int tries = 0; tries < 400 && !(screenshot(window, image) && shows_a_frame(image)); ++tries)
+  int shots = 0, failed_shots = 0;
+  for (int tries = 0; tries < 1200 && zaftest::child_running(child); ++tries) {
+    ++shots;
+    if (!screenshot(window, image)) ++failed_shots;
+    else if (shows_a_frame(image)) break;
     sleep_ms(50);
-  ASSERT_TRUE(shows_a_frame(image)) << "the window never showed a frame";
+  }
+  ASSERT_TRUE(shows_a_frame(image))
+      << "the window never showed a frame: " << shots << " dumps, " << failed_shots << " failed, the last "
+      << image.width << " x " << image.height << ", kom2zaf "
+      << (zaftest::child_running(child) ? "still running" : "ended: " + zaftest::wait_child(child, 1000).err);
   // Paused once two more dumps a quarter second apart match: running, each would show a
   // later frame.
   auto holds_still = [&](XwdImage& shot) {
@@ -180,7 +189,7 @@ TEST_F(WindowTest, ShowsTheFramesAndTakesSpaceAndEscapeFromTheWindow) {
   std::string progress;
   for (int i = 0; i < written; ++i) progress += std::to_string(i) + "\r";
   EXPECT_EQ(result.out,
-            std::string(15, '\n') + "clip.ZAF\nframes = 200\n14 frames/sec\n\n" + progress);
+            std::string(15, '\n') + "clip.ZAF\nframes = 1000\n14 frames/sec\n\n" + progress);
 
   // Paused at the index after frame written - 2, which the window still showed.
   expect_window_shows(image, clip, written - 2);
