@@ -235,12 +235,13 @@ ZAF_EXPORT int zaf_option_for_video(int index) {
   return index >= 0 && index < zaf_option_count() && zaf::chain::kZafmakeOptions[index].for_video;
 }
 
-// Makes a clip of the capture in the input as zafmake does with --rate, --thin, --filter (-1:
-// zafcv's own), --start and --end (kind and value as zaf_read_position gives them, kind 0:
-// none); 1 when made. The input is released either way. Each step is reported with whether
-// it counts frames, whose counters follow.
-ZAF_EXPORT int zaf_make(int sound_rate, int thin, int filter, int start_kind, double start,
-                        int end_kind, double end) {
+}  // extern "C"
+
+namespace {
+
+// zaf_make's work over the capture in bytes.
+int make_from(std::span<const uint8_t> bytes, int sound_rate, int thin, int filter, int start_kind,
+              double start, int end_kind, double end) {
   zaf::chain::Options options;
   options.sound_rate = sound_rate;
   options.thin = thin != 0;
@@ -249,7 +250,6 @@ ZAF_EXPORT int zaf_make(int sound_rate, int thin, int filter, int start_kind, do
   made.clear();
   if (!position_of(start_kind, start, options.start) || !position_of(end_kind, end, options.end)) {
     make_problem = "a start or an end that is no frame number or time";
-    input.release();
     return 0;
   }
   size_t steps = zaf::chain::step_count(options);
@@ -259,9 +259,30 @@ ZAF_EXPORT int zaf_make(int sound_rate, int thin, int filter, int start_kind, do
                 zaf::chain::counts_frames(step) ? 1 : 0);
   };
   progress.frame = [](long counter) { report_frame(counter); };
-  const bool ok = zafweb::make_clip(input.values(), options, progress, made, make_problem);
+  return zafweb::make_clip(bytes, options, progress, made, make_problem) ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Makes a clip of the capture in the input as zafmake does with --rate, --thin, --filter (-1:
+// zafcv's own), --start and --end (kind and value as zaf_read_position gives them, kind 0:
+// none); 1 when made. The input is released either way. Each step is reported with whether
+// it counts frames, whose counters follow.
+ZAF_EXPORT int zaf_make(int sound_rate, int thin, int filter, int start_kind, double start,
+                        int end_kind, double end) {
+  const int ok = make_from(input.values(), sound_rate, thin, filter, start_kind, start, end_kind, end);
   input.release();
-  return ok ? 1 : 0;
+  return ok;
+}
+// The same over the capture zaf_capture_finish made, where it lies: a capture made from a
+// video never leaves the module whole. The capture is released either way.
+ZAF_EXPORT int zaf_make_captured(int sound_rate, int thin, int filter, int start_kind, double start,
+                                 int end_kind, double end) {
+  const int ok = make_from(captured, sound_rate, thin, filter, start_kind, start, end_kind, end);
+  std::vector<uint8_t>().swap(captured);
+  return ok;
 }
 ZAF_EXPORT const uint8_t* zaf_made() { return made.data(); }
 ZAF_EXPORT int zaf_made_size() { return int(made.size()); }

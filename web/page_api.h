@@ -49,6 +49,8 @@ int zaf_read_position();
 double zaf_position_value();
 int zaf_make(int sound_rate, int thin, int filter, int start_kind, double start, int end_kind,
              double end);
+int zaf_make_captured(int sound_rate, int thin, int filter, int start_kind, double start,
+                      int end_kind, double end);
 const uint8_t* zaf_made();
 int zaf_made_size();
 const char* zaf_make_problem();

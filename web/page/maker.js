@@ -27,7 +27,7 @@ export function makeClip(source, options, onProgress) {
         chain((step.index + part) / step.count,
               `${step.name} (step ${step.index + 1} of ${step.count}), frame ${data.counter}`);
       } else if (data.kind === 'done') {
-        resolve({ clip: data.clip, note: data.note });
+        resolve({ clip: data.clip, note: data.note, moduleBytes: data.moduleBytes });
       } else if (data.kind === 'failed') {
         fail(new Error(data.problem));
       }

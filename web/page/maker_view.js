@@ -107,7 +107,9 @@ export function setUpMaker(dropArea, openClip) {
         $('make-progress').value = fraction;
         status(`making ${name}: ${line}`);
       });
-      const { clip: bytes, note } = await running.made;
+      const { clip: bytes, note, moduleBytes } = await running.made;
+      // Kept on the maker for whoever measures the page (web/tests/memory_video.mjs).
+      $('maker').dataset.moduleBytes = moduleBytes;
       made = { name, bytes };
       status(`made ${name} (${bytes.length} bytes)` + (note ? `; note: ${note}` : ''));
       $('make-save').textContent = `save ${name}`;

@@ -10,11 +10,17 @@ const ready = createModule({
   onFrame: (counter) => postMessage({ kind: 'frame', counter }),
 });
 
+// A capture file the page read is copied into the module; one made from a video is in it
+// already, and stays there (a long video's capture is large).
 async function capture(core, data) {
-  if (data.capture !== undefined) return { bytes: data.capture, frames: data.frames, note: '' };
-  return captureVideo(core, data.video, data.options,
-                      (frames) => postMessage({ kind: 'planned', frames }),
-                      (fraction) => postMessage({ kind: 'reading', fraction }));
+  if (data.capture === undefined)
+    return captureVideo(core, data.video, data.options,
+                        (frames) => postMessage({ kind: 'planned', frames }),
+                        (fraction) => postMessage({ kind: 'reading', fraction }));
+  const input = core._zaf_input(data.capture.length);  // may grow the memory, and so renew HEAPU8
+  if (input === 0) throw new Error('too large to hold in memory');
+  core.HEAPU8.set(data.capture, input);
+  return { frames: data.frames, note: '' };
 }
 
 onmessage = async ({ data }) => {
@@ -28,23 +34,19 @@ onmessage = async ({ data }) => {
     return;
   }
   postMessage({ kind: 'captured', frames: made.frames, note: made.note });
-  const input = core._zaf_input(made.bytes.length);  // may grow the memory, and so renew HEAPU8
-  if (input === 0) {
-    postMessage({ kind: 'failed', problem: 'too large to hold in memory' });
-    return;
-  }
-  core.HEAPU8.set(made.bytes, input);
   // A video's capture is the piece its start and end pick already, as kommake makes it for
   // zafmake; a capture's frames are trimmed in the chain.
   const none = { kind: 0, value: 0 };
-  const [start, end] = data.video === undefined ? [o.start, o.end] : [none, none];
-  const ok = core._zaf_make(o.soundRate, o.thin ? 1 : 0, o.filter, start.kind, start.value,
-                            end.kind, end.value) === 1;
+  const video = data.capture === undefined;
+  const [start, end] = video ? [none, none] : [o.start, o.end];
+  const make = video ? core._zaf_make_captured : core._zaf_make;
+  const ok = make(o.soundRate, o.thin ? 1 : 0, o.filter, start.kind, start.value, end.kind, end.value) === 1;
   if (!ok) {
     postMessage({ kind: 'failed', problem: core.UTF8ToString(core._zaf_make_problem()) });
     return;
   }
   const at = core._zaf_made();
   const clip = core.HEAPU8.slice(at, at + core._zaf_made_size());
-  postMessage({ kind: 'done', clip, note: made.note }, [clip.buffer]);
+  // The module's memory never shrinks: its size now is the most it took.
+  postMessage({ kind: 'done', clip, note: made.note, moduleBytes: core.HEAPU8.length }, [clip.buffer]);
 };

@@ -128,11 +128,9 @@ function captureCalls(core) {
       core.HEAP16.set(samples, at / 2);
       if (core._zaf_capture_add_sound(samples.length) !== 1) throw problem();
     },
+    // The capture stays in the module, for zaf_make_captured.
     finish() {
-      const size = core._zaf_capture_finish();
-      if (size === 0) throw problem();
-      const at = core._zaf_captured();
-      return core.HEAPU8.slice(at, at + size);
+      if (core._zaf_capture_finish() === 0) throw problem();
     },
   };
 }
@@ -252,8 +250,8 @@ async function readSound(input, calls, soundRate, { start, end }) {
 }
 
 // A KOM capture of the video in file for a clip of options (soundRate, thin, dither, fill,
-// noNormalise, compress), as zafmake has kommake make one: its bytes, frame count and the capture core's note ('' for
-// none). onPlanned gets the frame count once planned; onProgress the fraction of frames done.
+// noNormalise, compress), as zafmake has kommake make one, left in the module: its frame count
+// and the capture core's note ('' for none). onPlanned gets the frame count once planned; onProgress the fraction of frames done.
 export async function captureVideo(core, file, options, onPlanned, onProgress) {
   const calls = captureCalls(core);
   if (isGif(await firstBytes(file))) {
@@ -270,7 +268,8 @@ export async function captureVideo(core, file, options, onPlanned, onProgress) {
     }
     picker.finish();
     gif.close();
-    return { bytes: calls.finish(), frames: plan.frames, note: plan.note };
+    calls.finish();
+    return { frames: plan.frames, note: plan.note };
   }
   const input = new Input({ source: new BlobSource(file), formats: ALL_FORMATS });
   const track = await videoTrack(input, file);
@@ -295,5 +294,6 @@ export async function captureVideo(core, file, options, onPlanned, onProgress) {
                     (frame) => picker.take(frame, frame.timestamp / 1e6 - origin), picker.done);
   picker.finish();
   await readSound(input, calls, plan.soundRate, piece);
-  return { bytes: calls.finish(), frames: plan.frames, note: plan.note };
+  calls.finish();
+  return { frames: plan.frames, note: plan.note };
 }

@@ -44,9 +44,11 @@ try {
     await new Promise((resolve) => setTimeout(resolve, 250));
   }
   console.log(await page.$eval('#make-status', (e) => e.textContent));
+  const moduleBytes = Number(await page.$eval('#maker', (e) => e.dataset.moduleBytes));
   console.log(`${seconds} s ${size} video (${mb(bytes)}), made in ${((performance.now() - start) / 1000).toFixed(0)} s: ` +
               `JavaScript heap at most ${mb(peak.page)} in the page, ${mb(peak.worker)} in the worker; ` +
-              `buffers' backing store at most ${mb(peak.pageStore)} and ${mb(peak.workerStore)}`);
+              `buffers' backing store at most ${mb(peak.pageStore)} and ${mb(peak.workerStore)}; ` +
+              `the module's memory at most ${mb(moduleBytes)}`);
 } finally {
   await browser.close();
   server.close();

@@ -208,3 +208,26 @@ TEST(PageApi, StartsAndEndsAsZafmakeReadsThem) {
 }
 
 }  // namespace
+
+// A capture made from a video is made into a clip where it lies, as it would be after a
+// copy out of the module and back in; it is released after.
+TEST(PageApi, ACaptureIsMadeIntoAClipWhereItLies) {
+  ASSERT_GT(zaf_capture_begin(10400, 0, 1.0, 64, 48, 0), 0) << zaf_capture_problem();
+  for (int frame = 0; frame < 3; ++frame) {
+    std::memset(zaf_capture_picture(), 40 * frame, zaf::capture::kFrameRgbaBytes);
+    ASSERT_EQ(zaf_capture_add_picture(), 1) << zaf_capture_problem();
+  }
+  const int size = zaf_capture_finish();
+  ASSERT_GT(size, 0) << zaf_capture_problem();
+  const Bytes capture(zaf_captured(), zaf_captured() + size);
+
+  uint8_t* room = zaf_input(capture.size());
+  ASSERT_NE(room, nullptr);
+  std::memcpy(room, capture.data(), capture.size());
+  ASSERT_EQ(zaf_make(10400, 0, -1, 0, 0, 0, 0), 1) << zaf_make_problem();
+  const Bytes copied(zaf_made(), zaf_made() + zaf_made_size());
+
+  ASSERT_EQ(zaf_make_captured(10400, 0, -1, 0, 0, 0, 0), 1) << zaf_make_problem();
+  EXPECT_EQ(Bytes(zaf_made(), zaf_made() + zaf_made_size()), copied);
+  EXPECT_EQ(zaf_make_captured(10400, 0, -1, 0, 0, 0, 0), 0) << "the capture is released";
+}
