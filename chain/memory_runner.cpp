@@ -209,18 +209,53 @@ class Runner {
 
 }  // namespace
 
+namespace {
+
+// Whether a step after the one at index reads file.
+bool read_later(const Plan& plan, size_t index, File file) {
+  for (size_t i = index + 1; i < plan.steps.size(); ++i)
+    for (File f : step_inputs(plan.steps[i]))
+      if (f == file) return true;
+  return false;
+}
+
+bool starts_with_trim(const Plan& plan) {
+  return !plan.steps.empty() && std::holds_alternative<TrimStep>(plan.steps.front());
+}
+
+// Runs the steps in order; with let_go, each file but the output is freed once no later step
+// reads it, and trimmed_from once the trim has read it.
+void run_steps(const Plan& plan, Runner& runner, const MemoryProgress& progress, bool let_go,
+               Bytes* trimmed_from, MemoryRun& run) {
+  for (size_t i = 0; i < plan.steps.size(); ++i) {
+    if (progress.step_started) progress.step_started(i, plan.steps[i]);
+    if (!runner.run_step(plan.steps[i])) return;
+    if (progress.step_done) progress.step_done(i, plan.steps[i]);
+    if (let_go && trimmed_from != nullptr) Bytes().swap(*trimmed_from);
+    if (let_go)
+      for (size_t f = 0; f < kFileCount; ++f)
+        if (File(f) != plan.output() && !read_later(plan, i, File(f))) Bytes().swap(run.files[f]);
+  }
+  run.ok = true;
+}
+
+}  // namespace
+
 MemoryRun run_in_memory(const Plan& plan, std::span<const uint8_t> input,
                         const MemoryProgress& progress) {
   MemoryRun run;
-  const bool trims = !plan.steps.empty() && std::holds_alternative<TrimStep>(plan.steps.front());
-  if (!trims) run.files[size_t(File::capture)].assign(input.begin(), input.end());
+  if (!starts_with_trim(plan)) run.files[size_t(File::capture)].assign(input.begin(), input.end());
   Runner runner(plan, input, progress, run);
-  for (size_t i = 0; i < plan.steps.size(); ++i) {
-    if (progress.step_started) progress.step_started(i, plan.steps[i]);
-    if (!runner.run_step(plan.steps[i])) return run;
-    if (progress.step_done) progress.step_done(i, plan.steps[i]);
-  }
-  run.ok = true;
+  run_steps(plan, runner, progress, false, nullptr, run);
+  return run;
+}
+
+MemoryRun run_in_memory(const Plan& plan, Bytes&& capture, const MemoryProgress& progress) {
+  MemoryRun run;
+  Bytes trimmed_from;  // the capture a trim reads, held apart from the files
+  (starts_with_trim(plan) ? trimmed_from : run.files[size_t(File::capture)]) = std::move(capture);
+  Runner runner(plan, trimmed_from, progress, run);
+  run_steps(plan, runner, progress, true, &trimmed_from, run);
   return run;
 }
 

@@ -39,5 +39,9 @@ struct MemoryRun {
 // also when a step fails (that step's own file is then left empty).
 MemoryRun run_in_memory(const Plan& plan, std::span<const uint8_t> input,
                         const MemoryProgress& progress = {});
+// The same with the capture moved into the run, which frees each file (the capture among
+// them) once no later step reads it: a long video's run then holds little more than its
+// capture at any time. Only the plan's output is kept.
+MemoryRun run_in_memory(const Plan& plan, Bytes&& capture, const MemoryProgress& progress = {});
 
 }  // namespace zaf::chain

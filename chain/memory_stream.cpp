@@ -1,6 +1,7 @@
 #include "chain/memory_stream.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace zaf::chain {
 
@@ -15,11 +16,24 @@ MemoryReader::~MemoryReader() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-MemoryWriter::MemoryWriter() : file_(open_memstream(&data_, &size_)) {}
+namespace {
+
+// The stream's writes, appended to the writer's bytes.
+ssize_t append(void* bytes, const char* data, size_t size) {
+  auto& to = *static_cast<Bytes*>(bytes);
+  to.insert(to.end(), data, data + size);
+  return ssize_t(size);
+}
+
+}  // namespace
+
+MemoryWriter::MemoryWriter(size_t expected) {
+  bytes_.reserve(expected);
+  file_ = fopencookie(&bytes_, "wb", cookie_io_functions_t{nullptr, append, nullptr, nullptr});
+}
 
 MemoryWriter::~MemoryWriter() {
   if (file_ != nullptr) std::fclose(file_);
-  std::free(data_);
 }
 
 bool MemoryWriter::take(Bytes& bytes) {
@@ -28,10 +42,8 @@ bool MemoryWriter::take(Bytes& bytes) {
   const bool failed = std::fflush(file_) != 0 || std::ferror(file_) != 0;
   std::fclose(file_);
   file_ = nullptr;
-  if (!failed) bytes.assign(data_, data_ + size_);
-  std::free(data_);
-  data_ = nullptr;
-  size_ = 0;
+  if (!failed) bytes = std::move(bytes_);
+  Bytes().swap(bytes_);
   return !failed;
 }
 

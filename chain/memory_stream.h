@@ -1,6 +1,7 @@
 // C streams over bytes in memory, for running the converters' cores without files: a read
 // stream over bytes the caller keeps (fmemopen), and a write stream that collects what is
-// written (open_memstream). Both close on destruction.
+// written straight into a byte vector, handed over without a copy. Both close on
+// destruction.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,9 @@ class MemoryReader {
 
 class MemoryWriter {
  public:
-  MemoryWriter();  // get() is null when the stream cannot be opened
+  // get() is null when the stream cannot be opened. expected: the bytes it will likely
+  // take, held from the start, so that a large file is not moved as it grows.
+  explicit MemoryWriter(size_t expected = 0);
   ~MemoryWriter();
   MemoryWriter(const MemoryWriter&) = delete;
   MemoryWriter& operator=(const MemoryWriter&) = delete;
@@ -38,8 +41,7 @@ class MemoryWriter {
 
  private:
   std::FILE* file_ = nullptr;
-  char* data_ = nullptr;
-  size_t size_ = 0;
+  Bytes bytes_;
 };
 
 }  // namespace zaf::chain

@@ -6,6 +6,7 @@
 #include "capture/exact_timing.h"
 #include "capture/media_sound.h"
 #include "capture/status.h"
+#include "formats/kom.h"
 
 namespace zafweb {
 
@@ -33,7 +34,10 @@ bool CaptureInMemory::begin(int clip_rate, bool thin, double source_fps, double 
                                                        : zaf::capture::SoundRoute::kept;
   if (!zaf::capture::plan_exact_capture(sound.route, clip_rate, 0, source_fps, seconds, plan_, error))
     return false;
-  out_.emplace();
+  // The capture's whole size, held from the start: a long video's capture is large, and is
+  // not moved as it grows.
+  out_.emplace(kHeaderText.size() + 16 +
+               size_t(plan_.frame_count) * size_t(zaf::kKomFrameBytes + plan_.block_size));
   if (out_->get() == nullptr) {
     error = "cannot hold the capture in memory";
     return false;

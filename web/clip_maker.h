@@ -18,5 +18,10 @@ namespace zafweb {
 bool make_clip(std::span<const uint8_t> capture, const zaf::chain::Options& options,
                const zaf::chain::MemoryProgress& progress, std::vector<uint8_t>& clip,
                std::string& problem);
+// The same with the capture moved in, each file freed once the run is done with it (the
+// capture among them).
+bool make_clip(std::vector<uint8_t>&& capture, const zaf::chain::Options& options,
+               const zaf::chain::MemoryProgress& progress, std::vector<uint8_t>& clip,
+               std::string& problem);
 
 }  // namespace zafweb

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/picture_placement.h"
@@ -239,8 +240,9 @@ ZAF_EXPORT int zaf_option_for_video(int index) {
 
 namespace {
 
-// zaf_make's work over the capture in bytes.
-int make_from(std::span<const uint8_t> bytes, int sound_rate, int thin, int filter, int start_kind,
+// zaf_make's work over the capture in bytes (a span, or a vector moved in).
+template <class Capture>
+int make_from(Capture&& bytes, int sound_rate, int thin, int filter, int start_kind,
               double start, int end_kind, double end) {
   zaf::chain::Options options;
   options.sound_rate = sound_rate;
@@ -259,7 +261,7 @@ int make_from(std::span<const uint8_t> bytes, int sound_rate, int thin, int filt
                 zaf::chain::counts_frames(step) ? 1 : 0);
   };
   progress.frame = [](long counter) { report_frame(counter); };
-  return zafweb::make_clip(bytes, options, progress, made, make_problem) ? 1 : 0;
+  return zafweb::make_clip(std::forward<Capture>(bytes), options, progress, made, make_problem) ? 1 : 0;
 }
 
 }  // namespace
@@ -276,13 +278,12 @@ ZAF_EXPORT int zaf_make(int sound_rate, int thin, int filter, int start_kind, do
   input.release();
   return ok;
 }
-// The same over the capture zaf_capture_finish made, where it lies: a capture made from a
-// video never leaves the module whole. The capture is released either way.
+// The same over the capture zaf_capture_finish made, moved into the run where it lies: a
+// capture made from a video never leaves the module whole, nor is copied in it. The capture
+// is released either way.
 ZAF_EXPORT int zaf_make_captured(int sound_rate, int thin, int filter, int start_kind, double start,
                                  int end_kind, double end) {
-  const int ok = make_from(captured, sound_rate, thin, filter, start_kind, start, end_kind, end);
-  std::vector<uint8_t>().swap(captured);
-  return ok;
+  return make_from(std::exchange(captured, {}), sound_rate, thin, filter, start_kind, start, end_kind, end);
 }
 ZAF_EXPORT const uint8_t* zaf_made() { return made.data(); }
 ZAF_EXPORT int zaf_made_size() { return int(made.size()); }

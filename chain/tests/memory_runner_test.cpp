@@ -70,6 +70,25 @@ TEST(ChainMemoryRunner, WithoutStepsTheCaptureIsTheOutput) {
   EXPECT_EQ(run.output(plan), capture);
 }
 
+// A capture moved into the run makes the same clip, with and without a trim, and only the
+// clip is left at the end.
+TEST(ChainMemoryRunner, ACaptureMovedInMakesTheSameClipAndLeavesOnlyIt) {
+  const Bytes capture = zaftest::make_kom(zaftest::varied_capture(5, 1040, 4));
+  chain::Options trimmed;
+  trimmed.start = {true, false, 1, 0};
+  for (const chain::Options& options : {chain::Options{}, trimmed}) {
+    const chain::Plan plan = plan_for(capture, options);
+    const chain::MemoryRun kept = chain::run_in_memory(plan, capture);
+    const chain::MemoryRun moved = chain::run_in_memory(plan, Bytes(capture));
+    ASSERT_TRUE(moved.ok) << moved.step << ": " << moved.message;
+    EXPECT_EQ(moved.output(plan), kept.output(plan));
+    for (size_t f = 0; f < chain::kFileCount; ++f)
+      if (chain::File(f) != plan.output()) {
+        EXPECT_TRUE(moved.files[f].empty()) << f;
+      }
+  }
+}
+
 TEST(ChainMemoryRunner, AFailingStepStopsTheRunAndKeepsWhatCameBefore) {
   struct Case {
     size_t cut;  // bytes taken off the end of the capture
