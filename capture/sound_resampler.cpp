@@ -9,11 +9,10 @@ namespace zaf::capture {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// The kernel's cut-off (its half-amplitude point), of the lower rate's Nyquist frequency,
-// and its half width in samples at the lower rate; with the window's shape these put the
-// pass band's end at 0.9 and the stop band's start at 1.0 of that frequency.
+// The kernel's cut-off (its half-amplitude point), of the lower rate's Nyquist frequency;
+// with its half width and the window's shape it puts the pass band's end at 0.9 and the stop
+// band's start at 1.0 of that frequency.
 constexpr double kCutoff = 0.95;
-constexpr double kHalfWidth = 58;
 constexpr double kKaiserBeta = 8.96;  // about 90 dB down in the stop band
 // Phases tabled one row each up to this many; past it, the table holds this many rows and
 // a phase between two rows is interpolated between them.
@@ -36,7 +35,7 @@ struct Kernel {
   Kernel(int from, int to) {
     const double lower = std::min(from, to);
     cutoff = kCutoff * lower / 2 / from;
-    half = kHalfWidth * from / lower;
+    half = double(kResamplerHalfWidth) * from / lower;
   }
   double at(double d) const {
     if (std::abs(d) >= half) return 0;

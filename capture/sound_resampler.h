@@ -18,6 +18,9 @@
 
 namespace zaf::capture {
 
+// Samples at the lower of the two rates that the filter spreads one sample over, either side.
+constexpr int kResamplerHalfWidth = 58;
+
 // The mono sample of each of frames frames: the mean of the channels' planes.
 void mix_to_mono(std::span<const float* const> planes, size_t frames, float* mono);
 
