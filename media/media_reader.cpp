@@ -20,7 +20,7 @@ namespace media {
 
 namespace {
 
-// Sound leaves the resampler in pieces of at most this many samples.
+// Sound goes to the sink in pieces of at most this many samples.
 constexpr int kSoundChunk = 4096;
 
 // Picture packets read ahead of the one sent to the decoder when pictures may be skipped:
@@ -156,7 +156,7 @@ bool MediaReader::open_input(AVFormatContext* raw, const std::string& url, const
     if (sar.num > 0 && sar.den > 0) info_.pixel_aspect = av_q2d(sar);
     info_.turn = stated_turn(*s);
   }
-  sound_buffer_.resize(kSoundChunk);
+  sound_buffer_.reserve(kSoundChunk);
   frame_.reset(av_frame_alloc());
   sound_shape_.reset(av_frame_alloc());
   if (!frame_ || !sound_shape_) {
@@ -320,7 +320,7 @@ bool MediaReader::decode(double start, int sample_rate, const PictureSink& pictu
   if (sound_on && !stop) {
     if (!settle_dropped_sound(!missing.empty() || !damage_.empty(), sample_rate, sound, stop, error))
       return false;
-    if (resampler_ && !stop && !resample(nullptr, sample_rate, sound, stop, error)) return false;
+    if (mono_ && !stop && !resample(nullptr, sample_rate, sound, stop, error)) return false;
   }
   if (damage_.empty()) damage_ = missing;
   return true;
@@ -506,52 +506,73 @@ bool MediaReader::give_silence(int sample_rate, const SoundSink& sound, bool& st
 
 bool MediaReader::resample(const AVFrame* frame, int sample_rate, const SoundSink& sound,
                            bool& stop, std::string& error) {
-  if (frame != nullptr && resampler_ &&
+  if (frame != nullptr && mono_ &&
       (frame->sample_rate != sound_in_rate_ || frame->format != sound_in_format_ ||
        frame->ch_layout.nb_channels != sound_in_channels_)) {
     error = "its sound changes its sample format midway";
     return false;
   }
-  if (!resampler_) {
+  if (!mono_) {
     if (frame == nullptr) return true;
     sound_in_rate_ = frame->sample_rate;
     sound_in_format_ = frame->format;
     sound_in_channels_ = frame->ch_layout.nb_channels;
-    SwrContext* raw = nullptr;
-    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO, layout{};
-    // A layout that names no channels is taken as the usual one for its channel count.
-    int r = frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC
-                ? (av_channel_layout_default(&layout, frame->ch_layout.nb_channels), 0)
-                : av_channel_layout_copy(&layout, &frame->ch_layout);
-    if (r >= 0)
-      r = swr_alloc_set_opts2(&raw, &mono, AV_SAMPLE_FMT_S16, sample_rate, &layout,
-                              AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&layout);
-    resampler_.reset(raw);
-    if (r >= 0) r = swr_init(raw);
-    if (r < 0) {
-      error = "cannot resample its sound: " + av_error_text(r);
+    if (sound_in_rate_ <= 0 || sound_in_channels_ <= 0) {
+      error = "its sound states no sample rate or channels";
       return false;
+    }
+    // The library only turns the samples into float planes, channels and rate kept; the
+    // capture core mixes them to mono and changes their rate.
+    if (frame->format != AV_SAMPLE_FMT_FLTP) {
+      SwrContext* raw = nullptr;
+      AVChannelLayout layout{};
+      // A layout that names no channels is taken as the usual one for its channel count.
+      int r = frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC
+                  ? (av_channel_layout_default(&layout, sound_in_channels_), 0)
+                  : av_channel_layout_copy(&layout, &frame->ch_layout);
+      if (r >= 0)
+        r = swr_alloc_set_opts2(&raw, &layout, AV_SAMPLE_FMT_FLTP, sound_in_rate_, &layout,
+                                AVSampleFormat(frame->format), sound_in_rate_, 0, nullptr);
+      av_channel_layout_uninit(&layout);
+      converter_.reset(raw);
+      if (r >= 0) r = swr_init(raw);
+      if (r < 0) {
+        error = "cannot convert its sound: " + av_error_text(r);
+        return false;
+      }
+    }
+    mono_.emplace(sound_in_rate_, sample_rate);
+  }
+  std::vector<float>& out = resampled_;
+  out.clear();
+  if (frame == nullptr) {
+    mono_->flush(out);
+  } else {
+    const int n = frame->nb_samples;
+    const size_t channels = size_t(sound_in_channels_);
+    planes_.resize(channels);
+    if (converter_) {
+      converted_.resize(channels * size_t(std::max(n, 0)));
+      std::vector<uint8_t*> to(channels);
+      for (size_t c = 0; c < channels; ++c) to[c] = reinterpret_cast<uint8_t*>(&converted_[c * size_t(n)]);
+      const int got = swr_convert(converter_.get(), to.data(), n,
+                                  const_cast<const uint8_t**>(frame->extended_data), n);
+      if (got < 0) {
+        error = "cannot convert its sound: " + av_error_text(got);
+        return false;
+      }
+      for (size_t c = 0; c < channels; ++c) planes_[c] = &converted_[c * size_t(n)];
+      mono_->add(planes_, size_t(got), out);
+    } else {
+      for (size_t c = 0; c < channels; ++c) planes_[c] = reinterpret_cast<const float*>(frame->extended_data[c]);
+      mono_->add(planes_, size_t(std::max(n, 0)), out);
     }
   }
   std::vector<int16_t>& buffer = sound_buffer_;
-  const uint8_t** in = frame == nullptr ? nullptr : const_cast<const uint8_t**>(frame->extended_data);
-  int in_count = frame == nullptr ? 0 : frame->nb_samples;
-  for (;;) {
-    uint8_t* out[] = {reinterpret_cast<uint8_t*>(buffer.data())};
-    const int n = swr_convert(resampler_.get(), out, kSoundChunk, in, in_count);
-    if (n < 0) {
-      error = "cannot resample its sound: " + av_error_text(n);
-      return false;
-    }
-    if (n > 0 && !sound(std::span(buffer).first(size_t(n)), sound_time_)) {
-      stop = true;
-      return true;
-    }
-    // What did not fit comes out of later calls that add no input. Their input stays
-    // non-null: a null input flushes the resampler, which only the end may do.
-    in_count = 0;
-    if (n < kSoundChunk) break;
+  for (size_t at = 0; at < out.size() && !stop; at += kSoundChunk) {
+    buffer.clear();
+    zaf::capture::append_samples(std::span(out).subspan(at, std::min<size_t>(kSoundChunk, out.size() - at)), buffer);
+    stop = !sound(buffer, sound_time_);
   }
   return true;
 }

@@ -1,15 +1,18 @@
 // Reading a media file with the media libraries: the best picture stream decoded frame by
-// frame, and the best sound stream decoded, mixed to mono and resampled to a chosen rate.
+// frame, and the best sound stream decoded, mixed to mono and resampled to a chosen rate
+// (by the capture core's resampler, capture/sound_resampler.h).
 // Times are seconds from the start of the file.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "capture/sound_resampler.h"
 #include "capture/source_geometry.h"
 #include "media/av_handles.h"
 #include "media/memory_input.h"
@@ -145,7 +148,12 @@ class MediaReader {
   Io memory_io_;
   InputFormat format_;
   Codec video_codec_, audio_codec_;
-  Resampler resampler_;
+  // The sound: turned into float planes by the library where it comes in another format,
+  // then mixed to mono and resampled by the capture core.
+  Resampler converter_;
+  std::optional<zaf::capture::SoundResampler> mono_;
+  std::vector<float> converted_, resampled_;
+  std::vector<const float*> planes_;
   Frame frame_;
   int video_stream_ = -1, audio_stream_ = -1;
   int sound_in_rate_ = 0, sound_in_format_ = 0, sound_in_channels_ = 0;

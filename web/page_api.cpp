@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "capture/picture_placement.h"
+#include "capture/sound_resampler.h"
 #include "capture/source_clock.h"
 #include "capture/source_timing.h"
 #include "chain/frame_range.h"
@@ -92,6 +93,11 @@ zaf::chain::Position position;  // the one zaf_read_position read last
 zafweb::CaptureInMemory capture;  // the capture being made from a video
 std::array<uint8_t, zaf::capture::kFrameRgbaBytes> capture_picture;
 Room<int16_t> capture_samples;
+// Decoded sound as it comes, in float planes, and the resampler that brings it to the
+// capture's sound, made on its first piece.
+Room<float> capture_planes;
+int planes_made_for[2] = {0, 0};  // the channels and frames of the room
+std::optional<zaf::capture::SoundResampler> capture_resampler;
 zaf::capture::Placement placement;
 std::optional<zaf::capture::FramePicker> picker;  // which pictures the frames show
 // What the capture being made was begun with, for a piece of the source planned again.
@@ -305,6 +311,8 @@ int begin_capture(int clip_rate, int thin, double source_fps, double seconds, in
   capture_note.clear();
   std::vector<uint8_t>().swap(captured);
   capture_samples.release();
+  capture_planes.release();
+  capture_resampler.reset();
   picker.reset();
   if (width < 1 || height < 1) {
     capture_problem = "its pictures have no size";
@@ -444,6 +452,58 @@ ZAF_EXPORT int zaf_capture_add_sound(int count) {
   const int result = capture_result(capture.add_sound(room.first(size_t(count))));
   capture_samples.release();
   return result;
+}
+// Decoded sound, as it comes: room for channels planes of frames full-scale samples, one
+// after the other, then zaf_capture_add_planes; null when that many cannot be held.
+ZAF_EXPORT float* zaf_capture_planes(int channels, int frames) {
+  if (channels < 1 || frames < 0 || size_t(channels) * size_t(frames) > size_t(INT32_MAX)) return nullptr;
+  planes_made_for[0] = channels;
+  planes_made_for[1] = frames;
+  return capture_planes.make(size_t(channels) * size_t(frames));
+}
+namespace {
+
+// Adds the samples made of the sound so far to the capture, but the first drop of them: how
+// many it dropped, -1 when the capture refused them.
+int add_resampled(const std::vector<float>& sound, int drop) {
+  const size_t dropped = std::min(sound.size(), size_t(std::max(drop, 0)));
+  std::vector<int16_t> samples;
+  zaf::capture::append_samples(std::span(sound).subspan(dropped), samples);
+  return capture_result(capture.add_sound(samples)) == 1 ? int(dropped) : -1;
+}
+
+}  // namespace
+// Mixes the planes in the room to mono and brings them from rate Hz to the capture's sound
+// rate, as kommake does, adding the samples they complete to the capture, but the first drop
+// of them (the first call's rate holds for the rest): how many it dropped, -1 when it failed
+// (zaf_capture_problem says why).
+ZAF_EXPORT int zaf_capture_add_planes(int channels, int frames, int rate, int drop) {
+  if (!capture_begun()) return -1;
+  const std::span<const float> room = capture_planes.values();
+  if (room.data() == nullptr || channels != planes_made_for[0] || frames != planes_made_for[1]) {
+    capture_problem = "other planes than there was room made for";
+    return -1;
+  }
+  if (rate < 1 || (capture_resampler && capture_resampler->from() != rate)) {
+    capture_problem = rate < 1 ? "its sound states no sample rate" : "its sound changes its sample rate midway";
+    return -1;
+  }
+  if (!capture_resampler) capture_resampler.emplace(rate, capture.sound_rate());
+  std::vector<const float*> planes;
+  for (int c = 0; c < channels; ++c) planes.push_back(room.data() + size_t(c) * size_t(frames));
+  std::vector<float> sound;
+  capture_resampler->add(planes, size_t(frames), sound);
+  capture_planes.release();
+  return add_resampled(sound, drop);
+}
+// After the last planes: adds the samples the resampler still holds, as zaf_capture_add_planes.
+ZAF_EXPORT int zaf_capture_end_planes(int drop) {
+  if (!capture_begun()) return -1;
+  if (!capture_resampler) return 0;
+  std::vector<float> sound;
+  capture_resampler->flush(sound);
+  capture_resampler.reset();
+  return add_resampled(sound, drop);
 }
 // Finishes the capture: its size, 0 when it failed. Its bytes are zaf_captured's.
 ZAF_EXPORT int zaf_capture_finish() {

@@ -24,6 +24,7 @@
 #include "capture/exact_timing.h"
 #include "capture/loudness.h"
 #include "capture/sound_encoder.h"
+#include "capture/sound_resampler.h"
 #include "capture/tests/chain_sound.h"
 #include "capture/tests/sound_measure.h"
 #include "capture/tests/test_signals.h"
@@ -107,7 +108,11 @@ Clip made_in_process(const std::vector<float>& source, int clip_rate, capture::S
   if (old) {
     adpcm = old_encoding(soundtest::resample(source, kSourceRate, t.capture_rate), samples);
   } else {
-    std::vector<float> at_clip_rate = soundtest::resample(source, kSourceRate, clip_rate);
+    // Mixed and resampled as the media path does it.
+    std::vector<float> at_clip_rate;
+    capture::SoundResampler resampler(kSourceRate, clip_rate);
+    resampler.add_mono(source, at_clip_rate);
+    resampler.flush(at_clip_rate);
     capture::LoudnessSettings loudness;
     loudness.enabled = normalise;
     capture::normalise(at_clip_rate, clip_rate, loudness);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/sound_resampler.h"
 #include "media/tests/damaged_media.h"
 #include "media/tests/synthetic_media.h"
 #include "tests/support/files.h"
@@ -171,9 +172,9 @@ TEST_F(DamagedMedia, ADroppedSoundFrameIsSilenceOfItsLength) {
   const auto gap = [&](double t) { return ptrdiff_t(t * kRate); };
   const ptrdiff_t from = gap(broke.time), to = gap(broke.time + broke.duration);
   ASSERT_GT(to - from, 400);  // a frame of 1536 samples at 44100 Hz
-  // The resampler's filter spreads the edges over a few samples; the sound decoder's
+  // The resampler's filter spreads the edges over its half width; the sound decoder's
   // overlap of blocks spreads the one after the gap over a block.
-  constexpr ptrdiff_t kEdge = 40, kAfter = 400;
+  constexpr ptrdiff_t kEdge = zaf::capture::kResamplerHalfWidth + 2, kAfter = 400;
   for (const Speed speed : {kThreaded, Speed{.threads = false, .skip_unshown = false, .pictures = false}}) {
     SCOPED_TRACE(speed.pictures ? "both streams" : "the sound alone");
     std::vector<int16_t> got[2];

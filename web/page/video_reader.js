@@ -103,7 +103,7 @@ function captureCalls(core) {
       const kept = core._zaf_capture_trim(o.start.kind, o.start.value, o.end.kind, o.end.value);
       if (kept === 0) throw problem();
       placement = [0, 1, 2, 3].map((part) => core._zaf_capture_placement(part));
-      return { frames: kept, note: core.UTF8ToString(core._zaf_capture_note()), soundRate: core._zaf_capture_sound_rate() };
+      return { frames: kept, note: core.UTF8ToString(core._zaf_capture_note()) };
     },
     framesBefore: (time) => core._zaf_capture_frames_before(time),
     // The piece of the video the capture holds (seconds from its first picture): pictures due
@@ -122,11 +122,30 @@ function captureCalls(core) {
       for (let i = 0; i < times; ++i)
         if (core._zaf_capture_add_picture() !== 1) throw problem();
     },
-    addSound(samples) {
-      const at = core._zaf_capture_samples(samples.length);  // may renew the heap's views
+    addSilence(count) {
+      const at = core._zaf_capture_samples(count);  // zeros
       if (at === 0) throw new Error('its sound is too long to hold in memory');
-      core.HEAP16.set(samples, at / 2);
-      if (core._zaf_capture_add_sound(samples.length) !== 1) throw problem();
+      if (core._zaf_capture_add_sound(count) !== 1) throw problem();
+    },
+    // A decoded piece of sound (an AudioData) from its frame from on, mixed to mono and
+    // resampled to the capture's rate by the capture core, as kommake does, but the first drop
+    // samples it makes: how many of them it dropped.
+    addSound(data, from, drop) {
+      const channels = data.numberOfChannels, frames = data.numberOfFrames - from;
+      const at = core._zaf_capture_planes(channels, frames);  // may renew the heap's views
+      if (at === 0) throw new Error('its sound is too long to hold in memory');
+      for (let c = 0; c < channels; ++c)
+        data.copyTo(new Float32Array(core.HEAPU8.buffer, at + 4 * c * frames, frames),
+                    { planeIndex: c, frameOffset: from, frameCount: frames, format: 'f32-planar' });
+      const dropped = core._zaf_capture_add_planes(channels, frames, data.sampleRate, drop);
+      if (dropped < 0) throw problem();
+      return dropped;
+    },
+    // After the last piece: the samples the resampler still holds, as addSound.
+    endSound(drop) {
+      const dropped = core._zaf_capture_end_planes(drop);
+      if (dropped < 0) throw problem();
+      return dropped;
     },
     // The capture stays in the module, for zaf_make_captured.
     finish() {
@@ -153,39 +172,6 @@ function picturePicker(calls, onProgress, frames) {
       held = null;
     },
   };
-}
-
-// Sound to mono at a rate: the channels' mean, each output sample between the two source
-// samples about it.
-class MonoResampler {
-  constructor(from, to) {
-    this.step = from / to;
-    this.next = 0;   // the source position of the next output sample
-    this.base = 0;   // the source position of the chunk's first sample
-    this.last = 0;   // the sample before the chunk
-  }
-  push(mono) {
-    const out = [];
-    const end = this.base + mono.length;
-    for (; Math.floor(this.next) + 1 < end; this.next += this.step) {
-      const i = Math.floor(this.next), f = this.next - i;
-      const a = i < this.base ? this.last : mono[i - this.base], b = mono[i + 1 - this.base];
-      out.push(Math.max(-32768, Math.min(32767, Math.round((a + (b - a) * f) * 32767))));
-    }
-    if (mono.length > 0) this.last = mono[mono.length - 1];
-    this.base = end;
-    return Int16Array.from(out);
-  }
-}
-
-function monoOf(data) {
-  const mono = new Float32Array(data.numberOfFrames);
-  const plane = new Float32Array(data.numberOfFrames);
-  for (let c = 0; c < data.numberOfChannels; ++c) {
-    data.copyTo(plane, { planeIndex: c, format: 'f32-planar' });
-    for (let i = 0; i < mono.length; ++i) mono[i] += plane[i] / data.numberOfChannels;
-  }
-  return mono;
 }
 
 // Runs a WebCodecs decoder over the packets of track from the key packet at or before from
@@ -221,32 +207,40 @@ async function decodeTrack(Decoder, track, config, from, take, enough) {
   if (failure !== null) throw new Error(`its ${video ? 'pictures' : 'sound'} cannot be decoded here (${failure.message})`);
 }
 
-// The sound of the piece of the video from start to end (seconds from its first picture);
-// a piece from later on is lined up with its start by the silence before its first decoded
-// sample, or by dropping what comes before it.
-async function readSound(input, calls, soundRate, { start, end }) {
+// The sound of the piece of the video from start to end (seconds from its first picture,
+// which is at origin in the container's time), lined up with the piece's start as kommake
+// lines it up: silence before its first sample, or what comes before the start dropped, in
+// the capture's samples. Read from the first packet, what a container puts before its time 0
+// (an encoder's priming or a codec's delay) is left out at the sound's own rate, as the media
+// library's decoders leave it out for kommake, but for what the browser's decoder left out
+// itself (a first piece shorter than its packet, as Opus's pre-skip).
+async function readSound(input, calls, origin, { start, end }) {
   const track = await input.getPrimaryAudioTrack();
   const config = track && await track.getDecoderConfig();
   if (!config || !(await AudioDecoder.isConfigSupported(config)).supported) return;
-  const origin = await track.getFirstTimestamp();
-  let resampler = null, drop = 0;
+  const first = start > 0 ? null : await new EncodedPacketSink(track).getFirstPacket();
+  let placed = false, skip = 0, drop = 0;
   await decodeTrack(AudioDecoder, track, config, start > 0 ? origin + start : null, (data) => {
-    if (resampler === null && start > 0) {
-      const lead = calls.soundLead(data.timestamp / 1e6 - origin);
-      if (lead > 0) calls.addSound(new Int16Array(lead));
+    // (A decoder may give pieces of no samples, as at the start of a Vorbis stream.)
+    if (!placed && data.numberOfFrames > 0) {
+      placed = true;
+      let time = data.timestamp / 1e6;
+      if (first !== null && first.timestamp < 0) {
+        const rate = data.sampleRate;
+        const trimmed = Math.max(0, Math.round(first.duration * rate) - data.numberOfFrames);
+        skip = Math.max(0, Math.round(-first.timestamp * rate) - trimmed);
+        time = first.timestamp + (trimmed + skip) / rate;
+      }
+      const lead = calls.soundLead(time - origin);
+      if (lead > 0) calls.addSilence(lead);
       drop = Math.max(0, -lead);
     }
-    resampler ??= new MonoResampler(data.sampleRate, soundRate);
-    // (A decoder may give pieces of no samples, as at the start of a Vorbis stream.)
-    let samples = data.numberOfFrames > 0 ? resampler.push(monoOf(data)) : [];
+    const from = Math.min(skip, data.numberOfFrames);
+    skip -= from;
+    if (data.numberOfFrames > from) drop -= calls.addSound(data, from, drop);
     data.close();
-    if (drop > 0) {
-      const dropped = Math.min(drop, samples.length);
-      samples = samples.subarray(dropped);
-      drop -= dropped;
-    }
-    if (samples.length > 0) calls.addSound(samples);
   }, (packet) => packet.timestamp - origin > end);
+  calls.endSound(drop);
 }
 
 // A KOM capture of the video in file for a clip of options (soundRate, thin, dither, fill,
@@ -293,7 +287,7 @@ export async function captureVideo(core, file, options, onPlanned, onProgress) {
   await decodeTrack(VideoDecoder, track, config, piece.pictureFrom > 0 ? origin + piece.pictureFrom : null,
                     (frame) => picker.take(frame, frame.timestamp / 1e6 - origin), picker.done);
   picker.finish();
-  await readSound(input, calls, plan.soundRate, piece);
+  await readSound(input, calls, origin, piece);
   calls.finish();
   return { frames: plan.frames, note: plan.note };
 }

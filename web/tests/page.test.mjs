@@ -98,12 +98,16 @@ for (const kind of h.pageBrowsers()) {
       // and an AVI, which it does not.
       const pictures = (rate) => ['-f', 'lavfi', '-i', `testsrc=size=320x240:rate=${rate}`];
       const sound = ['-f', 'lavfi', '-i', 'sine=frequency=440:sample_rate=44100'];
+      // Their sound: stereo, a tone on each side, and on the left one above the Nyquist
+      // frequency of a 10400 Hz clip, which the resampling must take out.
+      const chord = ['-f', 'lavfi', '-i',
+                     'aevalsrc=0.3*sin(2*PI*440*t)+0.2*sin(2*PI*7300*t)|0.3*sin(2*PI*2900*t):s=44100'];
       for (const [name, rate, codecs] of [
         ['h264.mp4', 30, ['-c:v', 'libx264', '-pix_fmt', 'yuv420p', '-c:a', 'aac']],
         ['vp9.webm', 25, ['-c:v', 'libvpx-vp9', '-c:a', 'libopus']],
         ['vp8.mkv', 12, ['-c:v', 'libvpx', '-c:a', 'libvorbis']],
       ])
-        h.ffmpeg(dir, [...pictures(rate), ...sound, '-t', '2', ...codecs, name]);
+        h.ffmpeg(dir, [...pictures(rate), ...chord, '-t', '2', ...codecs, name]);
       h.ffmpeg(dir, [...pictures(20), '-t', '2', 'anim.gif']);
       // Wide pictures (bars above and below when fitted) and a sound of an eighth of full scale
       // (some 5 dB louder when normalised).
@@ -441,6 +445,22 @@ for (const kind of h.pageBrowsers()) {
         assert.deepEqual(got, want, name);
       }
       assert.deepEqual(session.errors, []);
+    });
+
+    test('a video\'s sound is as near its source as zafmake\'s, within 0.5 dB', async (t) => {
+      // The clips the test before made, against the sound of each source (AAC, Opus and
+      // Vorbis, at 44.1 and 48 kHz), by the sound benchmark's measure.
+      const measure = path.join(h.binDir, '../bench/sound_quality');
+      assert.ok(fs.existsSync(measure), `${measure} is not built`);
+      const far = [];
+      for (const name of ['h264.mp4', 'vp9.webm', 'vp8.mkv']) {
+        const stem = name.replace(/\.[^.]*$/, '');
+        const [got, want] = [`${stem}.zaf`, `want-${stem}.zaf`].map(
+          (clip) => Number(h.mustRun(dir, measure, ['compare', name, clip]).out.split(' ')[0]));
+        t.diagnostic(`${name}: SNR ${got} dB, zafmake's ${want} dB`);
+        if (!(Math.abs(got - want) <= 0.5)) far.push(`${name}: SNR ${got} dB, zafmake's ${want} dB`);
+      }
+      assert.deepEqual(far, []);
     });
 
     test('a piece of a long video is zafmake\'s piece, and a bad trim is refused with zafmake\'s words', async () => {

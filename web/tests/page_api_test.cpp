@@ -7,12 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "capture/picture_placement.h"
+#include "capture/sound_resampler.h"
 #include "capture/source_timing.h"
 #include "web/capture_in_memory.h"
 #include "web/tests/clips.h"
@@ -146,6 +149,70 @@ TEST(PageApi, SizesAndCountsBeyondReachAreRefused) {
     EXPECT_EQ(zaf_make(10400, 0, -1, kind, value, 0, 0), 0) << kind << " " << value;
     EXPECT_STREQ(zaf_make_problem(), "a start or an end that is no frame number or time");
   }
+}
+
+// Decoded sound handed over in float planes, in pieces of any size, is the sound kommake's
+// resampler makes of it: mixed to mono and brought to the capture's rate, the samples the
+// page drops to line it up left out, in the capture's very bytes.
+TEST(PageApi, DecodedSoundIsMixedAndResampledAsKommakeDoes) {
+  constexpr int kRate = 44100, kFrames = 30000, kDrop = 300;
+  std::vector<float> left(kFrames), right(kFrames), mono(kFrames);
+  for (int i = 0; i < kFrames; ++i) {
+    left[size_t(i)] = 0.4f * float(std::sin(i * 0.031));
+    right[size_t(i)] = 0.3f * float(std::sin(i * 0.57 + 1));
+    mono[size_t(i)] = (left[size_t(i)] + right[size_t(i)]) / 2;
+  }
+  const auto captured = [](auto&& add_sound) {
+    EXPECT_GT(zaf_capture_begin(10400, 0, 1, 320, 240, 0), 0);
+    EXPECT_EQ(zaf_capture_add_picture(), 1);
+    add_sound();
+    EXPECT_GT(zaf_capture_finish(), 0) << zaf_capture_problem();
+    return Bytes(zaf_captured(), zaf_captured() + zaf_capture_finish());
+  };
+  const Bytes planes = captured([&] {
+    int drop = kDrop;
+    for (int at = 0, piece = 1; at < kFrames; at += piece, piece = piece * 3 + 1) {
+      const int n = std::min(piece, kFrames - at);
+      float* room = zaf_capture_planes(2, n);
+      ASSERT_NE(room, nullptr);
+      std::copy_n(&left[size_t(at)], n, room);
+      std::copy_n(&right[size_t(at)], n, room + n);
+      const int dropped = zaf_capture_add_planes(2, n, kRate, drop);
+      ASSERT_GE(dropped, 0) << zaf_capture_problem();
+      drop -= dropped;
+    }
+    EXPECT_EQ(zaf_capture_end_planes(drop), 0);
+  });
+  const Bytes samples = captured([&] {
+    zaf::capture::SoundResampler resampler(kRate, zaf_capture_sound_rate());
+    std::vector<float> sound;
+    resampler.add_mono(mono, sound);
+    resampler.flush(sound);
+    std::vector<int16_t> whole;
+    zaf::capture::append_samples(std::span(sound).subspan(kDrop), whole);
+    int16_t* room = zaf_capture_samples(int(whole.size()));
+    ASSERT_NE(room, nullptr);
+    std::copy(whole.begin(), whole.end(), room);
+    EXPECT_EQ(zaf_capture_add_sound(int(whole.size())), 1);
+  });
+  EXPECT_TRUE(planes == samples);
+
+  // Planes that are not those there was room for, and a rate that changes, are refused.
+  ASSERT_GT(zaf_capture_begin(10400, 0, 1, 320, 240, 0), 0);
+  EXPECT_EQ(zaf_capture_planes(0, 10), nullptr);
+  EXPECT_EQ(zaf_capture_planes(2, -1), nullptr);
+  EXPECT_EQ(zaf_capture_planes(std::numeric_limits<int>::max(), std::numeric_limits<int>::max()), nullptr);
+  ASSERT_NE(zaf_capture_planes(2, 100), nullptr);
+  for (const auto& [channels, frames] : {std::pair{2, 101}, std::pair{1, 100}, std::pair{4, 50}, std::pair{2, -100}}) {
+    EXPECT_EQ(zaf_capture_add_planes(channels, frames, kRate, 0), -1) << channels << " x " << frames;
+    EXPECT_STREQ(zaf_capture_problem(), "other planes than there was room made for");
+  }
+  EXPECT_EQ(zaf_capture_add_planes(2, 100, 0, 0), -1);
+  EXPECT_STREQ(zaf_capture_problem(), "its sound states no sample rate");
+  EXPECT_EQ(zaf_capture_add_planes(2, 100, kRate, 0), 0);
+  ASSERT_NE(zaf_capture_planes(1, 10), nullptr);
+  EXPECT_EQ(zaf_capture_add_planes(1, 10, 48000, 0), -1);
+  EXPECT_STREQ(zaf_capture_problem(), "its sound changes its sample rate midway");
 }
 
 // The frames a clip has are drawn, and none past them; at zafplay's scales only.
