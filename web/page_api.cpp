@@ -395,12 +395,13 @@ ZAF_EXPORT void zaf_capture_options(int fill, int normalise, int compress) {
 // are then the pictures' as stored.
 ZAF_EXPORT void zaf_capture_turn(int degrees) { capture_turn_degrees = ((degrees % 360) + 360) % 360; }
 // Of the stored picture, the part the frame shows (0 left, 1 top, 2 width, 3 height, in its
-// stored pixels), and how that part is turned onto the frame (4: quarter turns clockwise, 5:
-// 1 when then mirrored left to right).
+// stored pixels), how that part is turned onto the frame (4: quarter turns clockwise, 5: 1
+// when then mirrored left to right), and 6: 1 when the picture goes whole, as it is.
 ZAF_EXPORT int zaf_capture_source(int part) {
   const zaf::capture::PixelRect& r = geometry.source;
-  const int parts[] = {r.x, r.y, r.width, r.height, geometry.turn.quarters, geometry.turn.mirrored ? 1 : 0};
-  return part >= 0 && part < 6 ? parts[part] : 0;
+  const int parts[] = {r.x, r.y, r.width, r.height, geometry.turn.quarters, geometry.turn.mirrored ? 1 : 0,
+                       geometry.whole() ? 1 : 0};
+  return part >= 0 && part < 7 ? parts[part] : 0;
 }
 
 ZAF_EXPORT int zaf_capture_begin(int clip_rate, int thin, double seconds, int width, int height,
