@@ -73,7 +73,7 @@ export function setUpMaker(dropArea, openClip) {
   function options() {
     const given = formOptions($('make-options'));
     const problem = checkOptions(given, source.file !== undefined);
-    if (problem !== '') throw new Error(problem);
+    if (problem !== '') throw new Error(`${source.name}: ${problem}`);
     const start = readPosition($('make-start').value), end = readPosition($('make-end').value);
     return { given, soundRate: Number($('make-rate').value), thin: $('make-thin').checked,
              filter: Number($('make-filter').value), dither: $('make-dither').checked,
