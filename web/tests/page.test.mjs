@@ -535,6 +535,12 @@ for (const kind of h.pageBrowsers()) {
       return 10 * Math.log10(power / 128 ** 2);
     };
 
+    // The mean of the sound's 8-bit samples (128 the middle), from the WAV soundLevel wrote.
+    const soundMiddle = (clip) => {
+      const samples = fs.readFileSync(file(`${clip}.wav`)).subarray(44);
+      return samples.reduce((sum, b) => sum + b, 0) / samples.length;
+    };
+
     test('a video made with zafmake\'s options is zafmake\'s clip with them', async () => {
       // Greys agree as far as the browser's pictures let them: about as well as on the clip
       // made with no option (firefox-esr gives RGB frames; the tone steepens what differs).
@@ -552,7 +558,10 @@ for (const kind of h.pageBrowsers()) {
         ['length', 'options.mp4', ['--start=5', '--duration=10']],
         ['timed', 'options.mp4', ['--duration=0.5s']],
         // What the chain makes of the sound and the frames, and the loudness.
-        ['chain', 'options.mp4', ['--level=3', '--filter=flicker', '--volume=0.5', '--no-drift']],
+        ['chain', 'options.mp4', ['--level=3', '--filter=flicker', '--volume=0.5']],
+        // Without the centring drift the decoded sound wanders off the middle (so its level
+        // says nothing).
+        ['drift', 'options.mp4', ['--no-drift']],
         ['loud', 'options.mp4', ['--loudness=-30']],
       ];
       let agreement = 1;
@@ -571,6 +580,13 @@ for (const kind of h.pageBrowsers()) {
         agreed.push(`${name} ${(100 * agree).toFixed(1)} %`);
         if (name === 'plain-options') agreement = agree - 0.1;
         assert.ok(agree >= agreement, `${name}: ${(100 * agree).toFixed(1)} % of the greys are zafmake's`);
+        if (name === 'drift') {
+          for (const clip of [`${name}.zaf`, `want-${name}.zaf`]) {
+            soundLevel(clip);
+            assert.ok(Math.abs(soundMiddle(clip) - 128) > 20, `${clip}: its sound's mean ${soundMiddle(clip)}`);
+          }
+          continue;
+        }
         const [got, want] = [soundLevel(`${name}.zaf`), soundLevel(`want-${name}.zaf`)];
         assert.ok(Math.abs(got - want) <= 1, `${name}: ${got} dB, zafmake ${want} dB`);
       }
@@ -578,6 +594,8 @@ for (const kind of h.pageBrowsers()) {
       for (const name of ['tone', 'levels', 'crop', 'turned'])
         assert.ok(greysAgree(`want-${name}.zaf`, 'want-plain-options.zaf') < 0.8, `${name} is no plain clip`);
       assert.ok(soundLevel('want-loud.zaf') < soundLevel('want-plain-options.zaf') - 6);
+      assert.ok(soundLevel('want-chain.zaf') < soundLevel('want-plain-options.zaf') - 5);
+      assert.ok(Math.abs(soundMiddle('want-plain-options.zaf') - 128) < 5);
       console.log(`${kind.name}: greys agreeing with zafmake's: ${agreed.join(', ')}`);
       await setOptions([]);
       assert.deepEqual(session.errors, []);
