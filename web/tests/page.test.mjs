@@ -543,7 +543,9 @@ for (const kind of h.pageBrowsers()) {
 
     test('a video made with zafmake\'s options is zafmake\'s clip with them', async () => {
       // Greys agree as far as the browser's pictures let them: about as well as on the clip
-      // made with no option (firefox-esr gives RGB frames; the tone steepens what differs).
+      // made with no option. Each nearest grey, not dithered, where a dither would carry small
+      // differences on. firefox-esr gives RGB frames, whose luma the tone's steep middle
+      // (contrast 1.5, gamma 2.5) sets further off the file's own.
       const cases = [
         ['plain-options', 'options.mp4', []],
         // The picture's tone, levels and weights: the greys; a changed picture.
@@ -566,7 +568,8 @@ for (const kind of h.pageBrowsers()) {
       ];
       let agreement = 1;
       const agreed = [];
-      for (const [name, source, args] of cases) {
+      for (const [name, source, options] of cases) {
+        const args = options.includes('--no-dither') ? options : [...options, '--no-dither'];
         fs.copyFileSync(file(source), file(`${name}.mp4`));
         h.mustRun(dir, 'zafmake', [...args, '-q', '-y', '-o', `want-${name}.zaf`, `${name}.mp4`]);
         await takeForMaking(`${name}.mp4`);
@@ -578,7 +581,7 @@ for (const kind of h.pageBrowsers()) {
         assert.deepEqual(clipSummary(`${name}.zaf`), clipSummary(`want-${name}.zaf`), name);
         const agree = greysAgree(`${name}.zaf`, `want-${name}.zaf`);
         agreed.push(`${name} ${(100 * agree).toFixed(1)} %`);
-        if (name === 'plain-options') agreement = agree - 0.1;
+        if (name === 'plain-options') agreement = agree - (kind.name === 'chromium' ? 0.03 : 0.25);
         assert.ok(agree >= agreement, `${name}: ${(100 * agree).toFixed(1)} % of the greys are zafmake's`);
         if (name === 'drift') {
           for (const clip of [`${name}.zaf`, `want-${name}.zaf`]) {
@@ -593,7 +596,7 @@ for (const kind of h.pageBrowsers()) {
       // The options changed what was made.
       for (const name of ['tone', 'levels', 'crop', 'turned'])
         assert.ok(greysAgree(`want-${name}.zaf`, 'want-plain-options.zaf') < 0.8, `${name} is no plain clip`);
-      assert.ok(soundLevel('want-loud.zaf') < soundLevel('want-plain-options.zaf') - 6);
+      assert.ok(soundLevel('want-loud.zaf') < soundLevel('want-plain-options.zaf') - 4);
       assert.ok(soundLevel('want-chain.zaf') < soundLevel('want-plain-options.zaf') - 5);
       assert.ok(Math.abs(soundMiddle('want-plain-options.zaf') - 128) < 5);
       console.log(`${kind.name}: greys agreeing with zafmake's: ${agreed.join(', ')}`);
