@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/options.h"
+
 namespace zaf::cli {
 
 // One entry of a tool's option table.
@@ -53,19 +55,10 @@ class OptionReader {
   bool failed_ = false;
 };
 
-// Whether text is a decimal number as a person writes one: an optional sign, digits, and
-// at most one '.' among or after them; no space, exponent, hexadecimal or "inf".
-bool is_decimal(const char* text);
-
-// A whole decimal number from low to high, with nothing before the sign or after the
-// digits. Otherwise false, with "<shown>: '<text>' is not a number from <low> to <high>"
-// in error.
-bool read_int(std::string_view shown, const char* text, int low, int high, int& value,
-              std::string& error);
-
-// A decimal number (is_decimal) from low to high. Otherwise false, with "<shown>: '<text>'
-// is not a number from <low> to <high>" in error, the limits written as "%g" writes them.
-bool read_decimal(std::string_view shown, const char* text, double low, double high,
-                  double& value, std::string& error);
+// The option values' readers (is_decimal, read_int, read_decimal): console's, which the page's
+// module shares.
+using zaf::is_decimal;
+using zaf::read_decimal;
+using zaf::read_int;
 
 }  // namespace zaf::cli

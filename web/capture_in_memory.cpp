@@ -32,7 +32,7 @@ bool CaptureInMemory::begin(int clip_rate, bool thin, double source_fps, double 
   sound.clip_rate = clip_rate;
   sound.route = thin && clip_rate == zaf::kLowClipRate ? zaf::capture::SoundRoute::thinned
                                                        : zaf::capture::SoundRoute::kept;
-  if (!zaf::capture::plan_exact_capture(sound.route, clip_rate, 0, source_fps, seconds, plan_, error))
+  if (!zaf::capture::plan_exact_capture(sound.route, clip_rate, chosen_fps_, source_fps, seconds, plan_, error))
     return false;
   // The capture's whole size, held from the start: a long video's capture is large, and is
   // not moved as it grows.
@@ -42,7 +42,11 @@ bool CaptureInMemory::begin(int clip_rate, bool thin, double source_fps, double 
     error = "cannot hold the capture in memory";
     return false;
   }
-  greys_.emplace(zaf::capture::GreySettings{{}, kVideoLumaWeights, dither, {}});
+  zaf::capture::GreySettings greys = chosen_greys_;
+  const zaf::capture::LumaWeights& w = greys.weights;
+  if (w.green + w.red + w.blue == 0) greys.weights = kVideoLumaWeights;
+  greys.dither = dither;
+  greys_.emplace(greys);
   auto coder = [this](std::span<const uint8_t, zaf::capture::kFrameRgbaBytes> rgba,
                       zaf::capture::PalettePicture& picture) {
     greys_->code_rgba(rgba, picture);

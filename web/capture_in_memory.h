@@ -34,6 +34,14 @@ class CaptureInMemory {
   // loudness: the sound's, as kommake's --no-normalise and --compress set it.
   bool begin(int clip_rate, bool thin, double source_fps, double seconds, bool dither,
              std::string& error, const zaf::capture::LoudnessSettings& loudness = {});
+  // The picture's four greys (their levels, weights and tone: zafmake's --black, --white,
+  // --weights, --gamma, --brightness, --contrast; weights all 0: kVideoLumaWeights) and the
+  // frame rate asked for (--fps; 0: the source's), for the captures begun from now on.
+  // begin's dither is the greys' dither.
+  void choose(const zaf::capture::GreySettings& greys, int fps) {
+    chosen_greys_ = greys;
+    chosen_fps_ = fps;
+  }
   // Whether a capture is being made: begun, and not finished since.
   bool begun() const { return builder_.has_value(); }
   const zaf::capture::CapturePlan& plan() const { return plan_; }
@@ -49,6 +57,8 @@ class CaptureInMemory {
 
  private:
   zaf::capture::CapturePlan plan_;
+  zaf::capture::GreySettings chosen_greys_{{}, kVideoLumaWeights, false, {}};
+  int chosen_fps_ = 0;
   std::optional<zaf::chain::MemoryWriter> out_;
   std::optional<zaf::capture::GreyCoder> greys_;
   std::optional<zaf::capture::CaptureBuilder> builder_;

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "capture/clip_options.h"
 #include "capture/picture_placement.h"
 #include "capture/sound_resampler.h"
 #include "capture/source_clock.h"
@@ -153,6 +154,25 @@ const char* option_text(int index, std::string_view zaf::chain::OptionLine::*par
   return held.c_str();
 }
 
+// zafmake's options that shape the clip, as the maker's form gave them (zaf_option_take), for
+// the capture and the clip made next; from_media: for a video's (else a capture's).
+zaf::capture::ClipOptions page_options;
+bool page_options_media = false;
+std::string options_problem;
+
+// The options the page reads and hands to the cores, of those that shape a clip: all but the
+// palette capture (its quantiser's library is not built for the page) and the preview.
+bool page_takes(int id) {
+  namespace o = zaf::chain::zafmake_option;
+  return zaf::capture::is_clip_option(id) && id != o::colour;
+}
+
+// The options' checks together, as zafmake makes them before it reads any input.
+bool page_options_valid(std::string& problem) {
+  return zaf::capture::check_clip_options(page_options, problem) &&
+         (!page_options_media || zaf::capture::media_options_valid(page_options, problem));
+}
+
 }  // namespace
 
 extern "C" {
@@ -242,6 +262,43 @@ ZAF_EXPORT int zaf_option_for_video(int index) {
   return index >= 0 && index < zaf_option_count() && zaf::chain::kZafmakeOptions[index].for_video;
 }
 
+// The maker's options, started afresh for a clip from a video (from_media 1) or a capture.
+ZAF_EXPORT void zaf_options_clear(int from_media) {
+  page_options = {};
+  page_options_media = from_media != 0;
+  options_problem.clear();
+}
+// Reads the option at index (as zaf_option_name names it) as zafmake reads it, its value the
+// text (zaf_text; ignored for an option that takes none): 1 when taken, else 0 with zafmake's
+// message in zaf_options_problem.
+ZAF_EXPORT int zaf_option_take(int index) {
+  options_problem.clear();
+  if (index < 0 || index >= zaf_option_count()) {
+    options_problem = "no such option";
+    return 0;
+  }
+  const zaf::chain::OptionLine& line = zaf::chain::kZafmakeOptions[index];
+  const std::string shown = "--" + std::string(line.long_name);
+  if (!page_takes(line.id)) {
+    options_problem = shown + " is zafmake's only";
+    return 0;
+  }
+  const std::span<const char> t = text.values();
+  const std::string value(t.data(), t.size());
+  if (!line.value_name.empty() && value.empty()) {
+    options_problem = "option '" + shown + "' needs a value";
+    return 0;
+  }
+  return zaf::capture::read_clip_option(line.id, shown, line.value_name.empty() ? nullptr : value.c_str(),
+                                        page_options, options_problem)
+             ? 1
+             : 0;
+}
+// The options taken so far checked together, as zafmake checks them (and for a video as it
+// checks a media file's): 1 when they go together, else 0 with its message.
+ZAF_EXPORT int zaf_options_check() { return page_options_valid(options_problem) ? 1 : 0; }
+ZAF_EXPORT const char* zaf_options_problem() { return options_problem.c_str(); }
+
 }  // extern "C"
 
 namespace {
@@ -251,6 +308,7 @@ template <class Capture>
 int make_from(Capture&& bytes, int sound_rate, int thin, int filter, int start_kind,
               double start, int end_kind, double end) {
   zaf::chain::Options options;
+  zaf::capture::set_chain_options(page_options, page_options_media, options);
   options.sound_rate = sound_rate;
   options.thin = thin != 0;
   if (filter >= 0) options.coding.filter = filter;
@@ -276,7 +334,8 @@ extern "C" {
 
 // Makes a clip of the capture in the input as zafmake does with --rate, --thin, --filter (-1:
 // zafcv's own), --start and --end (kind and value as zaf_read_position gives them, kind 0:
-// none); 1 when made. The input is released either way. Each step is reported with whether
+// none), and the options taken (zaf_option_take: --level, --volume, --no-drift, and a
+// capture's levels and weights); 1 when made. The input is released either way. Each step is reported with whether
 // it counts frames, whose counters follow.
 ZAF_EXPORT int zaf_make(int sound_rate, int thin, int filter, int start_kind, double start,
                         int end_kind, double end) {
@@ -305,6 +364,26 @@ namespace {
 zaf::capture::FitMode capture_fit = zaf::capture::FitMode::fit;
 zaf::capture::LoudnessSettings capture_loudness;
 
+// The turn the video's file asks for (degrees clockwise), the geometry of its pictures.
+int capture_turn_degrees = 0;
+zaf::capture::SourceGeometry geometry;
+
+// The maker's options for the capture begun next, once checked: the four greys, the frame
+// rate, the loudness, and the way of a width x height stored picture onto the frame (turned
+// as its file asks unless --no-autorotate, cropped, fitted or filled). False with the reason.
+bool choose_from_options(int width, int height, std::string& problem) {
+  const zaf::capture::ClipOptions& o = page_options;
+  if (!page_options_valid(problem)) return false;
+  capture.choose(zaf::capture::media_greys(o), o.fps);
+  capture_loudness.target_db = o.loudness.target_db;
+  zaf::capture::PictureShape shape;
+  shape.fit = capture_fit;
+  if (!o.no_autorotate) shape.turn = zaf::capture::turn_for({true, double(capture_turn_degrees), false}).turn;
+  shape.cropped = !o.crop.empty();
+  shape.crop = o.crop_rect;
+  return zaf::capture::source_geometry(width, height, shape, geometry, problem);
+}
+
 int begin_capture(int clip_rate, int thin, double source_fps, double seconds, int width, int height,
                   int dither, double start = 0) {
   capture_problem.clear();
@@ -318,11 +397,12 @@ int begin_capture(int clip_rate, int thin, double source_fps, double seconds, in
     capture_problem = "its pictures have no size";
     return 0;
   }
+  if (!choose_from_options(width, height, capture_problem)) return 0;
   if (!capture.begin(clip_rate, thin != 0, source_fps, seconds, dither != 0, capture_problem,
                      capture_loudness))
     return 0;
   capture_note = zaf::capture::cut_note(capture.plan());
-  placement = zaf::capture::place_picture(width, height, 1.0, capture_fit);
+  placement = geometry.placement;
   picker.emplace(capture.plan(), start);
   begun_with = {clip_rate, thin, width, height, dither, source_fps, seconds};
   piece_start = start;
@@ -335,9 +415,23 @@ int begin_capture(int clip_rate, int thin, double source_fps, double seconds, in
 // --compress (compress 1) for the captures begun from now on.
 ZAF_EXPORT void zaf_capture_options(int fill, int normalise, int compress) {
   capture_fit = fill != 0 ? zaf::capture::FitMode::fill : zaf::capture::FitMode::fit;
-  capture_loudness = {};
+  capture_loudness = page_options.loudness;
   capture_loudness.enabled = normalise != 0;
   capture_loudness.compress = compress != 0;
+}
+
+// The turn the video's file asks for its pictures, degrees clockwise (mediabunny's track
+// rotation: 0, 90, 180 or 270), for the captures begun from now on; their width and height
+// are then the pictures' as stored.
+ZAF_EXPORT void zaf_capture_turn(int degrees) { capture_turn_degrees = ((degrees % 360) + 360) % 360; }
+// Of the stored picture, the part the frame shows (0 left, 1 top, 2 width, 3 height, in its
+// stored pixels), how that part is turned onto the frame (4: quarter turns clockwise, 5: 1
+// when then mirrored left to right), and 6: 1 when the picture goes whole, as it is.
+ZAF_EXPORT int zaf_capture_source(int part) {
+  const zaf::capture::PixelRect& r = geometry.source;
+  const int parts[] = {r.x, r.y, r.width, r.height, geometry.turn.quarters, geometry.turn.mirrored ? 1 : 0,
+                       geometry.whole() ? 1 : 0};
+  return part >= 0 && part < 7 ? parts[part] : 0;
 }
 
 ZAF_EXPORT int zaf_capture_begin(int clip_rate, int thin, double seconds, int width, int height,
@@ -366,7 +460,7 @@ ZAF_EXPORT int zaf_capture_begin_source(int clip_rate, int thin, double average_
   return begin_capture(clip_rate, thin, clock.frame_rate, clock.seconds, width, height, dither);
 }
 // Plans the capture begun again for the piece of the source a start and an end (kind and
-// value as zaf_read_position gives them, kind 0: none) pick, as zafmake has kommake pick it
+// value as zaf_read_position gives them, kind 0: none), or the --duration taken, pick, as zafmake has kommake pick it
 // (its --first-frame and --last-frame), before anything is decoded: its frame count, or 0
 // with zafmake's reason. The pictures are then due from zaf_capture_piece_from() on, and
 // the sound from zaf_capture_piece_start() to zaf_capture_piece_end().
@@ -377,6 +471,10 @@ ZAF_EXPORT int zaf_capture_trim(int start_kind, double start, int end_kind, doub
     capture_problem = "a start or an end that is no frame number or time";
     return 0;
   }
+  // --duration (zaf_option_take) as zafmake hands it to kommake: a length from the start,
+  // or from the first frame.
+  const zaf::chain::Position length = page_options.length;
+  if (length.set && !first.set) first = {true, false, 0, 0};
   if (!first.set && !last.set) return capture.plan().frame_count;
   if (zaf::chain::comes_before(last, first)) {
     capture_problem = "--end comes before --start";
@@ -388,7 +486,7 @@ ZAF_EXPORT int zaf_capture_trim(int start_kind, double start, int end_kind, doub
                     b.dither) == 0)
     return 0;
   zaf::chain::SourcePiece piece;
-  if (!zaf::chain::pick_source_piece(first, last, {}, b.seconds, capture.plan().frame_seconds, piece,
+  if (!zaf::chain::pick_source_piece(first, last, length, b.seconds, capture.plan().frame_seconds, piece,
                                      capture_problem))
     return 0;
   return begin_capture(b.clip_rate, b.thin, b.source_fps, piece.seconds, b.width, b.height, b.dither,

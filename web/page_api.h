@@ -42,6 +42,11 @@ const char* zaf_option_name(int index);
 const char* zaf_option_value(int index);
 const char* zaf_option_help(int index);
 int zaf_option_for_video(int index);
+// The maker's options, read and checked as zafmake reads them, for the capture and clip next.
+void zaf_options_clear(int from_media);
+int zaf_option_take(int index);
+int zaf_options_check();
+const char* zaf_options_problem();
 
 // A start or an end read, and a clip made from the capture in the input.
 char* zaf_text(size_t size);
@@ -57,6 +62,8 @@ const char* zaf_make_problem();
 
 // A capture made from a video's pictures and sound.
 void zaf_capture_options(int fill, int normalise, int compress);
+void zaf_capture_turn(int degrees);
+int zaf_capture_source(int part);
 int zaf_capture_begin(int clip_rate, int thin, double seconds, int width, int height, int dither);
 int zaf_capture_begin_source(int clip_rate, int thin, double average_rate, double base_rate,
                              double duration, double frame_count, double packets_end, int width,

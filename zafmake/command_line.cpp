@@ -59,44 +59,7 @@ constexpr std::size_t kHelpIndent = 24;  // a column less than the other tools: 
 
 bool read_choice(const zaf::cli::Argument& a, std::initializer_list<const char*> names, int& value,
                  std::string& error) {
-  int i = 0;
-  std::string list;
-  for (const char* n : names) {
-    if (std::strcmp(a.value, n) == 0) {
-      value = i;
-      return true;
-    }
-    list += (i == 0 ? "" : i + 1 == int(names.size()) ? " or " : ", ") + std::string(n);
-    ++i;
-  }
-  error = a.shown + ": '" + a.value + "' is not " + list;
-  return false;
-}
-
-// A position, a bare number a frame number (or, for --duration, a frame count).
-bool read_position(const zaf::cli::Argument& a, Position& p, std::string& error) {
-  if (zaf::chain::read_position(a.value, zaf::chain::BareNumber::frame, p)) return true;
-  error = a.shown + ": '" + a.value + "' is not " + zaf::chain::position_forms(zaf::chain::BareNumber::frame);
-  return false;
-}
-
-bool read_weights(const zaf::cli::Argument& a, int (&w)[3], std::string& error) {
-  std::string text = a.value;
-  std::size_t at = 0;
-  for (int i = 0; i < 3; ++i) {
-    const std::size_t comma = i < 2 ? text.find(',', at) : text.size();
-    if (comma == std::string::npos) break;
-    const std::string part = text.substr(at, comma - at);
-    if (!zaf::cli::read_int(a.shown, part.c_str(), 0, 255, w[i], error)) return false;
-    at = comma + 1;
-    if (i == 2) {
-      if (w[0] + w[1] + w[2] > 0) return true;
-      error = a.shown + ": the weights add up to 0";
-      return false;
-    }
-  }
-  error = a.shown + ": '" + text + "' is not three weights G,R,B";
-  return false;
+  return zaf::capture::read_option_choice(a.shown, a.value, names, value, error);
 }
 
 }  // namespace
@@ -127,9 +90,7 @@ SizeRead read_size(const char* text, int64_t& bytes) {
 }
 
 bool parse_command_line(std::span<const char* const> args, Settings& s, std::string& error) {
-  using zaf::cli::read_decimal;
   using zaf::cli::read_int;
-  namespace capture = zaf::capture;
   bool keep_or_stage = false;  // --keep or --stage given
   bool scale_given = false, aspect_given = false;
   zaf::cli::OptionReader reader(args, kOptions, zaf::cli::EmptyValues::refused);
@@ -143,68 +104,15 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
     if (id != output && id != jobs && id != recursive && id != print_jobs)
       s.job_options.push_back("--" + std::string(a.option->long_name) +
                               (a.value != nullptr ? "=" + std::string(a.value) : ""));
+    if (zaf::capture::is_clip_option(id)) {
+      if (!zaf::capture::read_clip_option(id, a.shown, a.value, s, error)) return false;
+      continue;
+    }
     bool ok = true;
     int choice = 0;
-    double x = 0;
     switch (id) {
-      case rate:
-        ok = read_int(a.shown, a.value, 0, 99999, s.rate, error);
-        if (ok && s.rate != zaf::kLowClipRate && s.rate != zaf::kHighClipRate) {
-          error = a.shown + ": '" + a.value + "' is not " + std::to_string(zaf::kLowClipRate) +
-                  " or " + std::to_string(zaf::kHighClipRate);
-          ok = false;
-        }
-        break;
-      case thin: s.thin = true; break;
-      case filter: ok = read_choice(a, {"none", "flicker", "average"}, s.filter, error); break;
-      case level: ok = read_int(a.shown, a.value, 1, 4, s.level, error); break;
-      case weights: ok = read_weights(a, s.weights, error); break;
-      case black: ok = read_int(a.shown, a.value, 0, 15, s.black, error); break;
-      case white: ok = read_int(a.shown, a.value, 0, 15, s.white, error); break;
-      case gamma:
-      case brightness:
-      case contrast: {  // checked here, read by kommake
-        const capture::ToneLimits limits = capture::tone_limits(capture::ToneControl(id - gamma));
-        ok = read_decimal(a.shown, a.value, limits.low, limits.high, x, error);
-        if (ok) s.tone_options.push_back(s.job_options.back());
-        break;
-      }
-      case colour: s.colour = true; break;
-      case dither: s.dither = true, s.no_dither = false; break;
-      case no_dither: s.no_dither = true, s.dither = false; break;
-      case volume: {
-        // A plain decimal that adpdec's own reader takes: 1 to 32767 once x 256 and truncated.
-        const adpdec::SettingValue factor = adpdec::read_setting_value(a.value);
-        ok = zaf::chain::read_plain_decimal(a.value, x) &&
-             adpdec::check_values({&factor, 1}) == adpdec::SettingsStatus::ok;
-        if (ok) s.volume = a.value;
-        else error = a.shown + ": '" + a.value + "' is not a number from 0.004 to below 128";
-        break;
-      }
-      case no_drift: s.no_drift = true; break;
-      case loudness: {
-        int db = 0;
-        ok = read_int(a.shown, a.value, -40, 0, db, error);
-        if (ok) s.sound_options.push_back("--loudness=" + std::string(a.value));
-        break;
-      }
-      case no_normalise: s.sound_options.push_back("--no-normalise"); break;
-      case compress: s.sound_options.push_back("--compress"); break;
-      case start:
-      case end:
-        ok = read_position(a, id == start ? s.start : s.end, error);
-        (id == start ? s.start_text : s.end_text) = a.value;
-        break;
-      case duration:
-        ok = read_position(a, s.length, error);
-        s.length_text = a.value;
-        if (ok && (s.length.is_time ? s.length.seconds <= 0 : s.length.frame == 0)) {
-          error = a.shown + ": the duration must be more than 0";
-          ok = false;
-        }
-        break;
       case preview:
-        ok = read_position(a, s.preview, error);
+        ok = zaf::capture::read_option_position(a.shown, a.value, s.preview, error);
         s.preview_text = a.value;
         break;
       case scale:
@@ -216,18 +124,6 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
         ok = read_choice(a, {"screen", "square"}, choice, error);
         s.preview_aspect = a.value;
         break;
-      case fps: ok = read_int(a.shown, a.value, 1, 255, s.fps, error); break;
-      case fit: s.fit = Fit::fit; break;
-      case fill: s.fit = Fit::fill; break;
-      case crop: {
-        zaf::capture::PixelRect rect;
-        ok = zaf::capture::read_crop(a.value, rect);
-        if (ok) s.crop = a.value;
-        else error = a.shown + ": '" + a.value + "' is not " + zaf::capture::kCropForm;
-        break;
-      }
-      case no_autorotate: s.no_autorotate = true; break;
-      case accept_damaged: s.accept_damaged = true; break;
       case output: s.output = a.value; break;
       case keep:
         s.keep = true;
@@ -260,6 +156,7 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
       case print_jobs: s.print_jobs = true; break;
       case help: s.help = true; break;
       case version: s.version = true; break;
+      default: break;
     }
     if (!ok) return false;
   }
@@ -270,33 +167,7 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
     return false;
   }
 
-  const int black_level = s.black < 0 ? 4 : s.black, white_level = s.white < 0 ? 4 : s.white;
-  if (black_level + white_level == 16) {
-    error = "black level + white level is 16: no grey would be left between them";
-    return false;
-  }
-  if (s.thin && s.rate != zaf::kLowClipRate) {
-    error = "--thin makes " + std::to_string(zaf::kLowClipRate) +
-            " Hz sound; it does not go with --rate " + std::to_string(s.rate);
-    return false;
-  }
-  if (s.thin && !s.volume.empty()) {
-    error = "--thin has no volume setting; --volume needs adpdec";
-    return false;
-  }
-  if (zaf::chain::comes_before(s.end, s.start)) {
-    error = "--end comes before --start";
-    return false;
-  }
-  if (s.length.set && s.end.set) {
-    error = "--duration and --end both say where the clip ends; give one";
-    return false;
-  }
-  if (s.colour && !s.tone_options.empty()) {
-    error = "--gamma, --brightness and --contrast shape the luma of the four greys, which "
-            "--colour does without";
-    return false;
-  }
+  if (!zaf::capture::check_clip_options(s, error)) return false;
   if (!s.preview.set && (scale_given || aspect_given)) {
     error = "--scale and --aspect draw the preview: they go with --preview";
     return false;

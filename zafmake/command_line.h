@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/clip_options.h"
 #include "chain/plan.h"
 #include "chain/position_text.h"
 #include "formats/kom.h"
@@ -22,42 +23,21 @@ using zaf::chain::Stage;
 using zaf::chain::Position;
 
 // How kommake places a media file's picture: as it chooses, or --fit / --fill.
-enum class Fit { unset, fit, fill };
+using zaf::capture::Fit;
 
 // What a pipe or standard input may bring by default: a long 1080p film fits, an endless
 // stream stops well before a disk fills.
 inline constexpr int64_t kDefaultMaxInputBytes = int64_t(4) << 30;
 
-struct Settings {
-  int rate = zaf::kLowClipRate;  // the zafpls build: kLowClipRate or kHighClipRate
-  bool thin = false;
-  int filter = -1;            // zafcv -M; -1: left to zafcv
-  int level = 0;              // zafcv -L; 0: left to zafcv
-  // Captures: kom2zaf -g -r -b -k -w. Media: kommake's luma weights and levels, or with
-  // --colour kom2zaf's on kommake's 256-colour capture. -1: left to the program.
-  int weights[3] = {-1, -1, -1};
-  int black = -1, white = -1;
-  bool colour = false;  // media: the 256-colour capture
-  bool dither = false;  // media: the stable dither (with colour, the palette's); kommake's default
-  bool no_dither = false;  // media: the nearest grey
-  std::string volume;             // adpdec -V, a checked decimal text; "": left to adpdec
-  bool no_drift = false;
-  std::vector<std::string> sound_options;  // kommake's loudness options, for media inputs
-  Position start, end;  // on a media file, frames of the clip kommake plans
-  Position length;      // --duration: the end as a length after the start, not with end
-  std::string start_text, end_text, length_text;  // as written, for kommake
-  std::vector<std::string> tone_options;  // kommake's --gamma, --brightness, --contrast
+// The options that shape a clip are capture::ClipOptions' (read there, as the page reads them);
+// the rest are the run's.
+struct Settings : zaf::capture::ClipOptions {
   // --preview: the one frame a clip made with --start at it begins with, drawn as zafplay
   // draws it at preview_scale with preview_aspect's pixels, instead of the clip.
   Position preview;
   std::string preview_text;  // as written, for kommake and the PNG's name
   int preview_scale = 4;
   std::string preview_aspect = "screen";
-  int fps = 0;          // kommake --fps for media files; 0: kommake's choice
-  Fit fit = Fit::unset;
-  std::string crop;             // kommake --crop for media files, as given; "": none
-  bool no_autorotate = false;   // kommake --no-autorotate for media files
-  bool accept_damaged = false;  // kommake --accept-damaged for media files
   std::string output;  // -o: a file for one input, a folder for many; "": beside each input
   bool keep = false;
   Stage stage = Stage::zaf5;

@@ -1,5 +1,6 @@
 // The toolkit's cores compiled to WebAssembly, behind a few plain functions. Every check,
 // decoding and drawing happens in the module; this file only moves bytes in and out.
+import { takeOptions } from './options.js';
 import createModule from './zaftools.js';
 
 const core = await createModule();
@@ -43,6 +44,12 @@ export function readPosition(text) {
   core.HEAPU8.set(utf8, room);
   const kind = core._zaf_read_position();
   return kind === 0 ? null : { kind, value: core._zaf_position_value() };
+}
+
+// The maker's options (options.js formOptions) checked as zafmake checks them, for a clip from
+// a video (fromMedia) or a capture: '' when it takes them, else its message.
+export function checkOptions(given, fromMedia) {
+  return takeOptions(core, given, fromMedia);
 }
 
 // zafmake's options as its help lists them: { name, value (what its value is called, '' for

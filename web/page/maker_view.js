@@ -2,9 +2,10 @@
 // cancel, the clip opened in the viewer and offered for saving. A video is made into a
 // capture first, in the maker's worker (video_reader.js), then the capture into the clip as
 // a capture is.
-import { readPosition } from './core.js';
+import { checkOptions, readPosition } from './core.js';
 import { buildMakerForm } from './maker_form.js';
 import { makeClip } from './maker.js';
+import { formOptions } from './options.js';
 import { download } from './save.js';
 
 const $ = (id) => document.getElementById(id);
@@ -68,12 +69,13 @@ export function setUpMaker(dropArea, openClip) {
     status(`${file.name}: ${capture.frameCount} frames; ready to make`);
   }
 
+  // The form's options, refused with zafmake's message before anything is made.
   function options() {
+    const given = formOptions($('make-options'));
+    const problem = checkOptions(given, source.file !== undefined);
+    if (problem !== '') throw new Error(`${source.name}: ${problem}`);
     const start = readPosition($('make-start').value), end = readPosition($('make-end').value);
-    for (const [name, value, text] of [['start', start, $('make-start').value],
-                                       ['end', end, $('make-end').value]])
-      if (value === null) throw new Error(`${name}: '${text}' is not a frame number or a time such as 1.5s or 0:20`);
-    return { soundRate: Number($('make-rate').value), thin: $('make-thin').checked,
+    return { given, soundRate: Number($('make-rate').value), thin: $('make-thin').checked,
              filter: Number($('make-filter').value), dither: $('make-dither').checked,
              fill: $('make-fill').checked, noNormalise: $('make-no-normalise').checked,
              compress: $('make-compress').checked, start, end };

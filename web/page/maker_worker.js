@@ -1,6 +1,7 @@
 // Making a clip away from the page's thread: a capture, or a video read here and made into
 // a capture first (video_reader.js). The page keeps drawing the progress this worker posts,
 // and a cancel ends the work at once (the page ends the worker).
+import { takeOptions } from './options.js';
 import { captureVideo } from './video_reader.js';
 import createModule from './zaftools.js';
 
@@ -28,6 +29,9 @@ onmessage = async ({ data }) => {
   const o = data.options;
   let made;
   try {
+    // The form's options, in this module too: the capture's and the clip's.
+    const problem = takeOptions(core, o.given, data.video !== undefined);
+    if (problem !== '') throw new Error(problem);
     made = await capture(core, data);
   } catch (error) {
     postMessage({ kind: 'failed', problem: error.message });

@@ -86,15 +86,35 @@ async function videoTrack(input, file) {
   return track;
 }
 
+// Draws picture onto its place in the frame as the capture core's geometry says: the part of
+// it the frame shows ([left, top, width, height] of the stored picture), turned quarters
+// clockwise and then, if mirrored, mirrored; a whole picture as it is.
+function drawPlaced(context, picture, placement, [x, y, width, height, quarters, mirrored, whole]) {
+  if (whole === 1) {
+    context.drawImage(picture, ...placement);
+    return;
+  }
+  const [left, top, placedWidth, placedHeight] = placement;
+  const [w, h] = quarters % 2 === 1 ? [placedHeight, placedWidth] : [placedWidth, placedHeight];
+  context.save();
+  context.translate(left + placedWidth / 2, top + placedHeight / 2);
+  if (mirrored === 1) context.scale(-1, 1);
+  context.rotate(quarters * Math.PI / 2);
+  context.drawImage(picture, x, y, width, height, -w / 2, -h / 2, w, h);
+  context.restore();
+}
+
 // The capture core's calls for making a capture, on the worker's module.
 function captureCalls(core) {
   const problem = () => new Error(core.UTF8ToString(core._zaf_capture_problem()));
   const canvas = new OffscreenCanvas(kFrameWidth, kFrameHeight);
   const context = canvas.getContext('2d', { willReadFrequently: true });
-  let placement = null;
+  let placement = null, source = null;
   return {
-    begin(o, stated, width, height) {
+    // width x height: the pictures as stored; turn: the degrees clockwise their file asks.
+    begin(o, stated, width, height, turn = 0) {
       core._zaf_capture_options(o.fill ? 1 : 0, o.noNormalise ? 0 : 1, o.compress ? 1 : 0);
+      core._zaf_capture_turn(turn);
       const frames = core._zaf_capture_begin_source(o.soundRate, o.thin ? 1 : 0, stated.averageRate, 0,
                                                     stated.duration, stated.frameCount,
                                                     stated.packetsEnd, width, height, o.dither ? 1 : 0);
@@ -103,6 +123,7 @@ function captureCalls(core) {
       const kept = core._zaf_capture_trim(o.start.kind, o.start.value, o.end.kind, o.end.value);
       if (kept === 0) throw problem();
       placement = [0, 1, 2, 3].map((part) => core._zaf_capture_placement(part));
+      source = [0, 1, 2, 3, 4, 5, 6].map((part) => core._zaf_capture_source(part));
       return { frames: kept, note: core.UTF8ToString(core._zaf_capture_note()) };
     },
     framesBefore: (time) => core._zaf_capture_frames_before(time),
@@ -117,7 +138,7 @@ function captureCalls(core) {
       if (times === 0) return;
       context.fillStyle = 'black';
       context.fillRect(0, 0, kFrameWidth, kFrameHeight);
-      context.drawImage(picture, ...placement);
+      drawPlaced(context, picture, placement, source);
       core.HEAPU8.set(context.getImageData(0, 0, kFrameWidth, kFrameHeight).data, core._zaf_capture_picture());
       for (let i = 0; i < times; ++i)
         if (core._zaf_capture_add_picture() !== 1) throw problem();
@@ -280,7 +301,9 @@ export async function captureVideo(core, file, options, onPlanned, onProgress) {
     frameCount: /MP4|QuickTime/i.test(format.name) ? stats.packetCount : 0,
     packetsEnd: (await input.computeDuration()) - origin,
   };
-  const plan = calls.begin(options, stated, track.displayWidth, track.displayHeight);
+  // The pictures as stored (in square pixels), and the turn the file asks for them.
+  const plan = calls.begin(options, stated, track.squarePixelWidth ?? track.displayWidth,
+                           track.squarePixelHeight ?? track.displayHeight, track.rotation ?? 0);
   onPlanned(plan.frames);
   const piece = calls.piece();
   const picker = picturePicker(calls, onProgress, plan.frames);

@@ -117,6 +117,11 @@ for (const kind of h.pageBrowsers()) {
       h.ffmpeg(dir, [...pictures(30), ...sound, '-t', '60', '-c:v', 'libx264', '-pix_fmt', 'yuv420p',
                      '-g', '60', '-c:a', 'aac', 'minute.mp4']);
       h.ffmpeg(dir, [...pictures(25), '-t', '1', '-c:v', 'mpeg4', 'old.avi']);
+      // A second of colour and sound, for the options; and the same stored sideways, with a
+      // display matrix that turns it (a phone's portrait video).
+      h.ffmpeg(dir, ['-f', 'lavfi', '-i', 'testsrc2=size=320x240:rate=30', ...sound, '-t', '1', '-c:v', 'libx264',
+                     '-pix_fmt', 'yuv420p', '-c:a', 'aac', 'options.mp4']);
+      h.ffmpeg(dir, ['-i', 'options.mp4', '-c', 'copy', '-metadata:s:v:0', 'rotate=90', 'portrait.mp4']);
     fs.mkdirSync(file('downloads'));
 
       server = await h.servePage();
@@ -321,7 +326,8 @@ for (const kind of h.pageBrowsers()) {
 
       await setField('#make-start', '1.5x');
       await session.page.click('#make');
-      assert.equal(await makeStatus(), "start: '1.5x' is not a frame number or a time such as 1.5s or 0:20");
+      const refused = h.run(dir, 'zafmake', ['--start=1.5x', 'long.kom']).err.split('\n')[0];
+      assert.equal(await makeStatus(), refused.replace(/^zafmake: /, 'long.kom: '));
       await setField('#make-start', '5000');
       await session.page.click('#make');
       await madeOrStopped();
@@ -502,6 +508,142 @@ for (const kind of h.pageBrowsers()) {
       }
       await setField('#make-start', '');
       await setField('#make-end', '');
+      assert.deepEqual(session.errors, []);
+    });
+
+    // The maker's options that zafmake's table has and the maker takes, set as args say
+    // ("--name=value" or "--name"), the others emptied.
+    const kOptionFields = ['level', 'weights', 'black', 'white', 'gamma', 'brightness', 'contrast', 'volume',
+                           'loudness', 'duration', 'fps', 'crop', 'start', 'end'];
+    const kOptionBoxes = ['thin', 'no-drift', 'no-autorotate', 'no-normalise', 'compress'];
+    async function setOptions(args) {
+      const given = new Map(args.map((a) => { const [n, ...v] = a.slice(2).split('='); return [n, v.join('=')]; }));
+      for (const name of kOptionFields) await setField(`#make-${name}`, given.get(name) ?? '');
+      for (const name of kOptionBoxes)
+        if (given.has(name) !== await session.page.$eval(`#make-${name}`, (e) => e.checked))
+          await session.page.click(`#make-${name}`);
+      await setField('#make-rate', given.get('rate') ?? '10400');
+      await setField('#make-filter', { flicker: '1', average: '2' }[given.get('filter')] ?? '-1');
+      await session.page.click(given.has('no-dither') ? '#make-no-dither' : '#make-dither');
+    }
+    const clipSummary = (clip) => {
+      const { frames, frame_rate, sample_rate, block_length, duration } = JSON.parse(zafplay(['--json', clip]).out);
+      return { frames, frame_rate, sample_rate, block_length, duration };
+    };
+    // The share of the pixels of every frame that have the same grey in the two clips, as
+    // zafplay draws them.
+    function greysAgree(a, b) {
+      let same = 0, all = 0;
+      const [fa, fb] = [a, b].map((clip) => {
+        const frames = file(`${clip}-greys`);
+        fs.rmSync(frames, { recursive: true, force: true });
+        h.mustRun(dir, 'zafplay', ['--frames-dir', frames, clip]);
+        return frames;
+      });
+      for (const name of fs.readdirSync(fa)) {
+        const [ga, gb] = [fa, fb].map((frames) => h.videoGreys(path.join(frames, name), 0));
+        for (let i = 0; i < ga.length; ++i) same += ga[i] === gb[i] ? 1 : 0;
+        all += ga.length;
+      }
+      return same / all;
+    }
+    // The sound's RMS level in dB, from zafplay's 8-bit WAV.
+    const soundLevel = (clip) => {
+      h.mustRun(dir, 'zafplay', ['--wav', `${clip}.wav`, clip]);
+      const samples = fs.readFileSync(file(`${clip}.wav`)).subarray(44);
+      const power = samples.reduce((sum, b) => sum + (b - 128) ** 2, 0) / samples.length;
+      return 10 * Math.log10(power / 128 ** 2);
+    };
+
+    // The mean of the sound's 8-bit samples (128 the middle), from the WAV soundLevel wrote.
+    const soundMiddle = (clip) => {
+      const samples = fs.readFileSync(file(`${clip}.wav`)).subarray(44);
+      return samples.reduce((sum, b) => sum + b, 0) / samples.length;
+    };
+
+    test('a video made with zafmake\'s options is zafmake\'s clip with them', async () => {
+      // Greys agree as far as the browser's pictures let them: about as well as on the clip
+      // made with no option. Each nearest grey, not dithered, where a dither would carry small
+      // differences on. firefox-esr gives RGB frames, whose luma the tone's steep middle
+      // (contrast 1.5, gamma 2.5) sets further off the file's own.
+      const cases = [
+        ['plain-options', 'options.mp4', []],
+        // The picture's tone, levels and weights: the greys; a changed picture.
+        ['tone', 'options.mp4', ['--gamma=2.5', '--contrast=1.5', '--brightness=-0.1']],
+        ['levels', 'options.mp4', ['--black=3', '--white=2', '--weights=0,255,0', '--no-dither']],
+        // The cut and the turn the file asks for, or not.
+        ['crop', 'options.mp4', ['--crop=120x90+100+50']],
+        ['turned', 'portrait.mp4', []],
+        ['stored', 'portrait.mp4', ['--no-autorotate', '--crop=200x100+20+30']],
+        // The frame rate asked for, and a piece by its length.
+        ['fps', 'options.mp4', ['--fps=12', '--rate=15600']],
+        ['length', 'options.mp4', ['--start=5', '--duration=10']],
+        ['timed', 'options.mp4', ['--duration=0.5s']],
+        // What the chain makes of the sound and the frames, and the loudness.
+        ['chain', 'options.mp4', ['--level=3', '--filter=flicker', '--volume=0.5']],
+        // Without the centring drift the decoded sound wanders off the middle (so its level
+        // says nothing).
+        ['drift', 'options.mp4', ['--no-drift']],
+        ['loud', 'options.mp4', ['--loudness=-30']],
+      ];
+      let agreement = 1;
+      const agreed = [];
+      for (const [name, source, options] of cases) {
+        const args = options.includes('--no-dither') ? options : [...options, '--no-dither'];
+        fs.copyFileSync(file(source), file(`${name}.mp4`));
+        h.mustRun(dir, 'zafmake', [...args, '-q', '-y', '-o', `want-${name}.zaf`, `${name}.mp4`]);
+        await takeForMaking(`${name}.mp4`);
+        await setOptions(args);
+        await session.page.click('#make');
+        await madeOrStopped();
+        assert.match(await makeStatus(), new RegExp(`^made ${name}\\.zaf `), name);
+        fs.writeFileSync(file(`${name}.zaf`), await h.saved(session, '#make-save', `${name}.zaf`));
+        assert.deepEqual(clipSummary(`${name}.zaf`), clipSummary(`want-${name}.zaf`), name);
+        const agree = greysAgree(`${name}.zaf`, `want-${name}.zaf`);
+        agreed.push(`${name} ${(100 * agree).toFixed(1)} %`);
+        if (name === 'plain-options') agreement = agree - (kind.name === 'chromium' ? 0.03 : 0.25);
+        assert.ok(agree >= agreement, `${name}: ${(100 * agree).toFixed(1)} % of the greys are zafmake's`);
+        if (name === 'drift') {
+          for (const clip of [`${name}.zaf`, `want-${name}.zaf`]) {
+            soundLevel(clip);
+            assert.ok(Math.abs(soundMiddle(clip) - 128) > 20, `${clip}: its sound's mean ${soundMiddle(clip)}`);
+          }
+          continue;
+        }
+        const [got, want] = [soundLevel(`${name}.zaf`), soundLevel(`want-${name}.zaf`)];
+        assert.ok(Math.abs(got - want) <= 1, `${name}: ${got} dB, zafmake ${want} dB`);
+      }
+      // The options changed what was made.
+      for (const name of ['tone', 'levels', 'crop', 'turned'])
+        assert.ok(greysAgree(`want-${name}.zaf`, 'want-plain-options.zaf') < 0.8, `${name} is no plain clip`);
+      assert.ok(soundLevel('want-loud.zaf') < soundLevel('want-plain-options.zaf') - 4);
+      assert.ok(soundLevel('want-chain.zaf') < soundLevel('want-plain-options.zaf') - 5);
+      assert.ok(Math.abs(soundMiddle('want-plain-options.zaf') - 128) < 5);
+      console.log(`${kind.name}: greys agreeing with zafmake's: ${agreed.join(', ')}`);
+      await setOptions([]);
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('a bad option is refused with zafmake\'s words before anything is made', async () => {
+      await takeForMaking('options.mp4');
+      for (const args of [['--gamma=11'], ['--brightness=x'], ['--weights=0,0,0'], ['--weights=1,2'],
+                          ['--black=16'], ['--black=8', '--white=8'], ['--black=9', '--white=6'],
+                          ['--fps=0'], ['--loudness=-41'], ['--crop=0x10+0+0'], ['--crop=400x10+0+0'],
+                          ['--volume=200'], ['--thin', '--volume=2'], ['--level=5'],
+                          ['--duration=0'], ['--duration=2', '--end=5'], ['--start=1.5x']]) {
+        const refused = h.run(dir, 'zafmake', [...args, '-q', '-y', '-o', 'never.zaf', 'options.mp4']);
+        assert.notEqual(refused.status, 0, args.join(' '));
+        await setOptions(args);
+        await session.page.click('#make');
+        await madeOrStopped();
+        // zafmake says it of its options, of the file, or through kommake of the file.
+        const reason = refused.err.split('\n')[0]
+          .replace(/^zafmake: (options\.mp4: )?(kommake: options\.mp4: )?/, '');
+        const shown = (await makeStatus()).replace(/^options\.mp4: /, '');
+        assert.equal(shown, reason, args.join(' '));
+      }
+      assert.equal(fs.existsSync(file('never.zaf')), false);
+      await setOptions([]);
       assert.deepEqual(session.errors, []);
     });
 

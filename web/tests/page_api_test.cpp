@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/picture_placement.h"
@@ -117,6 +118,76 @@ TEST(PageApi, TheCaptureOptionsPlaceThePicture) {
     EXPECT_EQ(zaf_capture_placement(3), want.height);
   }
   EXPECT_GT(zaf_capture_placement(1), 0);  // fitted: bars above and below
+}
+
+// The maker's option name with its value ("" for none) taken as the page takes it.
+int take_option(const std::string& name, const std::string& value) {
+  int index = 0;
+  while (index < zaf_option_count() && name != zaf_option_name(index)) ++index;
+  char* room = zaf_text(value.size());
+  if (room == nullptr) return -1;
+  std::memcpy(room, value.data(), value.size());
+  return zaf_option_take(index);
+}
+
+// The maker's options are read and checked as zafmake reads them, and shape the captures
+// begun after them: the frame rate, the turn and the crop; none is left for the next.
+TEST(PageApi, TheMakersOptionsAreZafmakesAndShapeTheCapture) {
+  struct Refused {
+    std::vector<std::pair<std::string, std::string>> options;
+    const char* problem;
+  };
+  const Refused refused[] = {
+      {{{"gamma", "11"}}, "--gamma: '11' is not a number from 0.1 to 10"},
+      {{{"weights", "0,0,0"}}, "--weights: the weights add up to 0"},
+      {{{"crop", "1x0+0+0"}}, "--crop: '1x0+0+0' is not WxH+X+Y"},
+      {{{"black", "9"}, {"white", "6"}},
+       "black level + white level is 15: a media file's luma needs at most 14, a range between them"},
+      {{{"duration", "2"}, {"end", "5"}}, "--duration and --end both say where the clip ends; give one"},
+      {{{"colour", ""}}, "--colour is zafmake's only"},
+      {{{"fps", ""}}, "option '--fps' needs a value"},
+  };
+  for (const Refused& r : refused) {
+    zaf_options_clear(1);
+    bool taken = true;
+    for (const auto& [name, value] : r.options) taken = taken && take_option(name, value) == 1;
+    if (taken) {
+      EXPECT_EQ(zaf_options_check(), 0) << r.problem;
+    }
+    // (The crop's message goes on to say what the form's parts are.)
+    EXPECT_TRUE(std::string(zaf_options_problem()).starts_with(r.problem)) << zaf_options_problem();
+  }
+
+  zaf_options_clear(1);
+  zaf_capture_options(0, 1, 0);
+  zaf_capture_turn(0);
+  const int plain = zaf_capture_begin_source(10400, 0, 25, 0, 2, 0, 2, 320, 240, 0);
+  ASSERT_EQ(take_option("fps", "12"), 1);
+  ASSERT_EQ(zaf_options_check(), 1);
+  const int slower = zaf_capture_begin_source(10400, 0, 25, 0, 2, 0, 2, 320, 240, 0);
+  EXPECT_LT(std::abs(slower - 24), 2) << plain;
+  EXPECT_GT(plain, 40);
+
+  // A quarter turn: a wide stored picture stands upright, fitted between bars at the sides.
+  zaf_options_clear(1);
+  zaf_capture_turn(90);
+  ASSERT_GT(zaf_capture_begin_source(10400, 0, 25, 0, 1, 0, 1, 320, 240, 0), 0);
+  EXPECT_EQ(zaf_capture_source(4), 1);
+  EXPECT_EQ(zaf_capture_source(6), 0);
+  EXPECT_LT(zaf_capture_placement(2), zaf_capture_placement(3) * 5 / 4);
+  // Not with --no-autorotate; and a crop, counted in the picture as turned, that reaches
+  // outside it is refused before anything is made.
+  ASSERT_EQ(take_option("no-autorotate", ""), 1);
+  ASSERT_GT(zaf_capture_begin_source(10400, 0, 25, 0, 1, 0, 1, 320, 240, 0), 0);
+  EXPECT_EQ(zaf_capture_source(6), 1);
+  zaf_options_clear(1);
+  ASSERT_EQ(take_option("crop", "300x10+0+0"), 1);
+  EXPECT_EQ(zaf_capture_begin_source(10400, 0, 25, 0, 1, 0, 1, 320, 240, 0), 0);
+  EXPECT_NE(std::string(zaf_capture_problem()), "");
+  zaf_capture_turn(0);
+  ASSERT_GT(zaf_capture_begin_source(10400, 0, 25, 0, 1, 0, 1, 320, 240, 0), 0);
+  EXPECT_EQ(zaf_capture_source(2), 300);
+  zaf_options_clear(0);
 }
 
 TEST(PageApi, SizesAndCountsBeyondReachAreRefused) {
