@@ -31,23 +31,31 @@ Span on_frame(int offset, int size, int frame) {
 }
 
 // The weight of each source pixel for scaled pixel i of a source of n pixels shrunk or grown
-// to scaled pixels: the part of the source pixel that the scaled pixel's footprint covers
-// (at least one source pixel wide, so that a grown picture is interpolated between its
-// pixels), over the footprint's width. Footprint parts outside the source fall on its
-// edge pixels. Calls add(source pixel, weight) from left to right, each pixel once.
+// to scaled pixels: the cubic kernel of the media library's bicubic scaler (B = 0, C = 0.6),
+// widened by the shrink so that it spans four source footprints, as a shrinking filter must
+// to take every source pixel in; weights that fall outside the source go to its edge
+// pixels. Calls add(source pixel, weight) from left to right, each pixel once; the weights
+// are not yet divided by their sum.
 template <typename Add>
-void area_weights(int n, int scaled, int i, Add add) {
+void cubic_weights(int n, int scaled, int i, Add add) {
   const double step = double(n) / scaled;
   const double width = std::max(step, 1.0);
-  const double centre = (i + 0.5) * step;
-  const double lo = centre - width / 2, hi = centre + width / 2;
-  const int first = std::max(0, int(std::floor(lo))), last = std::min(n - 1, int(std::ceil(hi)) - 1);
+  const double centre = (i + 0.5) * step - 0.5;
+  const int first = int(std::ceil(centre - 2 * width)), last = int(std::floor(centre + 2 * width));
+  int held = -1;
+  double sum = 0;
   for (int j = first; j <= last; ++j) {
-    // The edge pixels also take what lies beyond them.
-    const double a = j == 0 ? std::min(lo, 0.0) : std::max(lo, double(j));
-    const double b = j == n - 1 ? std::max(hi, double(n)) : std::min(hi, double(j + 1));
-    if (b > a) add(j, (b - a) / width);
+    const double x = std::abs(j - centre) / width;
+    const double k = x < 1 ? (1.4 * x - 2.4) * x * x + 1 : x < 2 ? ((-0.6 * x + 3) * x - 4.8) * x + 2.4 : 0;
+    const int at = std::clamp(j, 0, n - 1);
+    if (at != held && held >= 0) {
+      add(held, sum);
+      sum = 0;
+    }
+    held = at;
+    sum += k;
   }
+  if (held >= 0) add(held, sum);
 }
 
 // The fixed-point taps of the scaled pixels from..to of a source of n pixels scaled to
@@ -67,7 +75,7 @@ void make_taps(int n, int scaled, int offset, Span on, LumaScaler::Taps& taps) {
     int first = -1;
     double sum = 0;
     exact.clear();
-    area_weights(n, scaled, f - offset, [&](int j, double w) {
+    cubic_weights(n, scaled, f - offset, [&](int j, double w) {
       if (first < 0) first = j;
       exact.push_back(w);
       sum += w;
@@ -210,8 +218,8 @@ bool scale_luma_reference(const LumaPlane& luma, const SourceGeometry& g,
       const int u = x - p.left, v = y - p.top;
       if (u < 0 || u >= p.width || v < 0 || v >= p.height) continue;
       double sum = 0, weights = 0;
-      area_weights(g.height, p.height, v, [&](int j, double wj) {
-        area_weights(g.width, p.width, u, [&](int i, double wi) {
+      cubic_weights(g.height, p.height, v, [&](int j, double wj) {
+        cubic_weights(g.width, p.width, u, [&](int i, double wi) {
           const PixelPoint at = stored_pixel(g.turn, g.source.width, g.source.height, {i, j});
           sum += wi * wj * luma.data[(g.source.y + at.y) * luma.stride + g.source.x + at.x];
           weights += wi * wj;

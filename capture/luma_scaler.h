@@ -5,10 +5,10 @@
 // colour matrix first. kommake and the page both scale through it, so that the same decoded
 // planes give the same greys.
 //
-// The filter is an area filter: each frame pixel is the mean of the source it covers, the
-// source pixels on its edges weighed by the part of them it covers. It takes every source
-// pixel into account however strongly the picture is shrunk, and costs about one
-// multiply-add per source pixel and direction.
+// The filter is a bicubic one (the media library's own kernel) whose support grows with the
+// shrink, over four source footprints: every source pixel counts however strongly the
+// picture is shrunk, as the media library's scaler weighs it. It is separable: across each
+// source row the frame takes, then down.
 #pragma once
 
 #include <cstddef>

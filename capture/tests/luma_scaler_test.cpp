@@ -1,5 +1,5 @@
 // The luma of decoded planes onto the frame: the fast scaler against the plain reference on
-// every kind of geometry, the area filter's means, the range, the turn, and RGB's luma.
+// every kind of geometry, the filter's reach, the range, the turn, and RGB's luma.
 #include "capture/luma_scaler.h"
 
 #include <gtest/gtest.h>
@@ -75,21 +75,27 @@ TEST(LumaScaler, AgreesWithThePlainReferenceOnEveryGeometry) {
     }
 }
 
-TEST(LumaScaler, EachFramePixelIsTheMeanOfTheSourceItCovers) {
-  // 480 x 184 pixels half as wide as high fill the frame exactly: 5 x 2 of them a frame pixel.
-  const Plane plane(480, 184);
-  const capture::SourceGeometry g = geometry(480, 184, {0.5, FitMode::fit, {}, false, {}});
-  ASSERT_EQ(g.placement.width, kW);
-  ASSERT_EQ(g.placement.height, kH);
-  Frame frame{};
-  ASSERT_TRUE(capture::LumaScaler().scale(plane.luma(true), g, frame));
-  for (int y = 0; y < kH; ++y)
+TEST(LumaScaler, EverySourcePixelCountsHoweverStronglyShrunk) {
+  // A light line one pixel wide on grey, in a 1280 x 720 picture shrunk 13.3 times:
+  // wherever it lies in a frame pixel's footprint it shows, with the same weight in all (a
+  // filter that samples the source would miss it or show it whole).
+  constexpr int w = 1280, h = 720;
+  capture::LumaScaler scaler;
+  for (int at = 640; at < 654; ++at) {
+    std::vector<uint8_t> plane(size_t(w * h), 100);
+    for (int y = 0; y < h; ++y) plane[size_t(y * w + at)] = 255;
+    const capture::SourceGeometry g = geometry(w, h, {1, FitMode::fit, {}, false, {}});
+    Frame frame{};
+    ASSERT_TRUE(scaler.scale({plane.data(), w, w, h, true}, g, frame));
+    const int y = kH / 2;
+    int sum = 0, most = 0;
     for (int x = 0; x < kW; ++x) {
-      int sum = 0;
-      for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < 5; ++i) sum += plane.bytes[size_t((2 * y + j) * plane.stride + 5 * x + i)];
-      ASSERT_NEAR(frame[size_t(y * kW + x)], sum / 10.0, 0.5) << x << "," << y;
+      sum += frame[size_t(y * kW + x)] - 100;
+      most = std::max(most, int(frame[size_t(y * kW + x)]));
     }
+    EXPECT_NEAR(sum, 155.0 * g.placement.width / w, 3) << at;
+    EXPECT_GE(most, 105) << at;
+  }
 }
 
 TEST(LumaScaler, LimitedRangeIsBroughtToFullAndTheBarsAreBlack) {
