@@ -8,6 +8,8 @@ namespace zaf::capture {
 namespace {
 
 constexpr int kW = zaf::kFrameWidth, kH = zaf::kFrameHeight;
+// The fractional bits of the values filtered down, before the filter across.
+constexpr int kDownBits = 7;
 
 // The luma weights of red, green and blue in 65536ths, summing to 65536.
 struct RgbWeights {
@@ -117,6 +119,14 @@ bool fits(const SourceGeometry& g, int width, int height) {
 
 }  // namespace
 
+namespace {
+
+uint8_t weigh(const RgbWeights& w, int red, int green, int blue) {
+  return uint8_t((w.red * red + w.green * green + w.blue * blue + 32768) >> 16);
+}
+
+}  // namespace
+
 void luma_of_rgb(const RgbPlane& rgb, LumaMatrix matrix, uint8_t* out, std::ptrdiff_t out_stride) {
   const RgbWeights w = weights_of(matrix);
   const int r = rgb.order == RgbOrder::rgb ? 0 : 2, b = 2 - r;
@@ -124,8 +134,16 @@ void luma_of_rgb(const RgbPlane& rgb, LumaMatrix matrix, uint8_t* out, std::ptrd
   for (int y = 0; y < rgb.height; ++y) {
     const uint8_t* in = rgb.data + y * rgb.stride;
     uint8_t* to = out + y * out_stride;
-    for (int x = 0; x < rgb.width; ++x, in += bytes)
-      to[x] = uint8_t((w.red * in[r] + w.green * in[1] + w.blue * in[b] + 32768) >> 16);
+    for (int x = 0; x < rgb.width; ++x, in += bytes) to[x] = weigh(w, in[r], in[1], in[b]);
+  }
+}
+
+void luma_of_rgb(const RgbPlanes& rgb, LumaMatrix matrix, uint8_t* out, std::ptrdiff_t out_stride) {
+  const RgbWeights w = weights_of(matrix);
+  for (int y = 0; y < rgb.height; ++y) {
+    const std::ptrdiff_t row = y * rgb.stride;
+    uint8_t* to = out + y * out_stride;
+    for (int x = 0; x < rgb.width; ++x) to[x] = weigh(w, rgb.red[row + x], rgb.green[row + x], rgb.blue[row + x]);
   }
 }
 
@@ -159,31 +177,33 @@ bool LumaScaler::scale(const LumaPlane& luma, const SourceGeometry& g,
   make_taps(g.width, p.width, p.left, across, across_);
   make_taps(g.height, p.height, p.top, down, down_);
 
-  // Across every source row the frame's rows take, then down.
-  const int columns = across.to - across.from;
-  const int row_from = down_.first.front();
-  const int row_to = down_.first.back() + down_.count.back();
-  rows_.resize(size_t(row_to - row_from) * size_t(columns));
-  for (int r = row_from; r < row_to; ++r) {
-    const uint8_t* in = shown + r * stride;
-    int32_t* out = &rows_[size_t(r - row_from) * size_t(columns)];
-    for (int c = 0; c < columns; ++c) {
-      const uint8_t* px = in + across_.first[size_t(c)];
-      const int32_t* w = &across_.weights[size_t(across_.start[size_t(c)])];
-      int32_t sum = 0;
-      for (int k = 0, n = across_.count[size_t(c)]; k < n; ++k) sum += w[k] * px[k];
-      out[c] = sum;
-    }
-  }
+  // Down first, each frame row from the source rows it takes, over the source columns the
+  // frame's columns take (whole rows at a time, which vectorise); then across each of them.
+  const int column_from = across_.first.front();
+  const int columns = across_.first.back() + across_.count.back() - column_from;
+  rows_.resize(size_t(down.to - down.from) * size_t(columns));
   for (int y = down.from; y < down.to; ++y) {
     const size_t i = size_t(y - down.from);
+    int32_t* out = &rows_[i * size_t(columns)];
+    std::fill(out, out + columns, 0);
     const int32_t* w = &down_.weights[size_t(down_.start[i])];
-    const int32_t* in = &rows_[size_t(down_.first[i] - row_from) * size_t(columns)];
+    for (int k = 0, n = down_.count[i]; k < n; ++k) {
+      const uint8_t* in = shown + (down_.first[i] + k) * stride + column_from;
+      const int32_t weight = w[k];
+      for (int c = 0; c < columns; ++c) out[c] += weight * in[c];
+    }
+    // Kept to kDownBits fractional bits, so that the filter across sums in 32 bits.
+    for (int c = 0; c < columns; ++c) out[c] = (out[c] + (1 << (kOneBits - kDownBits - 1))) >> (kOneBits - kDownBits);
+  }
+  for (int y = down.from; y < down.to; ++y) {
+    const int32_t* in = &rows_[size_t(y - down.from) * size_t(columns)] - column_from;
     uint8_t* out = &frame[size_t(y * kW + across.from)];
-    for (int c = 0; c < columns; ++c) {
-      int64_t sum = 0;
-      for (int k = 0, n = down_.count[i]; k < n; ++k) sum += int64_t(w[k]) * in[size_t(k * columns + c)];
-      out[c] = to_full_range(sum, 2 * kOneBits, luma.full_range);
+    for (int x = 0; x < across.to - across.from; ++x) {
+      const int32_t* px = in + across_.first[size_t(x)];
+      const int32_t* w = &across_.weights[size_t(across_.start[size_t(x)])];
+      int32_t sum = 0;
+      for (int k = 0, n = across_.count[size_t(x)]; k < n; ++k) sum += w[k] * px[k];
+      out[x] = to_full_range(sum, kOneBits + kDownBits, luma.full_range);
     }
   }
   return true;
@@ -192,7 +212,6 @@ bool LumaScaler::scale(const LumaPlane& luma, const SourceGeometry& g,
 bool LumaScaler::scale_rgb(const RgbPlane& rgb, LumaMatrix matrix, const SourceGeometry& g,
                            std::span<uint8_t, kFramePixels> frame) {
   if (!fits(g, rgb.width, rgb.height)) return false;
-  // The luma of the stored part shown, then that as a plane of its own.
   const PixelRect& s = g.source;
   rgb_luma_.resize(size_t(s.width) * size_t(s.height));
   RgbPlane part = rgb;
@@ -200,6 +219,22 @@ bool LumaScaler::scale_rgb(const RgbPlane& rgb, LumaMatrix matrix, const SourceG
   part.width = s.width;
   part.height = s.height;
   luma_of_rgb(part, matrix, rgb_luma_.data(), s.width);
+  return scale_part_luma(g, frame);
+}
+
+bool LumaScaler::scale_rgb(const RgbPlanes& rgb, LumaMatrix matrix, const SourceGeometry& g,
+                           std::span<uint8_t, kFramePixels> frame) {
+  if (!fits(g, rgb.width, rgb.height)) return false;
+  const PixelRect& s = g.source;
+  rgb_luma_.resize(size_t(s.width) * size_t(s.height));
+  const std::ptrdiff_t at = s.y * rgb.stride + s.x;
+  luma_of_rgb(RgbPlanes{rgb.red + at, rgb.green + at, rgb.blue + at, rgb.stride, s.width, s.height}, matrix,
+              rgb_luma_.data(), s.width);
+  return scale_part_luma(g, frame);
+}
+
+bool LumaScaler::scale_part_luma(const SourceGeometry& g, std::span<uint8_t, kFramePixels> frame) {
+  const PixelRect& s = g.source;
   SourceGeometry own = g;
   own.stored_width = s.width;
   own.stored_height = s.height;

@@ -7,8 +7,8 @@
 //
 // The filter is a bicubic one (the media library's own kernel) whose support grows with the
 // shrink, over four source footprints: every source pixel counts however strongly the
-// picture is shrunk, as the media library's scaler weighs it. It is separable: across each
-// source row the frame takes, then down.
+// picture is shrunk, as the media library's scaler weighs it. It is separable: down
+// first, each frame row from the source rows it takes, then across.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +40,14 @@ struct RgbPlane {
   RgbOrder order = RgbOrder::rgb;
 };
 
+// Planar 8-bit RGB, a plane for each colour (as video coded in RGB decodes: green in the plane
+// where luma would be), the three with the same stride.
+struct RgbPlanes {
+  const uint8_t *red = nullptr, *green = nullptr, *blue = nullptr;
+  std::ptrdiff_t stride = 0;
+  int width = 0, height = 0;
+};
+
 // The colour matrix whose luma weights RGB is weighed by: the one the RGB was made from YUV
 // with, so the luma comes back as it was. Rec. 601 for RGB that states none.
 enum class LumaMatrix { rec601, rec709, rec2020 };
@@ -47,6 +55,7 @@ enum class LumaMatrix { rec601, rec709, rec2020 };
 // The full-range luma of each pixel of rgb, into out (rgb's width x height, out_stride
 // bytes a row).
 void luma_of_rgb(const RgbPlane& rgb, LumaMatrix matrix, uint8_t* out, std::ptrdiff_t out_stride);
+void luma_of_rgb(const RgbPlanes& rgb, LumaMatrix matrix, uint8_t* out, std::ptrdiff_t out_stride);
 
 class LumaScaler {
  public:
@@ -56,6 +65,8 @@ class LumaScaler {
              std::span<uint8_t, kFramePixels> frame);
   // The same from RGB pixels, their luma weighed by matrix.
   bool scale_rgb(const RgbPlane& rgb, LumaMatrix matrix, const SourceGeometry& geometry,
+                 std::span<uint8_t, kFramePixels> frame);
+  bool scale_rgb(const RgbPlanes& rgb, LumaMatrix matrix, const SourceGeometry& geometry,
                  std::span<uint8_t, kFramePixels> frame);
 
   // One direction's filter: for each frame pixel along it, the first source pixel it takes
@@ -70,7 +81,10 @@ class LumaScaler {
 
  private:
   std::vector<uint8_t> turned_, rgb_luma_;
-  std::vector<int32_t> rows_;  // the rows filtered across, before the filter down
+  // The luma of the stored part shown (s, of geometry's source), then that scaled.
+  bool scale_part_luma(const SourceGeometry& geometry, std::span<uint8_t, kFramePixels> frame);
+
+  std::vector<int32_t> rows_;  // the frame's rows filtered down, before the filter across
   Taps across_, down_;
 };
 

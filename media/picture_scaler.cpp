@@ -64,6 +64,16 @@ bool PictureScaler::scale_luma(const AVFrame& stored, const zaf::capture::Source
     error = "cannot scale its pictures";
     return false;
   }
+  placement_ = geometry.placement;
+  if (format == AV_PIX_FMT_GBRP && stored.linesize[0] == stored.linesize[1] &&
+      stored.linesize[0] == stored.linesize[2]) {
+    // Planar RGB, green first.
+    const zaf::capture::RgbPlanes planes{stored.data[2], stored.data[0], stored.data[1], stored.linesize[0],
+                                         stored.width, stored.height};
+    if (luma_.scale_rgb(planes, zaf::capture::LumaMatrix::rec601, geometry, frame)) return true;
+    error = "cannot scale its pictures";
+    return false;
+  }
   const AVFrame* picture = &stored;
   zaf::capture::RgbPlane rgb;
   if (!luma_plane_first(*d) && !packed_rgb(format, rgb)) {
@@ -100,7 +110,6 @@ bool PictureScaler::scale_luma(const AVFrame& stored, const zaf::capture::Source
     picture = converted_.get();
     if (is_rgb) packed_rgb(AV_PIX_FMT_RGBA, rgb);
   }
-  placement_ = geometry.placement;
   bool scaled;
   if (picture->format == AV_PIX_FMT_RGBA || (picture == &stored && packed_rgb(format, rgb))) {
     rgb.data = picture->data[0];

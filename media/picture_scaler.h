@@ -28,7 +28,8 @@ class PictureScaler {
   // The same as luma, one byte a pixel, black around it, scaled by the capture core's luma
   // scaler (capture/luma_scaler.h) as the page scales it: the luma as the file stores it
   // (the Y plane of 8-bit YUV as it is; other YUV first made 8-bit luma at full size), limited
-  // range brought to full range; for pictures held as RGB, the RGB weighed as Rec. 601.
+  // range brought to full range; for pictures held as RGB (packed or planar), the RGB
+  // weighed as Rec. 601.
   bool scale_luma(const AVFrame& picture, const zaf::capture::SourceGeometry& geometry,
                   std::span<uint8_t, zaf::capture::kFramePixels> frame, std::string& error);
   // The same luma scaled by the media library's bicubic filter, as kommake scaled it before

@@ -1,7 +1,8 @@
 // Making a KOM capture in memory from pictures and sound that the browser decoded, through
 // the capture core kommake uses: the plan for the source's length at the clip's sound rate,
-// one 96 x 92 RGBA picture per frame made into four greys (plainly rounded or through the
-// stable dither), then the sound, then the capture's bytes. The page
+// one 96 x 92 luma picture per frame (the capture core's luma scaler makes it from the
+// decoded planes, as kommake does) made into four greys as kommake's default codes them
+// (plainly rounded or through the stable dither), then the sound, then the capture's bytes. The page
 // hands over every picture before the sound, so the sound goes straight after the frames
 // and needs no spool file.
 #pragma once
@@ -18,10 +19,6 @@
 #include "chain/memory_stream.h"
 
 namespace zafweb {
-
-// The luma of a browser's RGBA pictures: the usual video weights of green, red and blue (0.587,
-// 0.299, 0.114 in 256ths), as a video's own luma is made.
-constexpr zaf::capture::LumaWeights kVideoLumaWeights = {150, 77, 29};
 
 class CaptureInMemory {
  public:
@@ -40,8 +37,11 @@ class CaptureInMemory {
   // The rate of the samples add_sound takes; 0 when no capture is being made.
   int sound_rate() const { return begun() ? builder_->sound_rate() : 0; }
 
-  // These three need a capture being made (begun()).
-  zaf::capture::Status add_picture(std::span<const uint8_t, zaf::capture::kFrameRgbaBytes> rgba);
+  // These need a capture being made (begun()).
+  // The next frames (times of them, at least 1) show luma, the picture lying at picture on
+  // it (black around it).
+  zaf::capture::Status add_luma(std::span<const uint8_t, zaf::capture::kFramePixels> luma,
+                                const zaf::capture::Placement& picture, int times = 1);
   zaf::capture::Status add_sound(std::span<const int16_t> samples);
   // Finishes the capture (missing frames repeat the last picture, missing sound is silence)
   // and moves its bytes into capture. False with the reason in error.
@@ -51,6 +51,7 @@ class CaptureInMemory {
   zaf::capture::CapturePlan plan_;
   std::optional<zaf::chain::MemoryWriter> out_;
   std::optional<zaf::capture::GreyCoder> greys_;
+  zaf::capture::PalettePicture coded_;
   std::optional<zaf::capture::CaptureBuilder> builder_;
 };
 

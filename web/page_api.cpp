@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "capture/luma_scaler.h"
 #include "capture/picture_placement.h"
+#include "capture/source_geometry.h"
 #include "capture/source_clock.h"
 #include "capture/source_timing.h"
 #include "chain/frame_range.h"
@@ -89,7 +91,13 @@ Room<char> text;  // a text from the page, such as a start or an end
 zaf::chain::Position position;  // the one zaf_read_position read last
 
 zafweb::CaptureInMemory capture;  // the capture being made from a video
-std::array<uint8_t, zaf::capture::kFrameRgbaBytes> capture_picture;
+// The decoded picture the page copies in (its luma plane, or packed RGB), and what the
+// capture core's scaler makes of it.
+std::vector<uint8_t> capture_picture;
+size_t capture_picture_bytes = 0;  // what the page last made room for
+zaf::capture::LumaScaler capture_scaler;
+std::array<uint8_t, zaf::capture::kFramePixels> capture_luma;
+zaf::capture::SourceGeometry capture_geometry;  // of the last picture's size
 Room<int16_t> capture_samples;
 zaf::capture::Placement placement;
 std::optional<zaf::capture::FramePicker> picker;  // which pictures the frames show
@@ -284,6 +292,7 @@ int begin_capture(int clip_rate, int thin, double source_fps, double seconds, in
   std::vector<uint8_t>().swap(captured);
   capture_samples.release();
   picker.reset();
+  capture_geometry = {};
   if (width < 1 || height < 1) {
     capture_problem = "its pictures have no size";
     return 0;
@@ -401,11 +410,89 @@ ZAF_EXPORT int zaf_capture_placement(int part) {
   const int parts[] = {placement.left, placement.top, placement.width, placement.height};
   return part >= 0 && part < 4 ? parts[part] : 0;
 }
-// The next frame's 96 x 92 RGBA picture goes here, then zaf_capture_add_picture.
-ZAF_EXPORT uint8_t* zaf_capture_picture() { return capture_picture.data(); }
-ZAF_EXPORT int zaf_capture_add_picture() {
+// Room for a decoded picture of bytes bytes (reused while big enough; null when that many
+// cannot be held), then zaf_capture_add_luma or zaf_capture_add_rgb.
+ZAF_EXPORT uint8_t* zaf_capture_picture_room(int bytes) {
+  capture_picture_bytes = 0;
+  if (bytes < 1 || size_t(bytes) > kMaxRoomBytes) return nullptr;
+  capture_picture_bytes = size_t(bytes);
+  if (capture_picture.size() < size_t(bytes)) {
+    std::vector<uint8_t>().swap(capture_picture);
+    capture_picture.resize(size_t(bytes));  // (a failure aborts the module, as any would)
+  }
+  return capture_picture.data();
+}
+
+namespace {
+
+// Whether the room holds planes planes of width x height pixels of pixel_bytes bytes, stride
+// bytes a row, one after another; then geometry is the way of a picture of that size onto the frame: the
+// video's pictures (display_width x display_height, as begun) placed as zafmake places them.
+bool picture_fits(int width, int height, int stride, int pixel_bytes, int times, int planes = 1) {
+  if (!capture_begun()) return false;
+  if (times < 1) {
+    capture_problem = "a picture shown by no frame";
+    return false;
+  }
+  if (width < 1 || height < 1 || stride < width * int64_t(pixel_bytes) ||
+      int64_t(stride) * (int64_t(planes) * height - 1) + int64_t(width) * pixel_bytes >
+          int64_t(capture_picture_bytes)) {
+    capture_problem = "a picture larger than the room made for it";
+    return false;
+  }
+  const zaf::capture::SourceGeometry& g = capture_geometry;
+  if (g.stored_width == width && g.stored_height == height) return true;
+  // The pixels' shape: the size the video shows its pictures at over their stored size.
+  const double aspect = double(begun_with.width) * height / (double(begun_with.height) * width);
+  if (!zaf::capture::source_geometry(width, height, {aspect, capture_fit, {}, false, {}},
+                                     capture_geometry, capture_problem)) {
+    capture_geometry = {};
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The next times frames show the picture whose 8-bit luma plane (width x height, stride bytes
+// a row; full_range 0: 16-235) the room holds: scaled by the capture core as kommake scales
+// it. 1 for done, else 0.
+ZAF_EXPORT int zaf_capture_add_luma(int width, int height, int stride, int full_range, int times) {
+  if (!picture_fits(width, height, stride, 1, times)) return 0;
+  capture_scaler.scale({capture_picture.data(), stride, width, height, full_range != 0}, capture_geometry,
+                       capture_luma);
+  return capture_result(capture.add_luma(capture_luma, capture_geometry.placement, times));
+}
+// The same for packed RGB (pixel_bytes 3 or 4; bgr 1: blue first), whose luma is weighed by
+// matrix (0 Rec. 601, 1 Rec. 709, 2 Rec. 2020).
+ZAF_EXPORT int zaf_capture_add_rgb(int width, int height, int stride, int pixel_bytes, int bgr, int matrix,
+                                   int times) {
   if (!capture_begun()) return 0;
-  return capture_result(capture.add_picture(capture_picture));
+  if ((pixel_bytes != 3 && pixel_bytes != 4) || matrix < 0 || matrix > 2) {
+    capture_problem = "no such RGB pixels or colour matrix";
+    return 0;
+  }
+  if (!picture_fits(width, height, stride, pixel_bytes, times)) return 0;
+  const zaf::capture::RgbPlane rgb{capture_picture.data(), stride, width, height, pixel_bytes,
+                                   bgr != 0 ? zaf::capture::RgbOrder::bgr : zaf::capture::RgbOrder::rgb};
+  capture_scaler.scale_rgb(rgb, zaf::capture::LumaMatrix(matrix), capture_geometry, capture_luma);
+  return capture_result(capture.add_luma(capture_luma, capture_geometry.placement, times));
+}
+// The same for planar RGB as video coded in RGB decodes: the room holds the green, blue and
+// red planes (width x height, stride bytes a row), each height x stride bytes after the one
+// before.
+ZAF_EXPORT int zaf_capture_add_gbr(int width, int height, int stride, int matrix, int times) {
+  if (!capture_begun()) return 0;
+  if (matrix < 0 || matrix > 2) {
+    capture_problem = "no such RGB pixels or colour matrix";
+    return 0;
+  }
+  if (!picture_fits(width, height, stride, 1, times, 3)) return 0;
+  const uint8_t* green = capture_picture.data();
+  const std::ptrdiff_t plane = std::ptrdiff_t(stride) * height;
+  const zaf::capture::RgbPlanes rgb{green + 2 * plane, green, green + plane, stride, width, height};
+  capture_scaler.scale_rgb(rgb, zaf::capture::LumaMatrix(matrix), capture_geometry, capture_luma);
+  return capture_result(capture.add_luma(capture_luma, capture_geometry.placement, times));
 }
 // Room for count mono 16-bit samples, then zaf_capture_add_sound(count); null when that many
 // cannot be held.

@@ -183,6 +183,16 @@ TEST(LumaScaler, RgbIsWeighedByItsMatrixThenScaledAsLuma) {
         ASSERT_TRUE(scaler.scale_rgb(plane, c.matrix, g, from_rgb));
         ASSERT_TRUE(scaler.scale({luma.data(), w, w, h, true}, g, from_luma));
         EXPECT_EQ(from_rgb, from_luma);
+        // The same pixels a plane for each colour.
+        std::vector<uint8_t> planes(size_t(3 * w * h));
+        for (int i = 0; i < w * h; ++i)
+          for (int k = 0; k < 3; ++k) planes[size_t(k * w * h + i)] = rgb[size_t((i / w) * stride + (i % w) * bytes + k)];
+        const int r = order == capture::RgbOrder::rgb ? 0 : 2;
+        const capture::RgbPlanes three{&planes[size_t(r * w * h)], &planes[size_t(w * h)],
+                                       &planes[size_t((2 - r) * w * h)], w, w, h};
+        Frame from_planes{};
+        ASSERT_TRUE(scaler.scale_rgb(three, c.matrix, g, from_planes));
+        EXPECT_EQ(from_planes, from_luma);
       }
 }
 
