@@ -24,14 +24,11 @@ using Energies = std::array<int64_t, kFramePixels>;
 
 // Adds the correlation of the blur, times amount, around pixel (x, y).
 void spread(Energies& field, int x, int y, int64_t amount) {
-  for (int dy = -kReach; dy <= kReach; ++dy) {
-    const int yy = y + dy;
-    if (yy < 0 || yy >= kH) continue;
-    for (int dx = -kReach; dx <= kReach; ++dx) {
-      const int xx = x + dx;
-      if (xx >= 0 && xx < kW)
-        field[size_t(yy * kW + xx)] += int64_t(kCorrelation[size_t(dy + kReach)] * kCorrelation[size_t(dx + kReach)]) * amount;
-    }
+  const int dx0 = std::max(-kReach, -x), dx1 = std::min(kReach, kW - 1 - x);
+  for (int dy = std::max(-kReach, -y); dy <= std::min(kReach, kH - 1 - y); ++dy) {
+    int64_t* row = &field[size_t((y + dy) * kW + x)];
+    const int64_t along = kCorrelation[size_t(dy + kReach)] * amount;
+    for (int dx = dx0; dx <= dx1; ++dx) row[dx] += kCorrelation[size_t(dx + kReach)] * along;
   }
 }
 
