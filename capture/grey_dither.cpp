@@ -24,14 +24,11 @@ using Energies = std::array<int64_t, kFramePixels>;
 
 // Adds the correlation of the blur, times amount, around pixel (x, y).
 void spread(Energies& field, int x, int y, int64_t amount) {
-  for (int dy = -kReach; dy <= kReach; ++dy) {
-    const int yy = y + dy;
-    if (yy < 0 || yy >= kH) continue;
-    for (int dx = -kReach; dx <= kReach; ++dx) {
-      const int xx = x + dx;
-      if (xx >= 0 && xx < kW)
-        field[size_t(yy * kW + xx)] += int64_t(kCorrelation[size_t(dy + kReach)] * kCorrelation[size_t(dx + kReach)]) * amount;
-    }
+  const int dx0 = std::max(-kReach, -x), dx1 = std::min(kReach, kW - 1 - x);
+  for (int dy = std::max(-kReach, -y); dy <= std::min(kReach, kH - 1 - y); ++dy) {
+    int64_t* row = &field[size_t((y + dy) * kW + x)];
+    const int64_t along = kCorrelation[size_t(dy + kReach)] * amount;
+    for (int dx = dx0; dx <= dx1; ++dx) row[dx] += kCorrelation[size_t(dx + kReach)] * along;
   }
 }
 
@@ -91,13 +88,25 @@ void GreyDither::dither(std::span<const int32_t, kFramePixels> positions,
   const int64_t self = (kCentre + sharp) * kStepUnits;
   const int64_t change = int64_t(kCentre) * kStepUnits * settings_.change / kHundredths;
   const int64_t byte_change = int64_t(kCentre) * kStepUnits * settings_.byte_change / kHundredths;
-  Energies field{};
+  // The field of the whole frame's errors: each error spread as spread() spreads it, worked
+  // out a direction at a time (the correlation is the product of one each way), the same sums.
+  Energies field{}, across{};
+  std::array<int64_t, kFramePixels> errors;
+  for (size_t i = 0; i < errors.size(); ++i) errors[i] = int32_t(greys[i]) * kStepUnits - positions[i];
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      int64_t sum = 0;
+      for (int dx = std::max(-kReach, -x); dx <= std::min(kReach, kW - 1 - x); ++dx)
+        sum += kCorrelation[size_t(dx + kReach)] * errors[size_t(y * kW + x + dx)];
+      across[size_t(y * kW + x)] = sum;
+    }
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
       const size_t i = size_t(y * kW + x);
-      const int32_t error = int32_t(greys[i]) * kStepUnits - positions[i];
-      spread(field, x, y, error);
-      field[i] += sharp * error;
+      int64_t sum = sharp * errors[i];
+      for (int dy = std::max(-kReach, -y); dy <= std::min(kReach, kH - 1 - y); ++dy)
+        sum += kCorrelation[size_t(dy + kReach)] * across[size_t((y + dy) * kW + x)];
+      field[i] = sum;
     }
   // How many pixels of each byte of four have left their grey of the frame before.
   std::array<uint8_t, kFramePixels / kPixelsPerByte> moved{};

@@ -201,16 +201,20 @@ PipelineSettings CaptureMaker::picture_settings(const capture::PictureShape& sha
     };
     return s;
   }
-  const capture::GreySettings greys{settings_.levels, settings_.weights, settings_.dither,
-                                     settings_.tone};
+  capture::GreySettings greys{settings_.levels, settings_.weights, settings_.dither, settings_.tone};
   s.ordered = true;
-  s.rgba = capture::GreyCoder(greys).weighs_rgba();
-  s.luma = !s.rgba;
+  s.rgba = false;
+  s.luma = true;
+  // Weights given weigh the RGB at the picture's own size, before it is scaled, as the page
+  // weighs a browser's RGB; the coder then takes that luma as given.
+  if (capture::GreyCoder(greys).weighs_rgba()) {
+    s.weighed = capture::weights_of(greys.weights);
+    greys.weights = {};
+  }
   s.make_coder = [greys]() -> FrameCoder {
     auto coder = std::make_shared<capture::GreyCoder>(greys);
     return [coder](const ScaledPicture& p, capture::PalettePicture& out) {
-      if (coder->weighs_rgba()) coder->code_rgba(p.rgba, out, p.placement);
-      else coder->code(p.luma, out, p.placement);
+      coder->code(p.luma, out, p.placement);
       return true;
     };
   };

@@ -50,7 +50,9 @@ bool PicturePipeline::code(Worker& worker, Job& job) {
   capture::SourceGeometry g;
   if (!capture::source_geometry(job.picture->width, job.picture->height, settings_.shape, g, job.error) ||
       (settings_.rgba && !worker.scaler.scale(*job.picture, g, scaled.rgba, job.error)) ||
-      (settings_.luma && !worker.scaler.scale_luma(*job.picture, g, scaled.luma, job.error)))
+      (settings_.luma && !(settings_.weighed
+                               ? worker.scaler.scale_weighed(*job.picture, g, *settings_.weighed, scaled.luma, job.error)
+                               : worker.scaler.scale_luma(*job.picture, g, scaled.luma, job.error))))
     return false;
   scaled.placement = worker.scaler.placement();
   job.picture.reset();  // its buffers go back to the decoder

@@ -12,12 +12,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "capture/capture_builder.h"
 #include "capture/grey_picture.h"
+#include "capture/luma_scaler.h"
 #include "capture/palette_picture.h"
 #include "capture/picture_placement.h"
 #include "capture/source_geometry.h"
@@ -42,6 +44,8 @@ struct PipelineSettings {
   zaf::capture::PictureShape shape;  // how each picture goes onto the frame
   bool rgba = true;    // the forms the coder reads; only those are scaled
   bool luma = false;
+  // The luma weighed from the pictures' RGB by these (--weights), not the file's own.
+  std::optional<zaf::capture::RgbWeights> weighed;
   bool ordered = false;  // the coder keeps state from frame to frame: one coder, frames in order
   CoderMaker make_coder;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/luma_scaler.h"
 #include "capture/picture_placement.h"
 #include "capture/source_geometry.h"
 #include "media/av_handles.h"
@@ -24,17 +25,31 @@ class PictureScaler {
   bool scale(const AVFrame& picture, const zaf::capture::SourceGeometry& geometry,
              std::span<uint8_t, zaf::capture::kFrameRgbaBytes> frame, std::string& error);
 
-  // The same as luma, one byte a pixel, black around it: the luma as the file stores it
-  // (its own colour matrix; Rec. 601 for pictures held as RGB or stating none), limited
-  // range brought to full range.
+  // The same as luma, one byte a pixel, black around it, scaled by the capture core's luma
+  // scaler (capture/luma_scaler.h) as the page scales it: the luma as the file stores it
+  // (the Y plane of 8-bit YUV as it is; other YUV first made 8-bit luma at full size), limited
+  // range brought to full range; for pictures held as RGB (packed or planar), the RGB
+  // weighed as Rec. 601.
   bool scale_luma(const AVFrame& picture, const zaf::capture::SourceGeometry& geometry,
                   std::span<uint8_t, zaf::capture::kFramePixels> frame, std::string& error);
+  // The same with the luma weighed from the picture's RGB (YUV made RGB at full size first)
+  // by weights (kommake's --weights), as the page weighs a browser's RGB.
+  bool scale_weighed(const AVFrame& picture, const zaf::capture::SourceGeometry& geometry,
+                     const zaf::capture::RgbWeights& weights,
+                     std::span<uint8_t, zaf::capture::kFramePixels> frame, std::string& error);
+  // The same luma scaled by the media library's bicubic filter, as kommake scaled it before
+  // the capture core had a scaler: the quality bench's reference, which stays put when the
+  // scaler changes.
+  bool scale_luma_bicubic(const AVFrame& picture, const zaf::capture::SourceGeometry& geometry,
+                          std::span<uint8_t, zaf::capture::kFramePixels> frame, std::string& error);
 
   // The whole picture as stored, placed as mode says.
   bool scale(const AVFrame& picture, double pixel_aspect, zaf::capture::FitMode mode,
              std::span<uint8_t, zaf::capture::kFrameRgbaBytes> frame, std::string& error);
   bool scale_luma(const AVFrame& picture, double pixel_aspect, zaf::capture::FitMode mode,
                   std::span<uint8_t, zaf::capture::kFramePixels> frame, std::string& error);
+  bool scale_luma_bicubic(const AVFrame& picture, double pixel_aspect, zaf::capture::FitMode mode,
+                          std::span<uint8_t, zaf::capture::kFramePixels> frame, std::string& error);
 
   // Where the last picture scaled lies on the frame (black around it).
   const zaf::capture::Placement& placement() const { return placement_; }
@@ -43,8 +58,14 @@ class PictureScaler {
   bool scale_to(const AVFrame& picture, const zaf::capture::SourceGeometry& geometry,
                 AVPixelFormat format, int pixel_bytes, std::span<uint8_t> frame, std::string& error);
 
+  bool scale_luma_by(const AVFrame& picture, const zaf::capture::SourceGeometry& geometry,
+                     const zaf::capture::RgbWeights* weights,
+                     std::span<uint8_t, zaf::capture::kFramePixels> frame, std::string& error);
+
   PictureTurner turner_;
-  Scaler scaler_;
+  Scaler scaler_, converter_;
+  Frame converted_;  // a picture whose luma is not there as it is, made 8-bit luma or RGBA
+  zaf::capture::LumaScaler luma_;
   std::vector<uint8_t> scaled_;  // the whole scaled source, before it is cut to the frame
   zaf::capture::Placement placement_;
 };

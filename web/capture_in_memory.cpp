@@ -42,23 +42,22 @@ bool CaptureInMemory::begin(int clip_rate, bool thin, double source_fps, double 
     error = "cannot hold the capture in memory";
     return false;
   }
+  // The four greys chosen, coded from the luma given: the luma of the file's own, or weighed
+  // from RGB by the weights given before it was scaled (weights()).
   zaf::capture::GreySettings greys = chosen_greys_;
-  const zaf::capture::LumaWeights& w = greys.weights;
-  if (w.green + w.red + w.blue == 0) greys.weights = kVideoLumaWeights;
+  greys.weights = {};
   greys.dither = dither;
   greys_.emplace(greys);
-  auto coder = [this](std::span<const uint8_t, zaf::capture::kFrameRgbaBytes> rgba,
-                      zaf::capture::PalettePicture& picture) {
-    greys_->code_rgba(rgba, picture);
-    return true;
-  };
-  builder_.emplace(out_->get(), plan_, zaf::capture::BuildSettings{kHeaderText, coder, {}, sound});
+  builder_.emplace(out_->get(), plan_, zaf::capture::BuildSettings{kHeaderText, {}, {}, sound});
   return true;
 }
 
-zaf::capture::Status CaptureInMemory::add_picture(
-    std::span<const uint8_t, zaf::capture::kFrameRgbaBytes> rgba) {
-  return builder_->add_picture(rgba);
+zaf::capture::Status CaptureInMemory::add_luma(std::span<const uint8_t, zaf::capture::kFramePixels> luma,
+                                               const zaf::capture::Placement& picture, int times) {
+  greys_->code(luma, coded_, picture);
+  zaf::capture::Status status = builder_->add_coded_picture(coded_);
+  for (int i = 1; i < times && status == zaf::capture::Status::ok; ++i) status = builder_->repeat_picture();
+  return status;
 }
 
 zaf::capture::Status CaptureInMemory::add_sound(std::span<const int16_t> samples) {

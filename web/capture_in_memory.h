@@ -1,7 +1,8 @@
 // Making a KOM capture in memory from pictures and sound that the browser decoded, through
 // the capture core kommake uses: the plan for the source's length at the clip's sound rate,
-// one 96 x 92 RGBA picture per frame made into four greys (plainly rounded or through the
-// stable dither), then the sound, then the capture's bytes. The page
+// one 96 x 92 luma picture per frame (the capture core's luma scaler makes it from the
+// decoded planes, as kommake does) made into four greys as kommake's default codes them
+// (plainly rounded or through the stable dither), then the sound, then the capture's bytes. The page
 // hands over every picture before the sound, so the sound goes straight after the frames
 // and needs no spool file.
 #pragma once
@@ -19,10 +20,6 @@
 
 namespace zafweb {
 
-// The luma of a browser's RGBA pictures: the usual video weights of green, red and blue (0.587,
-// 0.299, 0.114 in 256ths), as a video's own luma is made.
-constexpr zaf::capture::LumaWeights kVideoLumaWeights = {150, 77, 29};
-
 class CaptureInMemory {
  public:
   // Plans a capture of seconds of source at source_fps frames a second (0: none known, the
@@ -35,21 +32,26 @@ class CaptureInMemory {
   bool begin(int clip_rate, bool thin, double source_fps, double seconds, bool dither,
              std::string& error, const zaf::capture::LoudnessSettings& loudness = {});
   // The picture's four greys (their levels, weights and tone: zafmake's --black, --white,
-  // --weights, --gamma, --brightness, --contrast; weights all 0: kVideoLumaWeights) and the
-  // frame rate asked for (--fps; 0: the source's), for the captures begun from now on.
+  // --weights, --gamma, --brightness, --contrast; weights all 0: the luma the file stores) and
+  // the frame rate asked for (--fps; 0: the source's), for the captures begun from now on.
   // begin's dither is the greys' dither.
   void choose(const zaf::capture::GreySettings& greys, int fps) {
     chosen_greys_ = greys;
     chosen_fps_ = fps;
   }
+  // The weights the luma is to be weighed from RGB by; all 0: none given, the file's own luma.
+  const zaf::capture::LumaWeights& weights() const { return chosen_greys_.weights; }
   // Whether a capture is being made: begun, and not finished since.
   bool begun() const { return builder_.has_value(); }
   const zaf::capture::CapturePlan& plan() const { return plan_; }
   // The rate of the samples add_sound takes; 0 when no capture is being made.
   int sound_rate() const { return begun() ? builder_->sound_rate() : 0; }
 
-  // These three need a capture being made (begun()).
-  zaf::capture::Status add_picture(std::span<const uint8_t, zaf::capture::kFrameRgbaBytes> rgba);
+  // These need a capture being made (begun()).
+  // The next frames (times of them, at least 1) show luma, the picture lying at picture on
+  // it (black around it).
+  zaf::capture::Status add_luma(std::span<const uint8_t, zaf::capture::kFramePixels> luma,
+                                const zaf::capture::Placement& picture, int times = 1);
   zaf::capture::Status add_sound(std::span<const int16_t> samples);
   // Finishes the capture (missing frames repeat the last picture, missing sound is silence)
   // and moves its bytes into capture. False with the reason in error.
@@ -57,10 +59,11 @@ class CaptureInMemory {
 
  private:
   zaf::capture::CapturePlan plan_;
-  zaf::capture::GreySettings chosen_greys_{{}, kVideoLumaWeights, false, {}};
+  zaf::capture::GreySettings chosen_greys_{};
   int chosen_fps_ = 0;
   std::optional<zaf::chain::MemoryWriter> out_;
   std::optional<zaf::capture::GreyCoder> greys_;
+  zaf::capture::PalettePicture coded_;
   std::optional<zaf::capture::CaptureBuilder> builder_;
 };
 

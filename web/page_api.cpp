@@ -18,8 +18,10 @@
 #include <vector>
 
 #include "capture/clip_options.h"
+#include "capture/luma_scaler.h"
 #include "capture/picture_placement.h"
 #include "capture/sound_resampler.h"
+#include "capture/source_geometry.h"
 #include "capture/source_clock.h"
 #include "capture/source_timing.h"
 #include "chain/frame_range.h"
@@ -92,7 +94,13 @@ Room<char> text;  // a text from the page, such as a start or an end
 zaf::chain::Position position;  // the one zaf_read_position read last
 
 zafweb::CaptureInMemory capture;  // the capture being made from a video
-std::array<uint8_t, zaf::capture::kFrameRgbaBytes> capture_picture;
+// The decoded picture the page copies in (its luma plane, or packed RGB), and what the
+// capture core's scaler makes of it.
+std::vector<uint8_t> capture_picture;
+size_t capture_picture_bytes = 0;  // what the page last made room for
+zaf::capture::LumaScaler capture_scaler;
+std::array<uint8_t, zaf::capture::kFramePixels> capture_luma;
+zaf::capture::SourceGeometry capture_geometry;  // of the last picture's size
 Room<int16_t> capture_samples;
 // Decoded sound as it comes, in float planes, and the resampler that brings it to the
 // capture's sound, made on its first piece.
@@ -364,8 +372,11 @@ namespace {
 zaf::capture::FitMode capture_fit = zaf::capture::FitMode::fit;
 zaf::capture::LoudnessSettings capture_loudness;
 
-// The turn the video's file asks for (degrees clockwise), the geometry of its pictures.
+// The turn the video's file asks for (degrees clockwise); how its pictures go onto the frame
+// (the pixels' shape set per picture size), and the geometry of one as the video states its
+// size.
 int capture_turn_degrees = 0;
+zaf::capture::PictureShape capture_shape;
 zaf::capture::SourceGeometry geometry;
 
 // The maker's options for the capture begun next, once checked: the four greys, the frame
@@ -376,7 +387,8 @@ bool choose_from_options(int width, int height, std::string& problem) {
   if (!page_options_valid(problem)) return false;
   capture.choose(zaf::capture::media_greys(o), o.fps);
   capture_loudness.target_db = o.loudness.target_db;
-  zaf::capture::PictureShape shape;
+  zaf::capture::PictureShape& shape = capture_shape;
+  shape = {};
   shape.fit = capture_fit;
   if (!o.no_autorotate) shape.turn = zaf::capture::turn_for({true, double(capture_turn_degrees), false}).turn;
   shape.cropped = !o.crop.empty();
@@ -393,6 +405,7 @@ int begin_capture(int clip_rate, int thin, double source_fps, double seconds, in
   capture_planes.release();
   capture_resampler.reset();
   picker.reset();
+  capture_geometry = {};
   if (width < 1 || height < 1) {
     capture_problem = "its pictures have no size";
     return 0;
@@ -529,11 +542,111 @@ ZAF_EXPORT int zaf_capture_placement(int part) {
   const int parts[] = {placement.left, placement.top, placement.width, placement.height};
   return part >= 0 && part < 4 ? parts[part] : 0;
 }
-// The next frame's 96 x 92 RGBA picture goes here, then zaf_capture_add_picture.
-ZAF_EXPORT uint8_t* zaf_capture_picture() { return capture_picture.data(); }
-ZAF_EXPORT int zaf_capture_add_picture() {
+// Room for a decoded picture of bytes bytes (reused while big enough; null when that many
+// cannot be held), then zaf_capture_add_luma or zaf_capture_add_rgb.
+ZAF_EXPORT uint8_t* zaf_capture_picture_room(int bytes) {
+  capture_picture_bytes = 0;
+  if (bytes < 1 || size_t(bytes) > kMaxRoomBytes) return nullptr;
+  capture_picture_bytes = size_t(bytes);
+  if (capture_picture.size() < size_t(bytes)) {
+    std::vector<uint8_t>().swap(capture_picture);
+    capture_picture.resize(size_t(bytes));  // (a failure aborts the module, as any would)
+  }
+  return capture_picture.data();
+}
+
+namespace {
+
+// Whether the room holds planes planes of width x height pixels of pixel_bytes bytes, stride
+// bytes a row, one after another; then geometry is the way of a picture of that size onto the
+// frame: the video's pictures (as begun, in square pixels) turned, cropped and placed as
+// zafmake does it.
+bool picture_fits(int width, int height, int stride, int pixel_bytes, int times, int planes = 1) {
+  if (!capture_begun()) return false;
+  if (times < 1) {
+    capture_problem = "a picture shown by no frame";
+    return false;
+  }
+  if (width < 1 || height < 1 || stride < width * int64_t(pixel_bytes) ||
+      int64_t(stride) * (int64_t(planes) * height - 1) + int64_t(width) * pixel_bytes >
+          int64_t(capture_picture_bytes)) {
+    capture_problem = "a picture larger than the room made for it";
+    return false;
+  }
+  const zaf::capture::SourceGeometry& g = capture_geometry;
+  if (g.stored_width == width && g.stored_height == height) return true;
+  // The pixels' shape: the size the video shows its pictures at over their stored size.
+  zaf::capture::PictureShape shape = capture_shape;
+  shape.pixel_aspect = double(begun_with.width) * height / (double(begun_with.height) * width);
+  if (!zaf::capture::source_geometry(width, height, shape, capture_geometry, capture_problem)) {
+    capture_geometry = {};
+    return false;
+  }
+  return true;
+}
+
+// Whether the luma is weighed from the pictures' RGB by weights given (--weights).
+bool weighs_rgb() {
+  const zaf::capture::LumaWeights& w = capture.weights();
+  return w.green + w.red + w.blue > 0;
+}
+
+// The weights RGB's luma is weighed by: those given, else the matrix's (0 Rec. 601, 1 Rec.
+// 709, 2 Rec. 2020).
+zaf::capture::RgbWeights rgb_weights(int matrix) {
+  return weighs_rgb() ? zaf::capture::weights_of(capture.weights())
+                      : zaf::capture::weights_of(zaf::capture::LumaMatrix(matrix));
+}
+
+}  // namespace
+
+// 1 when the pictures are to be handed over as RGB (zaf_capture_add_rgb), whatever the
+// decoder gives: --weights weighs their RGB.
+ZAF_EXPORT int zaf_capture_wants_rgb() { return weighs_rgb() ? 1 : 0; }
+
+// The next times frames show the picture whose 8-bit luma plane (width x height, stride bytes
+// a row; full_range 0: 16-235) the room holds: scaled by the capture core as kommake scales
+// it. 1 for done, else 0.
+ZAF_EXPORT int zaf_capture_add_luma(int width, int height, int stride, int full_range, int times) {
+  if (!picture_fits(width, height, stride, 1, times)) return 0;
+  if (weighs_rgb()) {
+    capture_problem = "--weights weighs the pictures' RGB, and a luma plane was given";
+    return 0;
+  }
+  capture_scaler.scale({capture_picture.data(), stride, width, height, full_range != 0}, capture_geometry,
+                       capture_luma);
+  return capture_result(capture.add_luma(capture_luma, capture_geometry.placement, times));
+}
+// The same for packed RGB (pixel_bytes 3 or 4; bgr 1: blue first), whose luma is weighed by
+// matrix (0 Rec. 601, 1 Rec. 709, 2 Rec. 2020).
+ZAF_EXPORT int zaf_capture_add_rgb(int width, int height, int stride, int pixel_bytes, int bgr, int matrix,
+                                   int times) {
   if (!capture_begun()) return 0;
-  return capture_result(capture.add_picture(capture_picture));
+  if ((pixel_bytes != 3 && pixel_bytes != 4) || matrix < 0 || matrix > 2) {
+    capture_problem = "no such RGB pixels or colour matrix";
+    return 0;
+  }
+  if (!picture_fits(width, height, stride, pixel_bytes, times)) return 0;
+  const zaf::capture::RgbPlane rgb{capture_picture.data(), stride, width, height, pixel_bytes,
+                                   bgr != 0 ? zaf::capture::RgbOrder::bgr : zaf::capture::RgbOrder::rgb};
+  capture_scaler.scale_rgb(rgb, rgb_weights(matrix), capture_geometry, capture_luma);
+  return capture_result(capture.add_luma(capture_luma, capture_geometry.placement, times));
+}
+// The same for planar RGB as video coded in RGB decodes: the room holds the green, blue and
+// red planes (width x height, stride bytes a row), each height x stride bytes after the one
+// before.
+ZAF_EXPORT int zaf_capture_add_gbr(int width, int height, int stride, int matrix, int times) {
+  if (!capture_begun()) return 0;
+  if (matrix < 0 || matrix > 2) {
+    capture_problem = "no such RGB pixels or colour matrix";
+    return 0;
+  }
+  if (!picture_fits(width, height, stride, 1, times, 3)) return 0;
+  const uint8_t* green = capture_picture.data();
+  const std::ptrdiff_t plane = std::ptrdiff_t(stride) * height;
+  const zaf::capture::RgbPlanes rgb{green + 2 * plane, green, green + plane, stride, width, height};
+  capture_scaler.scale_rgb(rgb, rgb_weights(matrix), capture_geometry, capture_luma);
+  return capture_result(capture.add_luma(capture_luma, capture_geometry.placement, times));
 }
 // Room for count mono 16-bit samples, then zaf_capture_add_sound(count); null when that many
 // cannot be held.

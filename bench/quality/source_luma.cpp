@@ -30,7 +30,7 @@ bool SourceLuma::read(const std::string& path, std::string& error) {
       [&](const AVFrame& picture, double time) {
         LumaFrame& f = frames_.emplace_back();
         times_.push_back(time);
-        return scaler.scale_luma(picture, aspect, zaf::capture::FitMode::fit, f, error);
+        return scaler.scale_luma_bicubic(picture, aspect, zaf::capture::FitMode::fit, f, error);
       },
       [](std::span<const int16_t>, double) { return true; }, error);
   if (ok && frames_.empty()) error = "no picture could be decoded";

@@ -343,9 +343,10 @@ TEST_F(Kommake, ToneComesBackThroughTheSoundTools) {
 
 // The grey frames kom2zaf makes of kommake's capture against the source's pictures put
 // through the same scaling: for each, the number of pixels whose grey differs from want's.
+// With weights, want's luma is the RGB weighed by them before it is scaled.
 template <typename Want>
 void compare_with_source(const std::string& media, const std::vector<Bytes>& frames, Want want,
-                         long& differing, long& worst) {
+                         long& differing, long& worst, const zaf::capture::LumaWeights* weights = nullptr) {
   media::MediaReader reader;
   media::PictureScaler scaler;
   std::string error;
@@ -358,7 +359,13 @@ void compare_with_source(const std::string& media, const std::vector<Bytes>& fra
       0, 0,
       [&](const AVFrame& picture, double) {
         EXPECT_TRUE(scaler.scale(picture, 1.0, zaf::capture::FitMode::fit, rgba, error)) << error;
-        EXPECT_TRUE(scaler.scale_luma(picture, 1.0, zaf::capture::FitMode::fit, luma, error)) << error;
+        if (weights == nullptr) {
+          EXPECT_TRUE(scaler.scale_luma(picture, 1.0, zaf::capture::FitMode::fit, luma, error)) << error;
+        } else {
+          zaf::capture::SourceGeometry g;
+          EXPECT_TRUE(zaf::capture::source_geometry(picture.width, picture.height, {}, g, error)) << error;
+          EXPECT_TRUE(scaler.scale_weighed(picture, g, zaf::capture::weights_of(*weights), luma, error)) << error;
+        }
         long here = 0;
         for (int y = 0; y < kH; ++y)
           for (int x = 0; x < kW; ++x) {
@@ -377,7 +384,7 @@ void compare_with_source(const std::string& media, const std::vector<Bytes>& fra
 TEST_F(Kommake, FourGreyFramesAreTheLumaRoundedToTheNearestGrey) {
   // At 25 frames a second capture frame i is source frame i. With --no-dither, kom2zaf, with
   // its own defaults, gives every pixel of every frame the grey of the source's luma after
-  // the levels: the file's luma, or the RGBA picture's weighted as --weights says.
+  // the levels: the file's luma, or its RGB weighted as --weights says, then scaled.
   struct Case {
     std::vector<std::string> options;
     zaf::capture::LumaLevels levels;
@@ -399,14 +406,11 @@ TEST_F(Kommake, FourGreyFramesAreTheLumaRoundedToTheNearestGrey) {
     const std::vector<Bytes> frames = grey_frames("g.kom");
     ASSERT_EQ(frames.size(), 50u);
     const zaf::capture::PositionTable positions = zaf::capture::make_position_table(c.levels, c.tone);
-    const int weight_sum = c.weights.green + c.weights.red + c.weights.blue;
+    const bool weighed = c.weights.green + c.weights.red + c.weights.blue > 0;
     long differing = 0, worst = 0;
-    compare_with_source(source("clip.mkv"), frames, [&](const uint8_t* p, uint8_t luma) {
-      if (weight_sum > 0)  // rounded weighted mean
-        luma = uint8_t((2 * (p[0] * c.weights.red + p[1] * c.weights.green + p[2] * c.weights.blue) +
-                        weight_sum) / (2 * weight_sum));
+    compare_with_source(source("clip.mkv"), frames, [&](const uint8_t*, uint8_t luma) {
       return int(zaf::capture::nearest_grey(positions[luma]));
-    }, differing, worst);
+    }, differing, worst, weighed ? &c.weights : nullptr);
     EXPECT_EQ(differing, 0) << c.options.size();
   }
 }

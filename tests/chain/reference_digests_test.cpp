@@ -79,12 +79,16 @@ const Row kChain[] = {
 // --no-normalise the sound's path is whole numbers only. --duration fixes the frame count
 // (12), and --fps 15 on the 12 fps source keeps each picture's time (whole milliseconds in
 // MKV) off the frames' due times.
-// Left out: lossy codecs, pictures that must be scaled, sound that must be resampled, and
-// zafmake's media route (its loudness normalisation and clip-rate sound search): their
-// bytes rest on the libraries' optimised code or on floating-point sums.
+// scaled.mkv holds the same kind of pictures at twice the size (192 x 184, pixels as wide),
+// which the capture core's own luma scaler, in whole numbers, shrinks to the frame.
+// Left out: lossy codecs, sound that must be resampled, and zafmake's media route (its
+// loudness normalisation and clip-rate sound search): their bytes rest on the libraries'
+// optimised code or on floating-point sums.
 const Row kMedia[] = {
     {"kommake --fps=15 --duration=0.8 --no-normalise source.mkv source.kom", "source.kom",
      "7ddfedbc97cfb5a34c43a30af4092d5f10625f7cdbf84066c8d4464cce96c1b9"},
+    {"kommake --fps=15 --duration=0.8 --no-normalise scaled.mkv scaled.kom", "scaled.kom",
+     "ae0d095dfc04256f767836a66fd35a3f6645aeedfe1668405377886c50c69150"},
 };
 
 std::vector<std::string> words(const std::string& text) {
@@ -117,12 +121,12 @@ TEST(ReferenceDigests, ChainOnKomgenSample) {
 constexpr int kW = 96, kH = 92, kPictures = 10, kPictureRate = 12, kSoundRate = 15600;
 
 // Grey ramps crossed by a pattern that moves from picture to picture: every grey, and
-// edges between them.
-Bytes source_pictures() {
+// edges between them; scale times the frame's size.
+Bytes source_pictures(int scale = 1) {
   Bytes out;
   for (int k = 0; k < kPictures; ++k)
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x)
+    for (int y = 0; y < kH * scale; ++y)
+      for (int x = 0; x < kW * scale; ++x)
         out.push_back(uint8_t((x * 5 + y * 3 + k * 23) ^ (x * y >> 3)));
   return out;
 }
@@ -180,6 +184,18 @@ TEST(ReferenceDigests, KommakeOnLosslessGreyVideo) {
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_TRUE(zaftest::read_file(dir.file("back.gray")) == pictures) << "the pictures changed";
   ASSERT_TRUE(zaftest::read_file(dir.file("back.s16")) == sound) << "the sound changed";
+
+  const Bytes large = source_pictures(2);
+  zaftest::write_file(dir.file("large.gray"), large);
+  r = run_tool(ffmpeg,
+               "-v error -f rawvideo -pix_fmt gray -s 192x184 -r 12 -color_range pc -i large.gray "
+               "-f s16le -ar 15600 -ac 1 -i sound.s16 -map 0:v -map 1:a -c:v ffv1 -aspect 240:184 "
+               "-color_range pc -c:a pcm_s16le scaled.mkv",
+               dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = run_tool(ffmpeg, "-v error -i scaled.mkv -f rawvideo -pix_fmt gray large-back.gray", dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(zaftest::read_file(dir.file("large-back.gray")) == large) << "the larger pictures changed";
 
   expect_rows(kMedia, std::size(kMedia), dir);
 }

@@ -5,7 +5,6 @@
 // states, as kommake does, picks the picture each frame shows, and makes the capture.
 import { ALL_FORMATS, BlobSource, EncodedPacketSink, Input } from './mediabunny.js';
 
-const kFrameWidth = 96, kFrameHeight = 92;
 // Pictures sent to the decoder ahead of those it has given back.
 const kDecodeAhead = 16;
 
@@ -86,32 +85,28 @@ async function videoTrack(input, file) {
   return track;
 }
 
-// Draws picture onto its place in the frame as the capture core's geometry says: the part of
-// it the frame shows ([left, top, width, height] of the stored picture), turned quarters
-// clockwise and then, if mirrored, mirrored; a whole picture as it is.
-function drawPlaced(context, picture, placement, [x, y, width, height, quarters, mirrored, whole]) {
-  if (whole === 1) {
-    context.drawImage(picture, ...placement);
-    return;
-  }
-  const [left, top, placedWidth, placedHeight] = placement;
-  const [w, h] = quarters % 2 === 1 ? [placedHeight, placedWidth] : [placedWidth, placedHeight];
-  context.save();
-  context.translate(left + placedWidth / 2, top + placedHeight / 2);
-  if (mirrored === 1) context.scale(-1, 1);
-  context.rotate(quarters * Math.PI / 2);
-  context.drawImage(picture, x, y, width, height, -w / 2, -h / 2, w, h);
-  context.restore();
-}
+// Decoded frames whose formats start with an 8-bit luma plane: that plane goes to the
+// capture core as it is (the frame's own range). Packed RGB (firefox-esr hands its decoded
+// frames over so, GIFs come so) goes as RGB, its luma weighed by the matrix the frame states
+// (Rec. 601 where it states none, as kommake weighs RGB). Video coded in RGB (its matrix
+// 'rgb') decodes to three planes, green where the luma would be: they go as planar RGB. A
+// frame in any other format is copied out as RGBX by the browser. Where a frame states no
+// colour space of its own, the track's (its decoder configuration's) holds.
+const kLumaFormats = new Set(['I420', 'I420A', 'I422', 'I422A', 'I444', 'I444A', 'NV12']);
+const kPlanarRgbFormats = new Set(['I444', 'I444A']);
+const kRgbFormats = { RGBA: { bytes: 4, bgr: 0 }, RGBX: { bytes: 4, bgr: 0 },
+                      BGRA: { bytes: 4, bgr: 1 }, BGRX: { bytes: 4, bgr: 1 } };
+const kMatrices = { bt709: 1, 'bt2020-ncl': 2 };  // the capture core's numbers; others: Rec. 601
 
 // The capture core's calls for making a capture, on the worker's module.
 function captureCalls(core) {
   const problem = () => new Error(core.UTF8ToString(core._zaf_capture_problem()));
-  const canvas = new OffscreenCanvas(kFrameWidth, kFrameHeight);
-  const context = canvas.getContext('2d', { willReadFrequently: true });
-  let placement = null, source = null;
+  let trackSpace = {};
   return {
-    // width x height: the pictures as stored; turn: the degrees clockwise their file asks.
+    // The colour space the track's decoder configuration states, for frames stating none.
+    set colourSpace(space) { trackSpace = space ?? {}; },
+    // width x height: the pictures as stored, in square pixels; turn: the degrees clockwise
+    // their file asks.
     begin(o, stated, width, height, turn = 0) {
       core._zaf_capture_options(o.fill ? 1 : 0, o.noNormalise ? 0 : 1, o.compress ? 1 : 0);
       core._zaf_capture_turn(turn);
@@ -122,8 +117,6 @@ function captureCalls(core) {
       // The piece --start and --end pick, planned before anything is decoded.
       const kept = core._zaf_capture_trim(o.start.kind, o.start.value, o.end.kind, o.end.value);
       if (kept === 0) throw problem();
-      placement = [0, 1, 2, 3].map((part) => core._zaf_capture_placement(part));
-      source = [0, 1, 2, 3, 4, 5, 6].map((part) => core._zaf_capture_source(part));
       return { frames: kept, note: core.UTF8ToString(core._zaf_capture_note()) };
     },
     framesBefore: (time) => core._zaf_capture_frames_before(time),
@@ -133,15 +126,31 @@ function captureCalls(core) {
                     end: core._zaf_capture_piece_end() }),
     soundLead: (time) => core._zaf_capture_sound_lead(time),
     framesLeft: () => core._zaf_capture_frames_left(),
-    // Picture (a VideoFrame or an ImageDecoder's image) shown by the next times frames.
-    show(picture, times) {
+    // Picture (a VideoFrame, or an ImageDecoder's image) shown by the next times frames: its
+    // visible pixels copied into the module as the browser decoded them, for the capture core
+    // to scale as kommake scales them.
+    async show(picture, times) {
       if (times === 0) return;
-      context.fillStyle = 'black';
-      context.fillRect(0, 0, kFrameWidth, kFrameHeight);
-      drawPlaced(context, picture, placement, source);
-      core.HEAPU8.set(context.getImageData(0, 0, kFrameWidth, kFrameHeight).data, core._zaf_capture_picture());
-      for (let i = 0; i < times; ++i)
-        if (core._zaf_capture_add_picture() !== 1) throw problem();
+      const own = picture.colorSpace ?? {};
+      const matrix = own.matrix ?? trackSpace.matrix, fullRange = own.fullRange ?? trackSpace.fullRange;
+      const { width, height } = picture.visibleRect;
+      const gbr = kPlanarRgbFormats.has(picture.format) && matrix === 'rgb';
+      // (--weights weighs the RGB: a luma plane is then copied out as RGB by the browser.)
+      const luma = !gbr && kLumaFormats.has(picture.format) && core._zaf_capture_wants_rgb() !== 1;
+      const rgb = kRgbFormats[picture.format];
+      const options = gbr ? { layout: [0, 1, 2, 3].slice(0, picture.format === 'I444A' ? 4 : 3)
+                                .map((plane) => ({ offset: plane * width * height, stride: width })) }
+        : luma || rgb !== undefined ? {} : { format: 'RGBX' };
+      const bytes = picture.allocationSize(options);
+      const at = core._zaf_capture_picture_room(bytes);  // may renew the heap's views
+      if (at === 0) throw new Error('its pictures are too large to hold in memory');
+      const [first] = await picture.copyTo(core.HEAPU8.subarray(at, at + bytes), options);
+      const packed = rgb ?? kRgbFormats.RGBX;
+      const added = gbr ? core._zaf_capture_add_gbr(width, height, width, 0, times)
+        : luma ? core._zaf_capture_add_luma(width, height, first.stride, fullRange ? 1 : 0, times)
+          : core._zaf_capture_add_rgb(width, height, first.stride, packed.bytes, packed.bgr,
+                                      kMatrices[matrix] ?? 0, times);
+      if (added !== 1) throw problem();
     },
     addSilence(count) {
       const at = core._zaf_capture_samples(count);  // zeros
@@ -176,41 +185,62 @@ function captureCalls(core) {
 }
 
 // Hands each picture, due at its time, to the capture: the frames before it show the one
-// held before it, and only pictures some frame shows are drawn.
+// held before it, and only pictures some frame shows are copied and scaled. The progress is
+// told at most every hundredth of the frames.
 function picturePicker(calls, onProgress, frames) {
-  let held = null;
+  let held = null, told = -1;
   return {
-    take(picture, time) {
-      calls.show(held ?? picture, calls.framesBefore(time));
-      held?.close();
-      held = picture;
-      onProgress(1 - calls.framesLeft() / frames);
+    async take(picture, time) {
+      try {
+        await calls.show(held ?? picture, calls.framesBefore(time));
+      } finally {
+        held?.close();
+        held = picture;
+      }
+      const done = Math.floor(100 * (1 - calls.framesLeft() / frames));
+      if (done > told) onProgress(done / 100);
+      told = done;
     },
     done: () => calls.framesLeft() === 0,
-    finish() {
-      if (held !== null) calls.show(held, calls.framesLeft());
-      held?.close();
-      held = null;
+    async finish() {
+      try {
+        if (held !== null) await calls.show(held, calls.framesLeft());
+      } finally {
+        held?.close();
+        held = null;
+      }
     },
   };
 }
 
 // Runs a WebCodecs decoder over the packets of track from the key packet at or before from
-// (seconds of the track's own time; null: its first), each decoded piece to take; ends early
-// once enough(packet) says so.
+// (seconds of the track's own time; null: its first), each decoded piece to take (which may
+// be async: the pieces are taken one after another, in order); ends early once
+// enough(packet) says so. The decoder is kept kDecodeAhead packets ahead of the pieces taken,
+// woken by its own dequeue events and by each piece taken.
 async function decodeTrack(Decoder, track, config, from, take, enough) {
   let failure = null, refused = null;  // the decoder's error; the capture's
+  let taking = Promise.resolve(), waiting = 0;  // the pieces taken in turn; those not yet
+  let wake = null;
+  const nudge = () => { const w = wake; wake = null; w?.(); };
   const decoder = new Decoder({
     output: (piece) => {
-      try {
-        if (refused === null) take(piece);
-        else piece.close();  // (each frame or sound piece is closed once used, or at once)
-      } catch (error) {
-        refused = error;
-      }
+      ++waiting;
+      taking = taking.then(async () => {
+        try {
+          if (refused === null) await take(piece);
+          else piece.close();  // (each frame or sound piece is closed once used, or at once)
+        } catch (error) {
+          refused = error;
+        }
+        --waiting;
+        nudge();
+      });
     },
-    error: (error) => { failure = error; },
+    error: (error) => { failure = error; nudge(); },
   });
+  const dequeues = 'ondequeue' in decoder;
+  if (dequeues) decoder.addEventListener('dequeue', nudge);
   decoder.configure(config);
   const sink = new EncodedPacketSink(track);
   const video = Decoder === VideoDecoder;
@@ -219,10 +249,15 @@ async function decodeTrack(Decoder, track, config, from, take, enough) {
   for await (const packet of sink.packets(first)) {
     if (failure !== null || refused !== null || enough(packet)) break;
     decoder.decode(video ? packet.toEncodedVideoChunk() : packet.toEncodedAudioChunk());
-    while (decoder.decodeQueueSize > kDecodeAhead && failure === null)
-      await new Promise((resolve) => setTimeout(resolve, 1));
+    while ((decoder.decodeQueueSize > kDecodeAhead || waiting > kDecodeAhead) && failure === null && refused === null)
+      await new Promise((resolve) => {
+        wake = resolve;
+        // (A decoder without dequeue events is looked at again now and then.)
+        if (!dequeues) setTimeout(nudge, 2);
+      });
   }
   if (failure === null && decoder.state === 'configured') await decoder.flush().catch((error) => { failure = error; });
+  await taking;
   if (decoder.state !== 'closed') decoder.close();
   if (refused !== null) throw refused;
   if (failure !== null) throw new Error(`its ${video ? 'pictures' : 'sound'} cannot be decoded here (${failure.message})`);
@@ -279,9 +314,9 @@ export async function captureVideo(core, file, options, onPlanned, onProgress) {
     const picker = picturePicker(calls, onProgress, plan.frames);
     for await (const { image, time } of gif.frames()) {
       if (picker.done()) { image.close(); break; }
-      picker.take(image, time);
+      await picker.take(image, time);
     }
-    picker.finish();
+    await picker.finish();
     gif.close();
     calls.finish();
     return { frames: plan.frames, note: plan.note };
@@ -305,11 +340,12 @@ export async function captureVideo(core, file, options, onPlanned, onProgress) {
   const plan = calls.begin(options, stated, track.squarePixelWidth ?? track.displayWidth,
                            track.squarePixelHeight ?? track.displayHeight, track.rotation ?? 0);
   onPlanned(plan.frames);
+  calls.colourSpace = config.colorSpace;
   const piece = calls.piece();
   const picker = picturePicker(calls, onProgress, plan.frames);
   await decodeTrack(VideoDecoder, track, config, piece.pictureFrom > 0 ? origin + piece.pictureFrom : null,
                     (frame) => picker.take(frame, frame.timestamp / 1e6 - origin), picker.done);
-  picker.finish();
+  await picker.finish();
   await readSound(input, calls, origin, piece);
   calls.finish();
   return { frames: plan.frames, note: plan.note };

@@ -12,12 +12,13 @@
 
 namespace {
 
-using Rgba = std::array<uint8_t, zaf::capture::kFrameRgbaBytes>;
+using Luma = std::array<uint8_t, zaf::capture::kFramePixels>;
 
-Rgba filled(uint8_t r, uint8_t g, uint8_t b) {
-  Rgba rgba{};
-  for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = r, rgba[i + 1] = g, rgba[i + 2] = b, rgba[i + 3] = 255;
-  return rgba;
+// A frame of luma, a gradient from value on.
+Luma gradient(int value) {
+  Luma luma{};
+  for (size_t i = 0; i < luma.size(); ++i) luma[i] = uint8_t((value + int(i % zaf::kFrameWidth) * 2) & 0xFF);
+  return luma;
 }
 
 // Every frame's palette holds the plain greys that stand for the four greys, plainly
@@ -29,8 +30,7 @@ TEST(CaptureInMemory, PicturesInTheFourGreys) {
     std::string error;
     ASSERT_TRUE(capture.begin(15600, false, 0, 0.5, dither, error)) << error;
     for (int f = 0; f < capture.plan().frame_count; ++f)
-      ASSERT_EQ(capture.add_picture(filled(uint8_t(20 * f), 128, uint8_t(255 - 20 * f))),
-                zaf::capture::Status::ok);
+      ASSERT_EQ(capture.add_luma(gradient(20 * f), zaf::capture::kWholeFrame), zaf::capture::Status::ok);
     std::vector<uint8_t> kom;
     ASSERT_TRUE(capture.finish(kom, error)) << error;
     zafweb::LoadedClip loaded;
@@ -58,8 +58,11 @@ TEST(CaptureInMemory, AWholeCaptureTheChainMakesIntoAClip) {
     EXPECT_EQ(capture.sound_rate(), 10400);  // the sound is given at the clip's rate
     const int frames = capture.plan().frame_count;
     EXPECT_EQ(frames, int(std::lround(1.5 / capture.plan().frame_seconds)));
-    for (int f = 0; f < frames; ++f)
-      ASSERT_EQ(capture.add_picture(filled(uint8_t(f * 8), 0, 0)), zaf::capture::Status::ok);
+    // Each picture but the first shown by two frames.
+    ASSERT_EQ(capture.add_luma(gradient(0), zaf::capture::kWholeFrame), zaf::capture::Status::ok);
+    for (int f = 1; f < frames; f += 2)
+      ASSERT_EQ(capture.add_luma(gradient(f * 8), zaf::capture::kWholeFrame, std::min(2, frames - f)),
+                zaf::capture::Status::ok);
     std::vector<int16_t> tone(size_t(capture.sound_rate()));
     for (size_t i = 0; i < tone.size(); ++i) tone[i] = int16_t(8000 * std::sin(double(i) / 5));
     ASSERT_EQ(capture.add_sound(tone), zaf::capture::Status::ok);  // shorter: silence follows

@@ -57,6 +57,16 @@ export function videoGreys(file, n) {
   return result.stdout;
 }
 
+// Every frame of the video file (or of an image sequence such as dir/frame-%04d.png) as
+// 8-bit greys, one after another, decoded by the ffmpeg tool.
+export function allGreys(file) {
+  const result = spawnSync('ffmpeg', ['-v', 'error', '-i', file, '-f', 'rawvideo', '-pix_fmt', 'gray', '-'],
+                           { maxBuffer: 1 << 28 });
+  if (result.error !== undefined) throw result.error;
+  if (result.status !== 0) throw new Error(`ffmpeg ${file}: ${result.stderr}`);
+  return result.stdout;
+}
+
 export function tempDir() {
   return fs.mkdtempSync(path.join(os.tmpdir(), 'zafweb-'));
 }

@@ -469,6 +469,63 @@ for (const kind of h.pageBrowsers()) {
       assert.deepEqual(far, []);
     });
 
+    test('a video\'s clip has zafmake\'s greys, for each kind the page reads', async (t) => {
+      // The greys of every frame of a clip, as zafplay draws them (96 x 92, square pixels).
+      const greysOf = (clip) => {
+        const frames = file(`${clip}-greys`);
+        fs.rmSync(frames, { recursive: true, force: true });
+        h.mustRun(dir, 'zafplay', [`--frames-dir=${frames}`, clip]);
+        return h.allGreys(path.join(frames, 'frame-%04d.png'));
+      };
+      const agreement = (got, want) => {
+        assert.equal(got.length, want.length);
+        let same = 0;
+        for (let i = 0; i < want.length; ++i) same += got[i] === want[i];
+        return same / want.length;
+      };
+      for (const [selector, value] of [['#make-rate', '10400'], ['#make-filter', '-1'],
+                                       ['#make-start', ''], ['#make-end', '']])
+        await setField(selector, value);
+      if (await session.page.$eval('#make-thin', (e) => e.checked)) await session.page.click('#make-thin');
+      await session.page.click('#make-fit');
+      // Chromium hands the decoded planes over as they are: zafmake's greys, dithered or not.
+      // Firefox-esr hands over RGB, whose luma comes back within a rounding: plainly rounded,
+      // as the dither would spread a rounding over its neighbours.
+      const modes = kind.name === 'chromium' ? ['dither', 'no-dither'] : ['no-dither'];
+      const least = kind.name === 'chromium' ? 0.99 : 0.9;
+      const figures = [];
+      for (const name of ['h264.mp4', 'vp9.webm', 'vp8.mkv', 'anim.gif'])
+        for (const mode of modes) {
+          const stem = `greys-${mode}-${name.replace(/\.[^.]*$/, '')}`;
+          const ext = name.replace(/^.*\./, '');
+          fs.copyFileSync(file(name), file(`${stem}.${ext}`));
+          h.mustRun(dir, 'zafmake', ['-q', '-y', `--${mode}`, '-o', `want-${stem}.zaf`, `${stem}.${ext}`]);
+          await takeForMaking(`${stem}.${ext}`);
+          await session.page.click(`#make-${mode}`);
+          await session.page.click('#make');
+          await madeOrStopped();
+          assert.match(await makeStatus(), new RegExp(`^made ${stem}\\.zaf `));
+          fs.writeFileSync(file(`${stem}.zaf`), await h.saved(session, '#make-save', `${stem}.zaf`));
+          const same = agreement(greysOf(`${stem}.zaf`), greysOf(`want-${stem}.zaf`));
+          figures.push(`${name} ${mode}: ${(100 * same).toFixed(2)} %`);
+          assert.ok(same >= least, `${name}, --${mode}: ${(100 * same).toFixed(2)} % of the pixels have zafmake's grey`);
+        }
+      if (kind.name === 'firefox') {
+        // Beside them, the most luma computed back from RGB gives: zafmake's clip of the same
+        // pictures turned into RGB (by the media library, kept losslessly) against its clip
+        // of their own planes.
+        for (const name of ['h264.mp4', 'vp9.webm', 'vp8.mkv']) {
+          const stem = `rgb-${name.replace(/\.[^.]*$/, '')}`;
+          h.ffmpeg(dir, ['-i', name, '-an', '-c:v', 'ffv1', '-pix_fmt', 'bgr0', `${stem}.mkv`]);
+          h.mustRun(dir, 'zafmake', ['-q', '-y', '--no-dither', '-o', `${stem}.zaf`, `${stem}.mkv`]);
+          const ceiling = agreement(greysOf(`${stem}.zaf`), greysOf(`want-greys-no-dither-${name.replace(/\.[^.]*$/, '')}.zaf`));
+          figures.push(`${name} from RGB (the ceiling): ${(100 * ceiling).toFixed(2)} %`);
+        }
+      }
+      t.diagnostic(`${kind.name}: pixels with zafmake's grey: ${figures.join('; ')}`);
+      assert.deepEqual(session.errors, []);
+    });
+
     test('a piece of a long video is zafmake\'s piece, and a bad trim is refused with zafmake\'s words', async () => {
       for (const [selector, value] of [['#make-rate', '10400'], ['#make-filter', '-1']])
         await setField(selector, value);

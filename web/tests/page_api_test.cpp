@@ -34,6 +34,14 @@ bool load(const Bytes& bytes) {
   return zaf_load() == 1;
 }
 
+// The next frames (times of them) show a width x height picture of one full-range luma.
+int add_flat_picture(int width, int height, uint8_t luma, int times = 1) {
+  uint8_t* room = zaf_capture_picture_room(width * height);
+  if (room == nullptr) return 0;
+  std::memset(room, luma, size_t(width * height));
+  return zaf_capture_add_luma(width, height, width, 1, times);
+}
+
 int read_position(const std::string& text) {
   char* room = zaf_text(text.size());
   if (room == nullptr) return -1;
@@ -54,7 +62,7 @@ TEST(PageApi, CaptureLengthsThatAreNoneAreRefusedAndHugeOnesCut) {
     EXPECT_EQ(zaf_capture_begin(10400, 0, c.seconds, 320, 240, 0), 0);
     EXPECT_STREQ(zaf_capture_problem(), c.problem);
     // Nothing was begun to add to or finish.
-    EXPECT_EQ(zaf_capture_add_picture(), 0);
+    EXPECT_EQ(zaf_capture_add_luma(1, 1, 1, 1, 1), 0);
     EXPECT_STREQ(zaf_capture_problem(), "no capture is being made");
     EXPECT_EQ(zaf_capture_finish(), 0);
   }
@@ -190,6 +198,74 @@ TEST(PageApi, TheMakersOptionsAreZafmakesAndShapeTheCapture) {
   zaf_options_clear(0);
 }
 
+// A decoded picture copied into the module, its luma plane or packed RGB, lands on the frame
+// as kommake scales it: placed by the size the video shows it at, limited range brought to
+// full, RGB weighed by its matrix; each frame's greys as kom2zaf reads them.
+TEST(PageApi, DecodedPlanesAreScaledAndCodedAsKommakeDoes) {
+  // Left half black, right half white; 320 x 240 shown, fitted as 96 x 90 from row 1.
+  struct Case {
+    int width, pixel_bytes;  // pixel_bytes 1: luma
+    bool full_range;
+    uint8_t black, white;
+  };
+  const Case cases[] = {{320, 1, false, 16, 235}, {320, 1, true, 0, 255},
+                        {160, 1, false, 16, 235},  // stored half as wide: its pixels twice as wide
+                        {320, 4, true, 0, 255}, {320, 3, true, 0, 255},
+                        {320, 0, true, 0, 255}};  // 0: planar RGB, green, blue and red
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width * 10 + c.pixel_bytes);  // (planar: each plane the same halves)
+    ASSERT_GT(zaf_capture_begin(10400, 0, 0.2, 320, 240, 0), 0);
+    const int bytes = std::max(c.pixel_bytes, 1), rows = c.pixel_bytes == 0 ? 3 * 240 : 240;
+    const int stride = c.width * bytes + 3, height = 240;
+    uint8_t* room = zaf_capture_picture_room(stride * rows);
+    ASSERT_NE(room, nullptr);
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < c.width * bytes; ++x) room[y * stride + x] = x / bytes < c.width / 2 ? c.black : c.white;
+    const int frames = zaf_capture_frames_left();
+    const int added = c.pixel_bytes == 1 ? zaf_capture_add_luma(c.width, height, stride, c.full_range, frames)
+                      : c.pixel_bytes == 0 ? zaf_capture_add_gbr(c.width, height, stride, 0, frames)
+                                           : zaf_capture_add_rgb(c.width, height, stride, c.pixel_bytes, 1, 1, frames);
+    ASSERT_EQ(added, 1) << zaf_capture_problem();
+    const int size = zaf_capture_finish();
+    ASSERT_GT(size, 0) << zaf_capture_problem();
+    ASSERT_TRUE(load(Bytes(zaf_captured(), zaf_captured() + size))) << zaf_problem();
+    ASSERT_EQ(zaf_draw_frame(frames - 1, 1, 1), 1);
+    ASSERT_EQ(zaf_image_width(), zaf::kFrameWidth);
+    const uint8_t* frame = zaf_image();
+    for (int y = 0; y < zaf::kFrameHeight; ++y)
+      for (const int x : {0, 40, 55, 95}) {
+        const bool bar = y == 0 || y == zaf::kFrameHeight - 1;
+        ASSERT_EQ(frame[size_t(y * zaf::kFrameWidth + x) * 4], bar || x < 48 ? 0 : 255) << x << "," << y;
+      }
+  }
+
+  // What the room does not hold, or no frame shows, is refused with a reason.
+  ASSERT_GT(zaf_capture_begin(10400, 0, 0.2, 320, 240, 0), 0);
+  ASSERT_NE(zaf_capture_picture_room(320 * 240), nullptr);
+  EXPECT_EQ(zaf_capture_picture_room(0), nullptr);
+  EXPECT_EQ(zaf_capture_picture_room(-5), nullptr);
+  const struct {
+    int width, height, stride, pixel_bytes, matrix, times;
+    const char* problem;
+  } refused[] = {{320, 241, 320, 1, 0, 1, "a picture larger than the room made for it"},
+                 {320, 240, 319, 1, 0, 1, "a picture larger than the room made for it"},
+                 {0, 240, 320, 1, 0, 1, "a picture larger than the room made for it"},
+                 {80, 240, 320, 4, 0, 1, "a picture larger than the room made for it"},
+                 {320, 240, 320, 1, 0, 0, "a picture shown by no frame"},
+                 {100, 100, 300, 2, 0, 1, "no such RGB pixels or colour matrix"},
+                 {100, 100, 300, 3, 3, 1, "no such RGB pixels or colour matrix"},
+                 {320, 81, 320, 0, 0, 1, "a picture larger than the room made for it"},  // 3 planes
+                 {320, 80, 320, 0, 3, 1, "no such RGB pixels or colour matrix"}};
+  for (const auto& r : refused) {
+    const int added = r.pixel_bytes == 1 ? zaf_capture_add_luma(r.width, r.height, r.stride, 0, r.times)
+                      : r.pixel_bytes == 0 ? zaf_capture_add_gbr(r.width, r.height, r.stride, r.matrix, r.times)
+                                           : zaf_capture_add_rgb(r.width, r.height, r.stride, r.pixel_bytes, 0,
+                                                                 r.matrix, r.times);
+    EXPECT_EQ(added, 0) << r.width << "x" << r.height;
+    EXPECT_STREQ(zaf_capture_problem(), r.problem);
+  }
+}
+
 TEST(PageApi, SizesAndCountsBeyondReachAreRefused) {
   constexpr size_t kHuge = std::numeric_limits<size_t>::max();
   EXPECT_EQ(zaf_input(kHuge), nullptr);
@@ -235,7 +311,7 @@ TEST(PageApi, DecodedSoundIsMixedAndResampledAsKommakeDoes) {
   }
   const auto captured = [](auto&& add_sound) {
     EXPECT_GT(zaf_capture_begin(10400, 0, 1, 320, 240, 0), 0);
-    EXPECT_EQ(zaf_capture_add_picture(), 1);
+    EXPECT_EQ(add_flat_picture(320, 240, 128), 1) << zaf_capture_problem();
     add_sound();
     EXPECT_GT(zaf_capture_finish(), 0) << zaf_capture_problem();
     return Bytes(zaf_captured(), zaf_captured() + zaf_capture_finish());
@@ -351,10 +427,7 @@ TEST(PageApi, StartsAndEndsAsZafmakeReadsThem) {
 // copy out of the module and back in; it is released after.
 TEST(PageApi, ACaptureIsMadeIntoAClipWhereItLies) {
   ASSERT_GT(zaf_capture_begin(10400, 0, 1.0, 64, 48, 0), 0) << zaf_capture_problem();
-  for (int frame = 0; frame < 3; ++frame) {
-    std::memset(zaf_capture_picture(), 40 * frame, zaf::capture::kFrameRgbaBytes);
-    ASSERT_EQ(zaf_capture_add_picture(), 1) << zaf_capture_problem();
-  }
+  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(add_flat_picture(64, 48, uint8_t(40 * frame)), 1) << zaf_capture_problem();
   const int size = zaf_capture_finish();
   ASSERT_GT(size, 0) << zaf_capture_problem();
   const Bytes capture(zaf_captured(), zaf_captured() + size);
@@ -368,4 +441,29 @@ TEST(PageApi, ACaptureIsMadeIntoAClipWhereItLies) {
   ASSERT_EQ(zaf_make_captured(10400, 0, -1, 0, 0, 0, 0), 1) << zaf_make_problem();
   EXPECT_EQ(Bytes(zaf_made(), zaf_made() + zaf_made_size()), copied);
   EXPECT_EQ(zaf_make_captured(10400, 0, -1, 0, 0, 0, 0), 0) << "the capture is released";
+}
+
+// --weights weighs the pictures' RGB: the page is asked for RGB, a luma plane is refused, and
+// a red picture weighed as red alone comes out white.
+TEST(PageApi, GivenWeightsWeighThePicturesRgb) {
+  zaf_options_clear(1);
+  ASSERT_EQ(take_option("weights", "0,255,0"), 1) << zaf_options_problem();
+  ASSERT_EQ(zaf_options_check(), 1) << zaf_options_problem();
+  ASSERT_GT(zaf_capture_begin(10400, 0, 0.2, 64, 48, 0), 0) << zaf_capture_problem();
+  EXPECT_EQ(zaf_capture_wants_rgb(), 1);
+  EXPECT_EQ(add_flat_picture(64, 48, 200), 0);
+  uint8_t* room = zaf_capture_picture_room(64 * 48 * 4);
+  ASSERT_NE(room, nullptr);
+  for (int i = 0; i < 64 * 48; ++i) std::memcpy(room + 4 * i, "\xff\x00\x00\x00", 4);  // red
+  const int frames = zaf_capture_frames_left();
+  ASSERT_EQ(zaf_capture_add_rgb(64, 48, 64 * 4, 4, 0, 0, frames), 1) << zaf_capture_problem();
+  const int size = zaf_capture_finish();
+  ASSERT_GT(size, 0) << zaf_capture_problem();
+  ASSERT_TRUE(load(Bytes(zaf_captured(), zaf_captured() + size))) << zaf_problem();
+  ASSERT_EQ(zaf_draw_frame(0, 1, 1), 1);
+  EXPECT_EQ(zaf_image()[size_t(46 * zaf::kFrameWidth + 48) * 4], 255);
+  zaf_options_clear(1);
+  ASSERT_GT(zaf_capture_begin(10400, 0, 0.2, 64, 48, 0), 0) << zaf_capture_problem();
+  EXPECT_EQ(zaf_capture_wants_rgb(), 0) << "the next capture, without --weights";
+  zaf_options_clear(0);
 }

@@ -81,7 +81,9 @@ TEST_F(ZafmakeGeometry, PortraitVideoIsMadeUprightAndSaysSo) {
 
   ASSERT_EQ(zafmake({"--stage", "zaf3", "-o", "land.zaf3", "land.mp4"}).status, 0);
   ASSERT_EQ(zafmake({"--stage", "zaf3", "-o", "kept.zaf3", "--no-autorotate", "portrait.mp4"}).status, 0);
-  ASSERT_EQ(zafmake({"--stage", "zaf3", "-o", "upright.zaf3", "portrait.mp4"}).status, 0);
+  // (Plain rounding: the steps' lossy luma lies a fraction off the greys, which the dither
+  // would spread.)
+  ASSERT_EQ(zafmake({"--stage", "zaf3", "-o", "upright.zaf3", "--no-dither", "portrait.mp4"}).status, 0);
   EXPECT_TRUE(read_file(dir_.file("kept.zaf3")) == read_file(dir_.file("land.zaf3")));
   // Upright: 55 x 92 from column 20, black bars beside it; the grey steps, the stored
   // picture's bottom strip, down its right side (white at the top), turned anticlockwise.
