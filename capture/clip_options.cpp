@@ -4,6 +4,7 @@
 
 #include "adpdec/command_line.h"
 #include "chain/zafmake_options.h"
+#include "clip/grey_image.h"
 #include "console/options.h"
 
 namespace zaf::capture {
@@ -67,6 +68,7 @@ bool is_clip_option(int id) {
     case black: case white: case gamma: case brightness: case contrast: case colour: case dither:
     case no_dither: case volume: case no_drift: case loudness: case no_normalise: case compress:
     case start: case end: case duration: case fps: case fit: case fill: case accept_damaged:
+    case preview: case scale: case aspect:
       return true;
     default: return false;
   }
@@ -151,6 +153,19 @@ bool read_clip_option(int id, std::string_view shown, const char* value, ClipOpt
       return false;
     case no_autorotate: s.no_autorotate = true; return true;
     case accept_damaged: s.accept_damaged = true; return true;
+    case preview:
+      s.preview_text = value;
+      return read_option_position(shown, value, s.preview, error);
+    case scale:
+      s.preview_drawing = true;
+      return read_int(shown, value, 1, zafclip::kMaxScale, s.preview_scale, error);
+    case aspect: {
+      s.preview_drawing = true;
+      int shape = 0;
+      if (!read_option_choice(shown, value, {"screen", "square"}, shape, error)) return false;
+      s.preview_aspect = value;
+      return true;
+    }
     default: return true;
   }
 }
@@ -181,6 +196,19 @@ bool check_clip_options(const ClipOptions& s, std::string& error) {
   if (s.colour && !s.tone_options.empty()) {
     error = "--gamma, --brightness and --contrast shape the luma of the four greys, which "
             "--colour does without";
+    return false;
+  }
+  return true;
+}
+
+bool check_preview_options(const ClipOptions& s, bool files_asked, std::string& error) {
+  if (!s.preview.set && s.preview_drawing) {
+    error = "--scale and --aspect draw the preview: they go with --preview";
+    return false;
+  }
+  if (s.preview.set && (s.start.set || s.end.set || s.length.set || files_asked)) {
+    error = "--preview draws one frame and makes no clip: it does not go with --start, --end, "
+            "--duration, --keep or --stage";
     return false;
   }
   return true;
@@ -219,6 +247,21 @@ void set_chain_options(const ClipOptions& s, bool from_media, chain::Options& o)
   o.thin = s.thin;
   o.volume = s.volume;
   o.no_drift = s.no_drift;
+}
+
+void set_preview_chain(const ClipOptions& s, bool from_media, chain::Options& o) {
+  if (!s.preview.set) return;
+  o.stage = chain::Stage::zaf3;
+  if (from_media) return;
+  o.start = s.preview;
+  o.end = {};
+  o.length = {true, false, 1, 0};
+}
+
+std::string in_preview_terms(const ClipOptions& s, std::string reason) {
+  const std::string start = "--start";
+  if (s.preview.set && reason.rfind(start, 0) == 0) reason = "--preview" + reason.substr(start.size());
+  return reason;
 }
 
 }  // namespace zaf::capture

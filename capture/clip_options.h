@@ -50,6 +50,13 @@ struct ClipOptions {
   PixelRect crop_rect;
   bool no_autorotate = false;   // kommake --no-autorotate for media files
   bool accept_damaged = false;  // kommake --accept-damaged for media files
+  // --preview: no clip, but the one frame a clip made with --start at it begins with, drawn
+  // as zafplay draws it at preview_scale with preview_aspect's pixels.
+  chain::Position preview;
+  std::string preview_text;  // as written, for kommake and the PNG's name
+  int preview_scale = 4;
+  std::string preview_aspect = "screen";
+  bool preview_drawing = false;  // --scale or --aspect given
 };
 
 // A value that is one of names (its index in chosen), or a position (a bare number a frame
@@ -59,7 +66,7 @@ bool read_option_choice(std::string_view shown, const char* value,
 bool read_option_position(std::string_view shown, const char* value, chain::Position& position,
                           std::string& error);
 
-// Whether the option of that id is one of these (the rest are the run's, or the preview's).
+// Whether the option of that id is one of these (the rest are the run's).
 bool is_clip_option(int id);
 
 // Reads the value of the option of that id (null for one that takes none), shown as shown
@@ -71,6 +78,11 @@ bool read_clip_option(int id, std::string_view shown, const char* value, ClipOpt
 // --thin against --rate and --volume, --end against --start and --duration, --colour against
 // the tone. False with zafmake's message.
 bool check_clip_options(const ClipOptions& options, std::string& error);
+
+// zafmake's checks of the preview against the other options: --scale and --aspect only with
+// it, and it with no piece and no clip's files (files_asked: --keep or --stage given). False
+// with zafmake's message.
+bool check_preview_options(const ClipOptions& options, bool files_asked, std::string& error);
 
 // Whether the options suit a media file: the four greys' luma levels, 0 and 0 unless given,
 // leave a range between them. False with the reason in error.
@@ -85,5 +97,14 @@ GreySettings media_greys(const ClipOptions& options);
 // four-grey pictures need kom2zaf's defaults; its 256-colour ones (--colour) take the levels,
 // 0 and 0 unless given, and the weights. The stage and the piece are the caller's.
 void set_chain_options(const ClipOptions& options, bool from_media, chain::Options& chain);
+
+// The chain's stage and piece for a preview: the grey clip of its one frame (zafcv's filters
+// weigh a frame against its neighbours, which it does not have), a capture trimmed to that
+// frame (a media file's frame is picked as it is made). Nothing without --preview.
+void set_preview_chain(const ClipOptions& options, bool from_media, chain::Options& chain);
+
+// The chain's reason for refusing the preview's frame, in the preview's words: the frame is
+// picked as a clip's first, by --start's.
+std::string in_preview_terms(const ClipOptions& options, std::string reason);
 
 }  // namespace zaf::capture

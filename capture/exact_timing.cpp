@@ -102,4 +102,13 @@ std::string frame_rate_text(double rate) {
   return text;
 }
 
+std::string rate_note(const RateMiss& miss, std::string_view rate_option) {
+  std::string note = frame_rate_text(miss.wanted) + " fps made at " + frame_rate_text(miss.made) +
+                     " fps for a " + std::to_string(miss.clip_rate) + " Hz clip";
+  if (miss.keeping_rate != 0)
+    note += "; " + std::string(rate_option) + " " + std::to_string(miss.keeping_rate) + " keeps " +
+            frame_rate_text(miss.wanted);
+  return note;
+}
+
 }  // namespace zaf::capture

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "capture/capture_plan.h"
@@ -72,6 +73,11 @@ struct RateMiss {
 // was wanted (no fps, a source without a rate).
 bool rate_missed(int clip_rate, int fps, double source_frame_rate, const CapturePlan& plan,
                  RateMiss& miss);
+
+// The note on a capture for a clip whose frame rate misses the one wanted, naming the clip
+// rate's option as rate_option: "24 fps made at 23.01 fps for a 10400 Hz clip; --clip-rate
+// 15600 keeps 24".
+std::string rate_note(const RateMiss& miss, std::string_view rate_option);
 
 // A frame rate as the tools write it: a whole rate as it is, another to two decimals
 // ("24", "23.01").

@@ -134,16 +134,6 @@ bool read_position(const zaf::cli::Argument& a, zaf::chain::BareNumber bare,
 
 std::string help_text() { return zaf::cli::help_text(kUsage, kOptions, kNotes); }
 
-std::string rate_note(const zaf::capture::RateMiss& miss) {
-  using zaf::capture::frame_rate_text;
-  std::string note = frame_rate_text(miss.wanted) + " fps made at " + frame_rate_text(miss.made) +
-                     " fps for a " + std::to_string(miss.clip_rate) + " Hz clip";
-  if (miss.keeping_rate != 0)
-    note += "; --clip-rate " + std::to_string(miss.keeping_rate) + " keeps " +
-            frame_rate_text(miss.wanted);
-  return note;
-}
-
 bool parse_command_line(std::span<const char* const> args, Options& o, std::string& error) {
   using zaf::cli::read_decimal;
   using zaf::cli::read_int;

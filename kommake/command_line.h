@@ -27,8 +27,4 @@ bool parse_command_line(std::span<const char* const> args, Options& options, std
 // The help text, made from the option table.
 std::string help_text();
 
-// The note on a capture for a clip whose frame rate misses the one wanted: "24 fps made at
-// 23.01 fps for a 10400 Hz clip; --clip-rate 15600 keeps 24".
-std::string rate_note(const zaf::capture::RateMiss& miss);
-
 }  // namespace kommake

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
   if (options.make.sound.for_clip &&
       zaf::capture::rate_missed(options.make.sound.clip_rate, options.make.fps,
                                 report.source_frame_rate, p, miss))
-    zaf::cli::note(kTool, options.media + ": " + kommake::rate_note(miss));
+    zaf::cli::note(kTool, options.media + ": " + zaf::capture::rate_note(miss, "--clip-rate"));
   if (report.turn_asked.rounded && options.make.autorotate)
     zaf::cli::warning(kTool, options.media + ": " + zaf::capture::rounded_turn_note(report.turn_asked));
   // With the capture on standard output, the summary goes to standard error.

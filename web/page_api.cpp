@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "capture/clip_options.h"
+#include "capture/exact_timing.h"
 #include "capture/luma_scaler.h"
 #include "capture/picture_placement.h"
 #include "capture/sound_resampler.h"
@@ -169,7 +170,7 @@ bool page_options_media = false;
 std::string options_problem;
 
 // The options the page reads and hands to the cores, of those that shape a clip: all but the
-// palette capture (its quantiser's library is not built for the page) and the preview.
+// palette capture (its quantiser's library is not built for the page).
 bool page_takes(int id) {
   namespace o = zaf::chain::zafmake_option;
   return zaf::capture::is_clip_option(id) && id != o::colour;
@@ -178,6 +179,7 @@ bool page_takes(int id) {
 // The options' checks together, as zafmake makes them before it reads any input.
 bool page_options_valid(std::string& problem) {
   return zaf::capture::check_clip_options(page_options, problem) &&
+         zaf::capture::check_preview_options(page_options, false, problem) &&
          (!page_options_media || zaf::capture::media_options_valid(page_options, problem));
 }
 
@@ -326,6 +328,7 @@ int make_from(Capture&& bytes, int sound_rate, int thin, int filter, int start_k
     make_problem = "a start or an end that is no frame number or time";
     return 0;
   }
+  zaf::capture::set_preview_chain(page_options, page_options_media, options);
   size_t steps = zaf::chain::step_count(options);
   zaf::chain::MemoryProgress progress;
   progress.step_started = [&](size_t index, const zaf::chain::Step& step) {
@@ -333,7 +336,9 @@ int make_from(Capture&& bytes, int sound_rate, int thin, int filter, int start_k
                 zaf::chain::counts_frames(step) ? 1 : 0);
   };
   progress.frame = [](long counter) { report_frame(counter); };
-  return zafweb::make_clip(std::forward<Capture>(bytes), options, progress, made, make_problem) ? 1 : 0;
+  if (zafweb::make_clip(std::forward<Capture>(bytes), options, progress, made, make_problem)) return 1;
+  make_problem = zaf::capture::in_preview_terms(page_options, make_problem);
+  return 0;
 }
 
 }  // namespace
@@ -361,6 +366,20 @@ ZAF_EXPORT int zaf_make_captured(int sound_rate, int thin, int filter, int start
 ZAF_EXPORT const uint8_t* zaf_made() { return made.data(); }
 ZAF_EXPORT int zaf_made_size() { return int(made.size()); }
 ZAF_EXPORT const char* zaf_make_problem() { return make_problem.c_str(); }
+
+// With --preview (zaf_option_take), what zaf_make made is the grey clip of the one frame: it
+// drawn into the image as zafmake has zafplay draw it for the PNG, at --scale and with
+// --aspect's pixels; 1 when drawn, 0 when no preview was made.
+ZAF_EXPORT int zaf_draw_preview() {
+  image = {};
+  if (!page_options.preview.set || made.empty()) return 0;
+  zafweb::LoadedClip preview;
+  zafweb::load_clip(made, preview);
+  if (!preview.playable() || preview.header.frame_count < 1) return 0;
+  const bool square = page_options.preview_aspect == "square";
+  zafweb::draw_frame(preview, 0, page_options.preview_scale, aspect_of(square ? 1 : 0), image);
+  return 1;
+}
 
 // A capture of a video's seconds for a clip at clip_rate (thin 1: thinned from 15600 Hz), its
 // pictures width x height pixels (square) fitted into the frame, in four greys (dither 1:
@@ -414,7 +433,12 @@ int begin_capture(int clip_rate, int thin, double source_fps, double seconds, in
   if (!capture.begin(clip_rate, thin != 0, source_fps, seconds, dither != 0, capture_problem,
                      capture_loudness))
     return 0;
+  // kommake's notes, one a line: the cut, and a frame rate that misses the one wanted (in
+  // zafmake's words, whose --rate is kommake's --clip-rate).
   capture_note = zaf::capture::cut_note(capture.plan());
+  zaf::capture::RateMiss miss;
+  if (zaf::capture::rate_missed(clip_rate, page_options.fps, source_fps, capture.plan(), miss))
+    capture_note += (capture_note.empty() ? "" : "\n") + zaf::capture::rate_note(miss, "--rate");
   placement = geometry.placement;
   picker.emplace(capture.plan(), start);
   begun_with = {clip_rate, thin, width, height, dither, source_fps, seconds};
@@ -485,8 +509,12 @@ ZAF_EXPORT int zaf_capture_trim(int start_kind, double start, int end_kind, doub
     return 0;
   }
   // --duration (zaf_option_take) as zafmake hands it to kommake: a length from the start,
-  // or from the first frame.
-  const zaf::chain::Position length = page_options.length;
+  // or from the first frame; --preview as one frame from its own.
+  zaf::chain::Position length = page_options.length;
+  if (page_options.preview.set) {
+    first = page_options.preview;
+    length = {true, false, 1, 0};
+  }
   if (length.set && !first.set) first = {true, false, 0, 0};
   if (!first.set && !last.set) return capture.plan().frame_count;
   if (zaf::chain::comes_before(last, first)) {
@@ -528,7 +556,7 @@ ZAF_EXPORT int zaf_capture_frames_before(double time) {
 }
 // Frames not yet handed out: at the source's end they show its last picture.
 ZAF_EXPORT int zaf_capture_frames_left() { return picker ? picker->frames_left() : 0; }
-// What the page tells of the capture planned, as kommake's note does; "" for nothing.
+// What the page tells of the capture planned, as kommake's notes do, one a line; "" for nothing.
 ZAF_EXPORT const char* zaf_capture_note() { return capture_note.c_str(); }
 // The time of the video whose picture frame number frame shows: the latest picture due by
 // then, as kommake picks pictures.

@@ -59,6 +59,7 @@ int zaf_make_captured(int sound_rate, int thin, int filter, int start_kind, doub
 const uint8_t* zaf_made();
 int zaf_made_size();
 const char* zaf_make_problem();
+int zaf_draw_preview();
 
 // A capture made from a video's pictures and sound.
 void zaf_capture_options(int fill, int normalise, int compress);
@@ -68,6 +69,8 @@ int zaf_capture_begin(int clip_rate, int thin, double seconds, int width, int he
 int zaf_capture_begin_source(int clip_rate, int thin, double average_rate, double base_rate,
                              double duration, double frame_count, double packets_end, int width,
                              int height, int dither);
+int zaf_capture_trim(int start_kind, double start, int end_kind, double end);
+double zaf_capture_piece_from();
 int zaf_capture_frames_before(double time);
 int zaf_capture_frames_left();
 const char* zaf_capture_note();

@@ -5,15 +5,13 @@ namespace zafmake {
 zaf::chain::Options chain_options(const Settings& s, bool from_media) {
   zaf::chain::Options o;
   o.stage = s.stage;
-  // A media file's piece is kommake's to cut (it seeks to it and decodes that alone). A
-  // preview is the grey clip of one frame.
+  // A media file's piece is kommake's to cut (it seeks to it and decodes that alone).
   if (!from_media) {
-    o.start = s.preview.set ? s.preview : s.start;
+    o.start = s.start;
     o.end = s.end;
     o.length = s.length;
-    if (s.preview.set) o.length = {true, false, 1, 0};
   }
-  if (s.preview.set) o.stage = zaf::chain::Stage::zaf3;
+  zaf::capture::set_preview_chain(s, from_media, o);
   zaf::capture::set_chain_options(s, from_media, o);
   return o;
 }

@@ -12,7 +12,6 @@
 #include "chain/zafmake_options.h"
 #include "cli/help_text.h"
 #include "cli/option_reader.h"
-#include "clip/grey_image.h"
 #include "capture/grey_picture.h"
 #include "formats/kom.h"
 #include "zafmake/media_inputs.h"
@@ -92,7 +91,6 @@ SizeRead read_size(const char* text, int64_t& bytes) {
 bool parse_command_line(std::span<const char* const> args, Settings& s, std::string& error) {
   using zaf::cli::read_int;
   bool keep_or_stage = false;  // --keep or --stage given
-  bool scale_given = false, aspect_given = false;
   zaf::cli::OptionReader reader(args, kOptions, zaf::cli::EmptyValues::refused);
   zaf::cli::Argument a;
   while (reader.next(a, error)) {
@@ -111,19 +109,6 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
     bool ok = true;
     int choice = 0;
     switch (id) {
-      case preview:
-        ok = zaf::capture::read_option_position(a.shown, a.value, s.preview, error);
-        s.preview_text = a.value;
-        break;
-      case scale:
-        ok = read_int(a.shown, a.value, 1, zafclip::kMaxScale, s.preview_scale, error);
-        scale_given = true;
-        break;
-      case aspect:
-        aspect_given = true;
-        ok = read_choice(a, {"screen", "square"}, choice, error);
-        s.preview_aspect = a.value;
-        break;
       case output: s.output = a.value; break;
       case keep:
         s.keep = true;
@@ -167,16 +152,9 @@ bool parse_command_line(std::span<const char* const> args, Settings& s, std::str
     return false;
   }
 
-  if (!zaf::capture::check_clip_options(s, error)) return false;
-  if (!s.preview.set && (scale_given || aspect_given)) {
-    error = "--scale and --aspect draw the preview: they go with --preview";
+  if (!zaf::capture::check_clip_options(s, error) ||
+      !zaf::capture::check_preview_options(s, keep_or_stage, error))
     return false;
-  }
-  if (s.preview.set && (s.start.set || s.end.set || s.length.set || keep_or_stage)) {
-    error = "--preview draws one frame and makes no clip: it does not go with --start, --end, "
-            "--duration, --keep or --stage";
-    return false;
-  }
   if (s.inputs.empty()) {
     error = "no input given";
     return false;

@@ -32,12 +32,6 @@ inline constexpr int64_t kDefaultMaxInputBytes = int64_t(4) << 30;
 // The options that shape a clip are capture::ClipOptions' (read there, as the page reads them);
 // the rest are the run's.
 struct Settings : zaf::capture::ClipOptions {
-  // --preview: the one frame a clip made with --start at it begins with, drawn as zafplay
-  // draws it at preview_scale with preview_aspect's pixels, instead of the clip.
-  Position preview;
-  std::string preview_text;  // as written, for kommake and the PNG's name
-  int preview_scale = 4;
-  std::string preview_aspect = "screen";
   std::string output;  // -o: a file for one input, a folder for many; "": beside each input
   bool keep = false;
   Stage stage = Stage::zaf5;

@@ -421,12 +421,8 @@ class Maker {
         return fail("zafmake", error);
     }
     chain::Plan plan;
-    if (!chain::make_plan(info, options_, plan, error)) {
-      // A preview's frame is picked as a clip's first frame: by the start's words.
-      const std::string start = "--start";
-      if (s_.preview.set && error.rfind(start, 0) == 0) error = "--preview" + error.substr(start.size());
-      return fail("zafmake", error);
-    }
+    if (!chain::make_plan(info, options_, plan, error))
+      return fail("zafmake", zaf::capture::in_preview_terms(s_, error));
     outcome_.frames = plan.frames();
     outcome_.frame_rate = info.frame_rate;
     outcome_.capture_rate = info.sample_rate;

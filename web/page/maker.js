@@ -3,8 +3,8 @@
 // Starts making a clip of source under options: { capture, frames } (a capture's bytes and
 // frame count) or { video } (a picked file, read in the worker into a capture first, which
 // takes the first half of the progress). onProgress gets a fraction done and a line saying
-// what runs. The promise gives { clip, note } (the clip's bytes, the capture's note, '' for
-// none), or rejects with the reason; cancel() stops the work and rejects it with 'cancelled'.
+// what runs. The promise gives { clip, note } (the clip's bytes, the capture's notes one a
+// line, '' for none; with --preview, preview, its image, in place of the clip), or rejects with the reason; cancel() stops the work and rejects it with 'cancelled'.
 export function makeClip(source, options, onProgress) {
   const worker = new Worker(new URL('./maker_worker.js', import.meta.url), { type: 'module' });
   const share = source.video !== undefined ? 0.5 : 0;
@@ -27,7 +27,7 @@ export function makeClip(source, options, onProgress) {
         chain((step.index + part) / step.count,
               `${step.name} (step ${step.index + 1} of ${step.count}), frame ${data.counter}`);
       } else if (data.kind === 'done') {
-        resolve({ clip: data.clip, note: data.note, moduleBytes: data.moduleBytes });
+        resolve({ clip: data.clip, preview: data.preview, note: data.note, moduleBytes: data.moduleBytes });
       } else if (data.kind === 'failed') {
         fail(new Error(data.problem));
       }

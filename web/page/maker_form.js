@@ -12,11 +12,11 @@ const choices = {
 // Either-or options: one of each pair is chosen, the first being zafmake's default.
 const pairs = [['dither', 'no-dither'], ['fit', 'fill']];
 // What the maker takes; the rest are zafmake's only for now: --colour (the palette library is not
-// built for the page), --accept-damaged (a browser's decoder stops at the first damaged packet)
-// and the preview's.
+// built for the page) and --accept-damaged (a browser's decoder stops at the first damaged packet).
 const taken = new Set(['rate', 'thin', 'filter', 'level', 'weights', 'black', 'white', 'gamma', 'brightness',
                        'contrast', 'dither', 'no-dither', 'volume', 'no-drift', 'loudness', 'no-normalise',
-                       'compress', 'start', 'end', 'duration', 'fps', 'fit', 'fill', 'crop', 'no-autorotate']);
+                       'compress', 'start', 'end', 'duration', 'fps', 'fit', 'fill', 'crop', 'no-autorotate',
+                       'preview', 'scale', 'aspect']);
 
 export function buildMakerForm(into) {
   for (const option of zafmakeOptions().filter((o) => o.forVideo)) {

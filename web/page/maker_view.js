@@ -6,6 +6,7 @@ import { checkOptions, readPosition } from './core.js';
 import { buildMakerForm } from './maker_form.js';
 import { makeClip } from './maker.js';
 import { formOptions } from './options.js';
+import { previewAt, showPreview } from './preview.js';
 import { download } from './save.js';
 
 const $ = (id) => document.getElementById(id);
@@ -19,7 +20,7 @@ export function setUpMaker(dropArea, openClip) {
   buildMakerForm($('make-options'));
   let source = null;  // { name, bytes, frames } of a capture, { name, file } of a video
   let running = null;
-  let made = null;    // { name, bytes } of the clip made last
+  let made = null;    // { name, blob } of the clip (or the preview's PNG) made last
   let shown = null;   // the clip made last as opened in the viewer, while the viewer shows it
 
   // The note that the clip made is open below holds only while it is.
@@ -34,6 +35,7 @@ export function setUpMaker(dropArea, openClip) {
   async function take(file) {
     made = null;
     $('make-done').hidden = true;
+    $('maker-preview').hidden = true;
     source = null;
     $('make').disabled = true;
     const magic = String.fromCharCode(...new Uint8Array(await file.slice(0, 3).arrayBuffer()));
@@ -97,9 +99,11 @@ export function setUpMaker(dropArea, openClip) {
       status(error.message);
       return;
     }
-    const name = `${stem(source.name)}.zaf`;
+    const at = previewAt(chosen.given);
+    const name = at === null ? `${stem(source.name)}.zaf` : `${stem(source.name)}-${at}.png`;
     made = null;
     $('make-done').hidden = true;
+    $('maker-preview').hidden = true;
     $('make-progress').value = 0;
     busy(true);
     status(`making ${name}`);
@@ -109,12 +113,22 @@ export function setUpMaker(dropArea, openClip) {
         $('make-progress').value = fraction;
         status(`making ${name}: ${line}`);
       });
-      const { clip: bytes, note, moduleBytes } = await running.made;
+      const { clip: bytes, preview, note, moduleBytes } = await running.made;
       // Kept on the maker for whoever measures the page (web/tests/memory_video.mjs).
       $('maker').dataset.moduleBytes = moduleBytes;
-      made = { name, bytes };
-      status(`made ${name} (${bytes.length} bytes)` + (note ? `; note: ${note}` : ''));
+      // kommake's notes, as zafmake shows them.
+      const notes = note.split('\n').filter((line) => line !== '').map((line) => `; note: ${line}`).join('');
       $('make-save').textContent = `save ${name}`;
+      if (preview !== undefined) {
+        made = { name, blob: await showPreview($('maker-preview'), preview) };
+        status(`made ${name}: the frame due at ${at}` + notes);
+        shown = null;
+        $('make-open').hidden = true;
+        $('make-done').hidden = false;
+        return;
+      }
+      made = { name, blob: new Blob([bytes], { type: 'application/octet-stream' }) };
+      status(`made ${name} (${bytes.length} bytes)` + notes);
       $('make-done').hidden = false;
       shown = new Blob([bytes]);
       await openClip(shown, name);
@@ -135,6 +149,6 @@ export function setUpMaker(dropArea, openClip) {
   $('make').addEventListener('click', make);
   $('make-cancel').addEventListener('click', () => running?.cancel());
   $('make-save').addEventListener('click', () => {
-    if (made !== null) download(new Blob([made.bytes], { type: 'application/octet-stream' }), made.name);
+    if (made !== null) download(made.blob, made.name);
   });
 }

@@ -2,6 +2,7 @@
 // a capture first (video_reader.js). The page keeps drawing the progress this worker posts,
 // and a cancel ends the work at once (the page ends the worker).
 import { takeOptions } from './options.js';
+import { previewImage } from './preview.js';
 import { captureVideo } from './video_reader.js';
 import createModule from './zaftools.js';
 
@@ -49,8 +50,14 @@ onmessage = async ({ data }) => {
     postMessage({ kind: 'failed', problem: core.UTF8ToString(core._zaf_make_problem()) });
     return;
   }
+  // The module's memory never shrinks: its size now is the most it took.
+  const moduleBytes = core.HEAPU8.length;
+  const preview = previewImage(core);
+  if (preview !== null) {
+    postMessage({ kind: 'done', preview, note: made.note, moduleBytes }, [preview.pixels.buffer]);
+    return;
+  }
   const at = core._zaf_made();
   const clip = core.HEAPU8.slice(at, at + core._zaf_made_size());
-  // The module's memory never shrinks: its size now is the most it took.
-  postMessage({ kind: 'done', clip, note: made.note, moduleBytes: core.HEAPU8.length }, [clip.buffer]);
+  postMessage({ kind: 'done', clip, note: made.note, moduleBytes }, [clip.buffer]);
 };

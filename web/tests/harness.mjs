@@ -193,10 +193,11 @@ export async function saved(session, button, name) {
   return fs.readFileSync(path.join(session.downloadDir, name));
 }
 
-// How the pixels of the PNG want differ from those of the PNG got, or of the page's canvas
-// when got is null: null when they are the same, else what differs. Both are decoded and
-// compared in the page (untouched by colour management), which returns only the verdict.
-export async function pixelDifference(page, want, got = null) {
+// The pixels of the PNG want against those of the PNG got, or of the page's canvas when got
+// is null: { size } saying how the sizes differ, or { first } the first pixel that differs
+// (-1: none) and { share } of the pixels alike. Both are decoded and compared in the page
+// (untouched by colour management), which returns only these.
+function comparePixels(page, want, got) {
   const base64 = (bytes) => (bytes === null ? null : Buffer.from(bytes).toString('base64'));
   return page.evaluate(async (wantPng, gotPng) => {
     const decode = async (text) => {
@@ -212,8 +213,28 @@ export async function pixelDifference(page, want, got = null) {
     const b = gotPng !== null ? await decode(gotPng)
       : screen.getContext('2d').getImageData(0, 0, screen.width, screen.height);
     if (a.width !== b.width || a.height !== b.height)
-      return `${b.width} x ${b.height} pixels, not ${a.width} x ${a.height}`;
-    const at = a.data.findIndex((v, i) => v !== b.data[i]);
-    return at < 0 ? null : `pixel ${Math.floor(at / 4)} differs`;
+      return { size: `${b.width} x ${b.height} pixels, not ${a.width} x ${a.height}` };
+    let first = -1, same = 0;
+    for (let i = 0; i < a.data.length; i += 4) {
+      const alike = [0, 1, 2, 3].every((c) => a.data[i + c] === b.data[i + c]);
+      if (alike) ++same;
+      else if (first < 0) first = i / 4;
+    }
+    return { first, share: same / (a.width * a.height) };
   }, base64(want), base64(got));
+}
+
+// How the pixels of the PNG want differ from those of the PNG got, or of the page's canvas
+// when got is null: null when they are the same, else what differs.
+export async function pixelDifference(page, want, got = null) {
+  const { size, first } = await comparePixels(page, want, got);
+  return size ?? (first < 0 ? null : `pixel ${first} differs`);
+}
+
+// The share of the pixels of the PNG got that are those of the PNG want; throws when their
+// sizes differ.
+export async function pixelsAlike(page, want, got) {
+  const { size, share } = await comparePixels(page, want, got);
+  if (size !== undefined) throw new Error(size);
+  return share;
 }

@@ -571,7 +571,7 @@ for (const kind of h.pageBrowsers()) {
     // The maker's options that zafmake's table has and the maker takes, set as args say
     // ("--name=value" or "--name"), the others emptied.
     const kOptionFields = ['level', 'weights', 'black', 'white', 'gamma', 'brightness', 'contrast', 'volume',
-                           'loudness', 'duration', 'fps', 'crop', 'start', 'end'];
+                           'loudness', 'duration', 'fps', 'crop', 'start', 'end', 'preview', 'scale', 'aspect'];
     const kOptionBoxes = ['thin', 'no-drift', 'no-autorotate', 'no-normalise', 'compress'];
     async function setOptions(args) {
       const given = new Map(args.map((a) => { const [n, ...v] = a.slice(2).split('='); return [n, v.join('=')]; }));
@@ -582,6 +582,7 @@ for (const kind of h.pageBrowsers()) {
       await setField('#make-rate', given.get('rate') ?? '10400');
       await setField('#make-filter', { flicker: '1', average: '2' }[given.get('filter')] ?? '-1');
       await session.page.click(given.has('no-dither') ? '#make-no-dither' : '#make-dither');
+      await session.page.click(given.has('fill') ? '#make-fill' : '#make-fit');
     }
     const clipSummary = (clip) => {
       const { frames, frame_rate, sample_rate, block_length, duration } = JSON.parse(zafplay(['--json', clip]).out);
@@ -687,7 +688,9 @@ for (const kind of h.pageBrowsers()) {
                           ['--black=16'], ['--black=8', '--white=8'], ['--black=9', '--white=6'],
                           ['--fps=0'], ['--loudness=-41'], ['--crop=0x10+0+0'], ['--crop=400x10+0+0'],
                           ['--volume=200'], ['--thin', '--volume=2'], ['--level=5'],
-                          ['--duration=0'], ['--duration=2', '--end=5'], ['--start=1.5x']]) {
+                          ['--duration=0'], ['--duration=2', '--end=5'], ['--start=1.5x'],
+                          ['--preview=0', '--scale=9'], ['--preview=0', '--aspect=tall'], ['--scale=2'],
+                          ['--preview=1s', '--start=2'], ['--preview=1.5'], ['--preview=100s']]) {
         const refused = h.run(dir, 'zafmake', [...args, '-q', '-y', '-o', 'never.zaf', 'options.mp4']);
         assert.notEqual(refused.status, 0, args.join(' '));
         await setOptions(args);
@@ -700,6 +703,70 @@ for (const kind of h.pageBrowsers()) {
         assert.equal(shown, reason, args.join(' '));
       }
       assert.equal(fs.existsSync(file('never.zaf')), false);
+      await setOptions([]);
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('a preview is the frame zafmake --preview draws, and no clip is made', async () => {
+      // A capture's frame is the chain's, pixel for pixel; a video's, each pixel its nearest
+      // grey, as near as the browser's pictures let it (firefox-esr's come as RGB).
+      const near = kind.name === 'chromium' ? 0.95 : 0.6;
+      const cases = [
+        ['shot.kom', 'capture.kom', ['--preview=5'], 1],
+        ['shot.mp4', 'options.mp4', ['--preview=0.5s', '--no-dither'], near],
+        ['small.mp4', 'options.mp4', ['--preview=9', '--scale=1', '--aspect=square', '--gamma=1.5', '--no-dither'], near],
+        ['filled.webm', 'wide.webm', ['--preview=1s', '--fill', '--scale=2', '--no-dither'], near],
+      ];
+      const figures = [];
+      for (const [name, source, args, share] of cases) {
+        fs.copyFileSync(file(source), file(name));
+        const at = args[0].slice('--preview='.length);
+        const png = `${name.replace(/\.[^.]*$/, '')}-${at}.png`;
+        h.mustRun(dir, 'zafmake', [...args, '-q', '-y', '-o', `want-${png}`, name]);
+        await takeForMaking(name);
+        await setOptions(args);
+        await session.page.click('#make');
+        await madeOrStopped();
+        assert.equal(await makeStatus(), `made ${png}: the frame due at ${at}`, name);
+        assert.equal(await session.page.$eval('#maker-preview', (e) => e.hidden), false);
+        const got = await h.saved(session, '#make-save', png);
+        const alike = await h.pixelsAlike(session.page, fs.readFileSync(file(`want-${png}`)), got);
+        figures.push(`${png} ${(100 * alike).toFixed(1)} %`);
+        assert.ok(alike >= share, `${png}: ${(100 * alike).toFixed(1)} % of the pixels are zafmake's`);
+        // The page shows what it saves.
+        assert.equal(await session.page.evaluate(async (bytes) => {
+          const shown = document.getElementById('maker-preview');
+          const bitmap = await createImageBitmap(new Blob([Uint8Array.from(bytes)]));
+          const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+          canvas.getContext('2d').drawImage(bitmap, 0, 0);
+          const a = canvas.getContext('2d').getImageData(0, 0, bitmap.width, bitmap.height).data;
+          const b = shown.getContext('2d').getImageData(0, 0, shown.width, shown.height).data;
+          return a.length === b.length && a.every((v, i) => v === b[i]);
+        }, [...got]), true, png);
+      }
+      // The options drew another picture.
+      h.mustRun(dir, 'zafmake', ['-q', '-y', '--preview=1s', '--scale=2', '--no-dither', '-o', 'plain.png', 'filled.webm']);
+      assert.ok(await h.pixelsAlike(session.page, fs.readFileSync(file('plain.png')),
+                                    fs.readFileSync(file('want-filled-1s.png'))) < 0.8);
+      console.log(`${kind.name}: previews' pixels agreeing with zafmake's: ${figures.join(', ')}`);
+      await setOptions([]);
+      assert.deepEqual(session.errors, []);
+    });
+
+    test('the maker notes a frame rate the clip misses, as zafmake does', async () => {
+      for (const [args, noted] of [[['--fps=24'], true], [['--fps=24', '--rate=15600'], false]]) {
+        fs.copyFileSync(file('options.mp4'), file('rated.mp4'));
+        const { notes } = JSON.parse(h.mustRun(dir, 'zafmake', [...args, '--json', '-y', '-o', 'want-rated.zaf',
+                                                               'rated.mp4']).out).inputs[0];
+        assert.equal(notes?.length ?? 0, noted ? 1 : 0, args.join(' '));
+        await takeForMaking('rated.mp4');
+        await setOptions(args);
+        await session.page.click('#make');
+        await madeOrStopped();
+        const note = noted ? `; note: ${notes[0].replace(/^rated\.mp4: /, '')}` : '';
+        const status = await makeStatus();
+        assert.ok(/^made rated\.zaf \(\d+ bytes\)/.test(status) && status.endsWith(`bytes)${note}`), status);
+      }
       await setOptions([]);
       assert.deepEqual(session.errors, []);
     });

@@ -425,12 +425,20 @@ TEST(PageApi, StartsAndEndsAsZafmakeReadsThem) {
 
 // A capture made from a video is made into a clip where it lies, as it would be after a
 // copy out of the module and back in; it is released after.
-TEST(PageApi, ACaptureIsMadeIntoAClipWhereItLies) {
-  ASSERT_GT(zaf_capture_begin(10400, 0, 1.0, 64, 48, 0), 0) << zaf_capture_problem();
-  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(add_flat_picture(64, 48, uint8_t(40 * frame)), 1) << zaf_capture_problem();
+// A second's capture made in the module, its first three pictures flat greys step apart (the
+// rest as the third); it stays in the module, its bytes returned.
+Bytes made_capture(int step) {
+  EXPECT_GT(zaf_capture_begin(10400, 0, 1.0, 64, 48, 0), 0) << zaf_capture_problem();
+  for (int frame = 0; frame < 3; ++frame)
+    EXPECT_EQ(add_flat_picture(64, 48, uint8_t(step * frame)), 1) << zaf_capture_problem();
   const int size = zaf_capture_finish();
-  ASSERT_GT(size, 0) << zaf_capture_problem();
-  const Bytes capture(zaf_captured(), zaf_captured() + size);
+  EXPECT_GT(size, 0) << zaf_capture_problem();
+  return Bytes(zaf_captured(), zaf_captured() + size);
+}
+
+TEST(PageApi, ACaptureIsMadeIntoAClipWhereItLies) {
+  const Bytes capture = made_capture(40);
+  ASSERT_FALSE(capture.empty());
 
   uint8_t* room = zaf_input(capture.size());
   ASSERT_NE(room, nullptr);
@@ -465,5 +473,55 @@ TEST(PageApi, GivenWeightsWeighThePicturesRgb) {
   zaf_options_clear(1);
   ASSERT_GT(zaf_capture_begin(10400, 0, 0.2, 64, 48, 0), 0) << zaf_capture_problem();
   EXPECT_EQ(zaf_capture_wants_rgb(), 0) << "the next capture, without --weights";
+  zaf_options_clear(0);
+}
+
+// With --preview, a capture is made into the grey clip of its one frame, drawn as zafplay
+// draws it at --scale with --aspect's pixels; a video's capture is planned as that one frame.
+TEST(PageApi, APreviewIsTheOneFramesGreyClipDrawn) {
+  const Bytes capture = made_capture(120);
+  ASSERT_FALSE(capture.empty());
+  // The middle of the preview of frame number frame (and its size), or -1 when none is drawn.
+  const auto preview = [&](const char* frame, const char* scale, const char* aspect) {
+    zaf_options_clear(0);
+    EXPECT_EQ(take_option("preview", frame), 1);
+    EXPECT_EQ(take_option("scale", scale), 1);
+    EXPECT_EQ(take_option("aspect", aspect), 1);
+    EXPECT_EQ(zaf_options_check(), 1) << zaf_options_problem();
+    std::memcpy(zaf_input(capture.size()), capture.data(), capture.size());
+    if (zaf_make(10400, 0, -1, 0, 0, 0, 0) != 1 || zaf_draw_preview() != 1) return std::vector<int>{-1};
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(zaf_made()), 4), "ZAF3");
+    const int w = zaf_image_width(), h = zaf_image_height();
+    return std::vector<int>{zaf_image()[4 * (h / 2 * w + w / 2)], w, h};
+  };
+  const std::vector<int> first = preview("0", "2", "square"), last = preview("2", "1", "screen");
+  EXPECT_EQ(std::vector<int>(first.begin() + 1, first.end()), (std::vector<int>{192, 184}));
+  EXPECT_EQ(std::vector<int>(last.begin() + 1, last.end()), (std::vector<int>{120, 92}));
+  EXPECT_LT(first[0], last[0]);  // black, then white
+  // Past the last frame: refused in the preview's words.
+  EXPECT_EQ(preview("100", "1", "screen")[0], -1);
+  EXPECT_TRUE(std::string(zaf_make_problem()).starts_with("--preview")) << zaf_make_problem();
+
+  // A video's: the one frame at the time, the pictures due from its own on.
+  zaf_options_clear(1);
+  ASSERT_EQ(take_option("preview", "1s"), 1);
+  ASSERT_GT(zaf_capture_begin_source(10400, 0, 25, 0, 2, 0, 2, 320, 240, 0), 0);
+  EXPECT_EQ(zaf_capture_trim(0, 0, 0, 0), 1) << zaf_capture_problem();
+  EXPECT_NEAR(zaf_capture_piece_from(), 1.0, 0.05);
+  // And nothing drawn without --preview.
+  zaf_options_clear(0);
+  std::memcpy(zaf_input(capture.size()), capture.data(), capture.size());
+  ASSERT_EQ(zaf_make(10400, 0, -1, 0, 0, 0, 0), 1);
+  EXPECT_EQ(zaf_draw_preview(), 0);
+}
+
+// kommake's note on a frame rate the clip misses, in zafmake's words.
+TEST(PageApi, AMissedFrameRateIsNoted) {
+  zaf_options_clear(1);
+  ASSERT_EQ(take_option("fps", "24"), 1);
+  ASSERT_GT(zaf_capture_begin_source(10400, 0, 30, 0, 1, 0, 1, 320, 240, 0), 0);
+  EXPECT_STREQ(zaf_capture_note(), "24 fps made at 23.01 fps for a 10400 Hz clip; --rate 15600 keeps 24");
+  ASSERT_GT(zaf_capture_begin_source(15600, 0, 30, 0, 1, 0, 1, 320, 240, 0), 0);
+  EXPECT_STREQ(zaf_capture_note(), "");
   zaf_options_clear(0);
 }
