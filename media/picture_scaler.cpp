@@ -46,6 +46,17 @@ bool packed_rgb(AVPixelFormat format, zaf::capture::RgbPlane& rgb) {
   }
 }
 
+// Has scaler read picture in its own colour matrix and range and write full range. Pictures
+// that are RGB already have no matrix; the call then changes nothing for RGB out. Luma taken
+// from RGB pictures is weighted as Rec. 601, which is also the matrix when none is stated;
+// luma of YUV pictures is their own.
+void read_source_colours(SwsContext& scaler, const AVFrame& picture) {
+  const int* matrix = sws_getCoefficients(picture.colorspace == AVCOL_SPC_UNSPECIFIED
+                                              ? SWS_CS_DEFAULT : int(picture.colorspace));
+  sws_setColorspaceDetails(&scaler, matrix, picture.color_range == AVCOL_RANGE_JPEG,
+                           sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+}
+
 }  // namespace
 
 bool PictureScaler::scale(const AVFrame& picture, const zaf::capture::SourceGeometry& geometry,
@@ -113,10 +124,7 @@ bool PictureScaler::scale_luma_by(const AVFrame& stored, const zaf::capture::Sou
       error = "cannot scale its pictures";
       return false;
     }
-    const int* matrix = sws_getCoefficients(stored.colorspace == AVCOL_SPC_UNSPECIFIED
-                                                ? SWS_CS_DEFAULT : int(stored.colorspace));
-    sws_setColorspaceDetails(converter_.get(), matrix, stored.color_range == AVCOL_RANGE_JPEG,
-                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    read_source_colours(*converter_, stored);
     if (sws_scale(converter_.get(), stored.data, stored.linesize, 0, h, converted_->data,
                   converted_->linesize) <= 0) {
       error = "cannot scale its pictures";
@@ -181,14 +189,7 @@ bool PictureScaler::scale_to(const AVFrame& stored, const zaf::capture::SourceGe
     error = "cannot scale its pictures";
     return false;
   }
-  // Pictures in the source's own colour matrix and range, out in full range. Pictures
-  // that are RGB already have no matrix; the call then changes nothing for RGBA. Luma taken
-  // from RGB pictures is weighted as Rec. 601, which is also the matrix when none is stated;
-  // luma of YUV pictures is their own.
-  const int* matrix = sws_getCoefficients(picture.colorspace == AVCOL_SPC_UNSPECIFIED
-                                              ? SWS_CS_DEFAULT : int(picture.colorspace));
-  sws_setColorspaceDetails(scaler_.get(), matrix, picture.color_range == AVCOL_RANGE_JPEG,
-                           sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+  read_source_colours(*scaler_, picture);
 
   const size_t row = size_t(p.width) * size_t(pixel_bytes);
   scaled_.resize(row * size_t(p.height));
